@@ -1,0 +1,98 @@
+# Helper functions shared by every folder of the tree.
+#
+# The tree is configured twice: once for 32-bit Windows (the product; tests
+# run under Wine) and once natively (DK_HOST, only the code that needs no
+# Win32 call, built with sanitizers).
+
+include(CMakeParseArguments)
+include(GoogleTest)
+
+# dk_library(NAME SOURCES ... [HOST_SOURCES ...] [LIBS ...] [HOST_LIBS ...])
+# A static library. In the host build it is made from HOST_SOURCES only and
+# skipped when there are none.
+function(dk_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;HOST_SOURCES;LIBS;HOST_LIBS" ${ARGN})
+  if(DK_HOST)
+    if(NOT A_HOST_SOURCES)
+      return()
+    endif()
+    add_library(${name} STATIC ${A_HOST_SOURCES})
+    target_link_libraries(${name} PUBLIC ${A_HOST_LIBS})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# dk_module(NAME SOURCES ... [DEF file] [LIBS ...] [OUTPUT_NAME n])
+# A Windows DLL loaded at run time by name (no "lib" prefix, plain exports).
+function(dk_module name)
+  cmake_parse_arguments(A "" "DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(DK_HOST)
+    return()
+  endif()
+  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -Wl,--kill-at)
+endfunction()
+
+# dk_test(NAME SOURCES ... [HOST_SOURCES ...] [LIBS ...] [HOST_LIBS ...])
+# A GoogleTest program. Windows: run through Wine, tests discovered before
+# the run (post-build discovery would make the build itself depend on Wine).
+# Host: built from HOST_SOURCES (skipped when there are none).
+function(dk_test name)
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;HOST_SOURCES;LIBS;HOST_LIBS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  if(DK_HOST)
+    if(NOT A_HOST_SOURCES)
+      return()
+    endif()
+    add_executable(${name} ${A_HOST_SOURCES})
+    if(A_HOST_LIBS)
+      target_link_libraries(${name} PRIVATE ${A_HOST_LIBS})
+    else()
+      target_link_libraries(${name} PRIVATE ${A_LIBS})
+    endif()
+  else()
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
+  target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${DK_LABEL}")
+endfunction()
+
+# dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP])
+# A GoogleTest program that needs windows: one CTest entry, run alone, on
+# the test run's own X display. With DESKTOP it runs inside a Wine virtual
+# desktop (needed for hotkeys and a painted root window).
+function(dk_gui_test name)
+  cmake_parse_arguments(A "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(DK_HOST)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  if(A_DESKTOP)
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
+  endif()
+  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT ${A_TIMEOUT} LABELS "gui")
+endfunction()

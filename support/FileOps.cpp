@@ -1,0 +1,151 @@
+#include "support/FileOps.h"
+
+#include <stdio.h>
+
+#include <atomic>
+
+#include "support/Paths.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+// The few file-system primitives that differ between Windows and the native
+// test build.
+namespace {
+
+#ifdef _WIN32
+
+bool PathEntryExists(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CreateOneFolder(const char* path) { return CreateDirectoryA(path, NULL) != 0; }
+
+// Moves from over to, replacing an existing file. Windows 9x has no
+// MoveFileEx; there the old file is deleted first.
+bool ReplaceWithFile(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
+  DeleteFileA(to);
+  return MoveFileA(from, to) != 0;
+}
+
+unsigned long ProcessNumber() { return GetCurrentProcessId(); }
+
+bool ToLocalTime(time_t t, struct tm* out) {
+  // The C runtime keeps localtime's result per thread.
+  struct tm* local = localtime(&t);
+  if (!local) return false;
+  *out = *local;
+  return true;
+}
+
+#else
+
+bool PathEntryExists(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0;
+}
+
+bool CreateOneFolder(const char* path) { return mkdir(path, 0777) == 0; }
+
+bool ReplaceWithFile(const char* from, const char* to) { return rename(from, to) == 0; }
+
+unsigned long ProcessNumber() { return (unsigned long)getpid(); }
+
+bool ToLocalTime(time_t t, struct tm* out) { return localtime_r(&t, out) != NULL; }
+
+#endif
+
+// A name for the temporary copy of path, in the same folder, unique among
+// the writers of this process and of other processes.
+CString TemporaryNameFor(const char* path) {
+  static std::atomic<unsigned long> counter(0);
+  CString name;
+  name.Format("%s~%lx%lx.tmp", (const char*)GetFolderOfPath(path), ProcessNumber(),
+              ++counter);
+  return name;
+}
+
+// Writes length bytes of text into a new file at path; false on any error.
+bool WriteNewFile(const char* path, const char* text, size_t length) {
+  FILE* file = fopen(path, "wb");
+  if (!file) return false;
+  const bool written = fwrite(text, 1, length, file) == length;
+  const bool closed = fclose(file) == 0;
+  return written && closed;
+}
+
+}  // namespace
+
+BOOL CheckPathExists(const char* path) {
+  if (!path || !*path) return FALSE;
+  if (IsArchiveMemberPath(path)) return TRUE;
+  CString trimmed(path);
+  trimmed.TrimRight('\\');
+  if (trimmed.IsEmpty()) return FALSE;
+  return PathEntryExists(trimmed) ? TRUE : FALSE;
+}
+
+BOOL EnsureFolderOfPath(const char* path) {
+  const CString folder = GetFolderOfPath(path);
+  if (folder.IsEmpty() || CheckPathExists(folder)) return TRUE;
+  return CreateOneFolder(folder) ? TRUE : FALSE;
+}
+
+BOOL WriteStringToFile(const char* path, const char* text) {
+  if (!path || !*path) return FALSE;
+  if (!text) text = "";
+  EnsureFolderOfPath(path);
+  const CString temporary = TemporaryNameFor(path);
+  if (!WriteNewFile(temporary, text, strlen(text)) || !ReplaceWithFile(temporary, path)) {
+    remove(temporary);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+long GetFileLength(const char* path) {
+  if (!path || !*path) return 0;
+  FILE* file = fopen(path, "rb");
+  if (!file) return 0;
+  long length = 0;
+  if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+  fclose(file);
+  return length > 0 ? length : 0;
+}
+
+BOOL ReadFileToString(const char* path, CString& out) {
+  if (!path || !*path) return FALSE;
+  FILE* file = fopen(path, "rb");
+  if (!file) return FALSE;
+  long length = 0;
+  if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+  if (length <= 0 || length >= INT_MAX || fseek(file, 0, SEEK_SET) != 0) {
+    fclose(file);
+    return FALSE;
+  }
+  char* buffer = (char*)calloc((size_t)length + 1, 1);
+  if (!buffer) {
+    fclose(file);
+    return FALSE;
+  }
+  const size_t read = fread(buffer, 1, (size_t)length, file);
+  fclose(file);
+  out = buffer;
+  free(buffer);
+  return read == (size_t)length ? TRUE : FALSE;
+}
+
+DWORD GetDosDateTime(time_t t) {
+  struct tm local;
+  if (!ToLocalTime(t, &local)) return 0;
+  int year = local.tm_year;
+  if (year > 1980) year -= 1980;
+  else if (year > 80) year -= 80;
+  const DWORD date = (DWORD)(local.tm_mday + 32 * (local.tm_mon + 1) + 512 * year);
+  const DWORD time = (DWORD)(local.tm_sec / 2 + 32 * local.tm_min + 2048 * local.tm_hour);
+  return (date << 16) | time;
+}

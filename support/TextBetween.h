@@ -1,0 +1,38 @@
+// Finding and cutting text between an opening and a closing marker. Every
+// parser of marker syntax in the program uses these (template macros, zone
+// and template items, language and text-list files, the update reply).
+// Positions are byte offsets; searches are case-sensitive.
+#include "classlib/Core.h"
+
+#ifndef SUPPORT_TEXTBETWEEN_H
+#define SUPPORT_TEXTBETWEEN_H
+
+// The text after the first openMarker at or after *position (0 when position
+// is null) up to the first closeMarker after it, decoded by UnescapeXmlText
+// with the flags (XMLF_TRIM trims it). *position moves to the byte after
+// closeMarker. A start outside the text or a missing openMarker: empty text,
+// position -1. A missing closeMarker: empty text, position = text length.
+// A null closeMarker takes the rest of the text, right-trimmed (XMLF_TWO_CHARS:
+// its first two characters), and leaves the position at the end of the text.
+CString GetTextBetween(const char* openMarker, const char* closeMarker,
+                       const char* text, int flags = 0, int* position = NULL);
+
+// GetTextBetween with a position that must be given; for loops over
+// repeated markers.
+CString ScanTextBetween(const char* openMarker, const char* closeMarker,
+                        const char* text, int flags, int& position);
+
+// Removes the first openMarker at or after *position (0 when null) through
+// the end of the first closeMarker searched from that openMarker; without a
+// closeMarker (or a null one) the text is cut off at openMarker. No
+// openMarker: the text is left alone. Returns 1; a position at or beyond the
+// end of the text gives 0 and sets the position to -1.
+BOOL CutTextBetween(const char* openMarker, const char* closeMarker,
+                    CString& text, int* position = NULL);
+
+// The position of the last occurrence of substring that starts before limit;
+// when even the first one starts at or after limit, that first one; -1 when
+// there is none (or the substring is empty).
+int FindLastBefore(const char* text, const char* substring, int limit);
+
+#endif  // SUPPORT_TEXTBETWEEN_H

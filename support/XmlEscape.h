@@ -1,0 +1,33 @@
+// Entity escaping of the XML-like store and the flags shared by its value
+// operations and the text routines.
+#include "classlib/Core.h"
+
+#ifndef SUPPORT_XMLESCAPE_H
+#define SUPPORT_XMLESCAPE_H
+
+// Flags of the value operations (bits may be combined). The same integer
+// means one thing when writing and another when reading.
+enum {
+  XMLF_RAW = 0x1,             // write: text unchanged; read: no entity decoding
+  XMLF_CRLF = 0x2,            // write: CR LF -> LF; read: LF -> CR LF
+  XMLF_TRIM = 0x4,            // trim white space at both ends
+  XMLF_VALUE = 0x8,           // value form <name value="..."/>
+  XMLF_LF_AFTER_OPEN = 0x10,  // element form: LF after the opening tag
+  XMLF_LF_BEFORE_CLOSE = 0x20,// element form: LF before the closing tag
+  XMLF_KEEP_ANGLES = 0x40,    // write: "<" and ">" are not escaped
+  XMLF_HTML = 0x80,           // write: HTML mode (backslash, apostrophe, <br>)
+  XMLF_TWO_CHARS = 0x100      // read without close marker: two characters only
+};
+
+// Escapes text in place for storing: CR LF -> LF (XMLF_CRLF or XMLF_HTML),
+// then, unless XMLF_RAW, "&", the double quote and (unless XMLF_KEEP_ANGLES)
+// the angle brackets become entities; XMLF_HTML finally turns backslash,
+// apostrophe and LF into "&#92;", "&#39;" and "<br>".
+void EscapeXmlText(CString& text, int flags);
+
+// Reverses the store's escaping in place: LF -> CR LF with XMLF_CRLF, then,
+// unless XMLF_RAW, the four entities "&lt;", "&gt;", "&quot;" and "&amp;"
+// ("&amp;" last, so "&amp;lt;" gives "&lt;").
+void UnescapeXmlText(CString& text, int flags);
+
+#endif  // SUPPORT_XMLESCAPE_H

@@ -1,0 +1,127 @@
+#include "support/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+std::string Text(const CString& s) { return std::string((const char*)s); }
+
+std::string OwnPath() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(NULL, path, MAX_PATH);
+  return path;
+}
+
+// A file with a PE header naming the given subsystem.
+std::string FakeExecutable(int subsystem) {
+  std::string bytes(64 + 248, '\0');
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  bytes[60] = 64;
+  bytes.replace(64, 4, std::string("PE\0\0", 4));
+  bytes[64 + 92] = (char)subsystem;
+  return bytes;
+}
+
+class SplitCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateDirectoryA(scratch.Path("My App").c_str(), NULL);
+    app = scratch.Path("My App\\app.exe");
+    CScratchFolder::WriteFile(app, FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+    batch = scratch.Path("run.bat");
+    CScratchFolder::WriteFile(batch, "@echo off\r\n");
+  }
+  CScratchFolder scratch;
+  std::string app;
+  std::string batch;
+  CString program;
+  CString arguments;
+};
+
+TEST_F(SplitCommandLineTest, QuotedProgramAndItsArguments) {
+  EXPECT_TRUE(SplitCommandLine(("  \"" + app + "\"   -a -b  ").c_str(), program, arguments, FALSE));
+  EXPECT_EQ(app, Text(program));
+  EXPECT_EQ("-a -b", Text(arguments));
+}
+
+TEST_F(SplitCommandLineTest, UnresolvedProgramKeepsTheWholeLineUnlessAsked) {
+  const char* line = "C:\\nowhere\\x.exe -a";
+  EXPECT_FALSE(SplitCommandLine(line, program, arguments, FALSE));
+  EXPECT_EQ(line, Text(program));
+  EXPECT_EQ("", Text(arguments));
+  EXPECT_FALSE(SplitCommandLine(line, program, arguments, TRUE));
+  EXPECT_EQ("C:\\nowhere\\x.exe", Text(program));
+  EXPECT_EQ("-a", Text(arguments));
+  EXPECT_FALSE(SplitCommandLine("notepad", program, arguments, FALSE));
+  EXPECT_EQ("notepad", Text(program));
+}
+
+TEST_F(SplitCommandLineTest, ConsoleProgramsAndBatchFilesGoToTheInterpreter) {
+  const std::string self = OwnPath();
+  EXPECT_TRUE(SplitCommandLine(("\"" + self + "\" -x").c_str(), program, arguments, FALSE));
+  EXPECT_EQ("cmd.exe", Text(program));
+  EXPECT_EQ("/T:0A /K \"" + self + " -x\"", Text(arguments));
+
+  EXPECT_TRUE(SplitCommandLine((batch + " a b").c_str(), program, arguments, FALSE));
+  EXPECT_EQ("cmd.exe", Text(program));
+  EXPECT_EQ("/T:0A /K \"" + batch + " a b\"", Text(arguments));
+
+  // Only the program part decides: the console step sees the resolved path.
+  CString part;
+  EXPECT_TRUE(SplitCommandProgram(("\"" + self + "\" -x").c_str(), part, arguments, FALSE));
+  EXPECT_EQ(self, Text(part));
+}
+
+TEST_F(SplitCommandLineTest, ResolveCommandExpandsVariablesAndTriesExtensions) {
+  SetEnvironmentVariableA("DK_TEST_APPS", scratch.Path("My App").c_str());
+  CString command = "%DK_TEST_APPS%\\app";
+  EXPECT_TRUE(ResolveCommand(command));
+  EXPECT_EQ(app, Text(command));
+
+  CString missing = "%DK_TEST_APPS%\\nothing";
+  EXPECT_FALSE(ResolveCommand(missing));
+  SetEnvironmentVariableA("DK_TEST_APPS", NULL);
+}
+
+TEST(FindFileOnPath, SearchesThePathFolders) {
+  CString file = "notepad.exe";
+  ASSERT_TRUE(FindFileOnPath(file));
+  CString lower = file;
+  lower.MakeLower();
+  EXPECT_NE(-1, lower.Find("\\notepad.exe"));
+  EXPECT_EQ(file.Find("\\"), 2);  // a full path, "X:\..."
+
+  CString none = "dk-no-such-program.exe";
+  EXPECT_FALSE(FindFileOnPath(none));
+  EXPECT_EQ("dk-no-such-program.exe", Text(none));
+}
+
+TEST(IsConsoleProgram, ReadsTheSubsystemOfThePeHeader) {
+  CScratchFolder scratch;
+  const std::string gui = scratch.Path("gui.exe");
+  const std::string console = scratch.Path("console.exe");
+  const std::string shortFile = scratch.Path("short.exe");
+  CScratchFolder::WriteFile(gui, FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+  CScratchFolder::WriteFile(console, FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_CUI));
+  CScratchFolder::WriteFile(shortFile, "MZ");
+  EXPECT_FALSE(IsConsoleProgram(gui.c_str()));
+  EXPECT_TRUE(IsConsoleProgram(console.c_str()));
+  EXPECT_FALSE(IsConsoleProgram(shortFile.c_str()));
+  EXPECT_FALSE(IsConsoleProgram(scratch.Path("missing.exe").c_str()));
+  EXPECT_TRUE(IsConsoleProgram(OwnPath().c_str()));
+  EXPECT_TRUE(IsConsoleProgram("C:\\missing\\job.CMD"));
+  EXPECT_TRUE(IsBatchFile("C:\\x\\A.BAT"));
+  EXPECT_FALSE(IsBatchFile("C:\\x\\a.exe"));
+}
+
+TEST(CommandLineText, IsTheProcessCommandLine) {
+  EXPECT_EQ(std::string(GetCommandLineA()), Text(GetCommandLineText()));
+  CString value = "stale";
+  EXPECT_FALSE(GetCommandLineOption("dk-absent-option", value, TRUE));
+  EXPECT_EQ("", Text(value));
+}
+
+}  // namespace

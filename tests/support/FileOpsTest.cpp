@@ -1,0 +1,87 @@
+#include "support/FileOps.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+std::string Text(const CString& s) { return std::string((const char*)s); }
+
+TEST(FileOps, WriteAndReadWholeFiles) {
+  CScratchFolder folder;
+  const std::string path = folder.Path("a.txt");
+  EXPECT_TRUE(WriteStringToFile(path.c_str(), "line\r\nbytes\xE9"));
+  EXPECT_EQ("line\r\nbytes\xE9", CScratchFolder::ReadFile(path));
+  EXPECT_EQ(12, GetFileLength(path.c_str()));
+  CString text;
+  EXPECT_TRUE(ReadFileToString(path.c_str(), text));
+  EXPECT_EQ("line\r\nbytes\xE9", Text(text));
+
+  // Replacing an existing file, also with a shorter text.
+  EXPECT_TRUE(WriteStringToFile(path.c_str(), "new"));
+  EXPECT_EQ("new", CScratchFolder::ReadFile(path));
+}
+
+TEST(FileOps, ReadFileToStringFailsWithoutTouchingTheOutput) {
+  CScratchFolder folder;
+  CString text = "kept";
+  EXPECT_FALSE(ReadFileToString(folder.Path("missing").c_str(), text));
+  EXPECT_FALSE(ReadFileToString("", text));
+  EXPECT_FALSE(ReadFileToString(NULL, text));
+  const std::string empty = folder.Path("empty");
+  CScratchFolder::WriteFile(empty, "");
+  EXPECT_FALSE(ReadFileToString(empty.c_str(), text));
+  EXPECT_EQ("kept", Text(text));
+  EXPECT_EQ(0, GetFileLength(folder.Path("missing").c_str()));
+}
+
+TEST(FileOps, ReadFileToStringEndsAtAZeroByte) {
+  CScratchFolder folder;
+  const std::string path = folder.Path("z.bin");
+  CScratchFolder::WriteFile(path, std::string("ab\0cd", 5));
+  CString text;
+  EXPECT_TRUE(ReadFileToString(path.c_str(), text));
+  EXPECT_EQ("ab", Text(text));
+}
+
+TEST(FileOps, WriteCreatesOnlyTheLastFolder) {
+  CScratchFolder folder;
+  const char sep = CScratchFolder::kSeparator;
+  const std::string one = folder.Path("new") + sep + "f.txt";
+  EXPECT_TRUE(WriteStringToFile(one.c_str(), "x"));
+  EXPECT_EQ("x", CScratchFolder::ReadFile(one));
+  const std::string two = folder.Path("p") + sep + "q" + sep + "f.txt";
+  EXPECT_FALSE(EnsureFolderOfPath(two.c_str()));
+  EXPECT_FALSE(WriteStringToFile(two.c_str(), "x"));
+  EXPECT_TRUE(EnsureFolderOfPath("bare-name.txt"));
+}
+
+TEST(FileOps, CheckPathExists) {
+  CScratchFolder folder;
+  const std::string file = folder.Path("f.txt");
+  CScratchFolder::WriteFile(file, "x");
+  EXPECT_TRUE(CheckPathExists(file.c_str()));
+  EXPECT_TRUE(CheckPathExists(folder.Root().c_str()));
+  EXPECT_TRUE(CheckPathExists((folder.Root() + "\\\\").c_str()));  // trailing backslashes
+  EXPECT_FALSE(CheckPathExists(folder.Path("none").c_str()));
+  EXPECT_FALSE(CheckPathExists(""));
+  EXPECT_FALSE(CheckPathExists(NULL));
+  EXPECT_TRUE(CheckPathExists("C:\\Pics\\a.zip\\b\\c.jpg"));
+}
+
+TEST(FileOps, GetDosDateTimeOfALocalTime) {
+  struct tm local = {};
+  local.tm_year = 105;
+  local.tm_mon = 2;
+  local.tm_mday = 7;
+  local.tm_hour = 14;
+  local.tm_min = 5;
+  local.tm_sec = 10;
+  local.tm_isdst = -1;
+  const DWORD stamp = GetDosDateTime(mktime(&local));
+  EXPECT_EQ(12903u, stamp >> 16);
+  EXPECT_EQ(28837u, stamp & 0xFFFF);
+}
+
+}  // namespace

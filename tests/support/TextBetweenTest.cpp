@@ -1,0 +1,129 @@
+#include "support/TextBetween.h"
+
+#include <gtest/gtest.h>
+
+#include "support/XmlEscape.h"
+
+namespace {
+
+std::string Text(const CString& s) { return std::string((const char*)s); }
+
+TEST(GetTextBetween, WalksRepeatedMarkers) {
+  const char* text = "a<b>c<d>";
+  int position = 0;
+  EXPECT_EQ("b", Text(GetTextBetween("<", ">", text, 0, &position)));
+  EXPECT_EQ(4, position);
+  EXPECT_EQ("d", Text(ScanTextBetween("<", ">", text, 0, position)));
+  EXPECT_EQ(8, position);
+  EXPECT_EQ("", Text(ScanTextBetween("<", ">", text, 0, position)));
+  EXPECT_EQ(-1, position);
+}
+
+TEST(GetTextBetween, MissingMarkersAndBadPositions) {
+  struct Case {
+    const char* open;
+    const char* close;
+    const char* text;
+    int start;
+    const char* result;
+    int end;
+  } cases[] = {
+      {"x=(", ")", "x=(12", 0, "", 5},    // no closing marker: end of text
+      {"y=(", ")", "x=(12)", 0, "", -1},  // no opening marker
+      {"(", ")", "(a)", 3, "", -1},       // start at the end
+      {"(", ")", "(a)", -2, "", -1},      // start before the text
+      {"(", ")", "", 0, "", -1},          // empty text
+      {"(", ")", "(a)(b)", 1, "b", 6},    // search starts at the position
+  };
+  for (const Case& c : cases) {
+    int position = c.start;
+    EXPECT_EQ(c.result, Text(GetTextBetween(c.open, c.close, c.text, 0, &position))) << c.text;
+    EXPECT_EQ(c.end, position) << c.text;
+  }
+}
+
+TEST(GetTextBetween, NullCloseMarkerTakesTheRestAndEndsThePosition) {
+  int position = 0;
+  EXPECT_EQ("rest of it", Text(GetTextBetween("key:", NULL, "a key:rest of it \r\n", 0,
+                                              &position)));
+  EXPECT_EQ(19, position);
+  position = 0;
+  EXPECT_EQ("ab", Text(GetTextBetween("#", NULL, "x#abcdef", XMLF_TWO_CHARS, &position)));
+  EXPECT_EQ(8, position);
+  // The position at the end stops a scanning loop.
+  EXPECT_EQ("", Text(ScanTextBetween("#", NULL, "x#abcdef", 0, position)));
+  EXPECT_EQ(-1, position);
+}
+
+TEST(GetTextBetween, DecodesWithTheFlags) {
+  const char* text = "<v>a &lt;b&gt; &amp;amp;\n</v>";
+  EXPECT_EQ("a <b> &amp;\n", Text(GetTextBetween("<v>", "</v>", text, 0, NULL)));
+  EXPECT_EQ("a &lt;b&gt; &amp;amp;\n", Text(GetTextBetween("<v>", "</v>", text, XMLF_RAW)));
+  EXPECT_EQ("a <b> &amp;\r\n", Text(GetTextBetween("<v>", "</v>", text, XMLF_CRLF)));
+  EXPECT_EQ("a <b> &amp;", Text(GetTextBetween("<v>", "</v>", text, XMLF_TRIM)));
+}
+
+TEST(CutTextBetween, RemovesMarkedTextOrCutsAtAnUnclosedMarker) {
+  CString text = "a[b]c[d";
+  EXPECT_TRUE(CutTextBetween("[", "]", text, NULL));
+  EXPECT_EQ("ac[d", Text(text));
+  EXPECT_TRUE(CutTextBetween("[", "]", text, NULL));
+  EXPECT_EQ("ac", Text(text));
+  EXPECT_TRUE(CutTextBetween("[", "]", text, NULL));  // nothing left to cut
+  EXPECT_EQ("ac", Text(text));
+
+  CString cut = "keep<!-- drop";
+  EXPECT_TRUE(CutTextBetween("<!--", NULL, cut, NULL));
+  EXPECT_EQ("keep", Text(cut));
+}
+
+TEST(CutTextBetween, HonoursThePosition) {
+  CString text = "[a][b]";
+  int position = 1;
+  EXPECT_TRUE(CutTextBetween("[", "]", text, &position));
+  EXPECT_EQ("[a]", Text(text));
+  EXPECT_EQ(1, position);
+  position = 3;
+  EXPECT_FALSE(CutTextBetween("[", "]", text, &position));
+  EXPECT_EQ(-1, position);
+  EXPECT_EQ("[a]", Text(text));
+}
+
+TEST(FindLastBefore, FindsTheLastOccurrenceBeforeTheLimit) {
+  EXPECT_EQ(4, FindLastBefore("abcabcabc", "bc", 5));
+  EXPECT_EQ(1, FindLastBefore("abcabcabc", "bc", 1));
+  EXPECT_EQ(7, FindLastBefore("abcabcabc", "bc", 100));
+  EXPECT_EQ(-1, FindLastBefore("abcabcabc", "x", 5));
+  EXPECT_EQ(-1, FindLastBefore("abc", "", 2));
+}
+
+TEST(XmlEscape, EscapesInTheDocumentedOrder) {
+  struct Case {
+    const char* text;
+    int flags;
+    const char* escaped;
+  } cases[] = {
+      {"a&b\"c<d>e", 0, "a&amp;b&quot;c&lt;d&gt;e"},
+      {"<&>", XMLF_KEEP_ANGLES, "<&amp;>"},
+      {"&<", XMLF_RAW, "&<"},
+      {"x\r\ny", XMLF_CRLF, "x\ny"},
+      {"x\r\ny", 0, "x\r\ny"},
+      {"a\\b'c\r\nd<", XMLF_HTML, "a&#92;b&#39;c<br>d&lt;"},
+  };
+  for (const Case& c : cases) {
+    CString text = c.text;
+    EscapeXmlText(text, c.flags);
+    EXPECT_EQ(c.escaped, Text(text)) << c.text;
+  }
+}
+
+TEST(XmlEscape, UnescapesTheFourEntitiesOnly) {
+  CString text = "&lt;&gt;&quot;&amp;lt;&#92;&#39;<br>";
+  UnescapeXmlText(text, 0);
+  EXPECT_EQ("<>\"&lt;&#92;&#39;<br>", Text(text));
+  CString raw = "&lt;\n";
+  UnescapeXmlText(raw, XMLF_RAW | XMLF_CRLF);
+  EXPECT_EQ("&lt;\r\n", Text(raw));
+}
+
+}  // namespace
