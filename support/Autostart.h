@@ -1,9 +1,9 @@
 // Starting the program with Windows through a shortcut in the user's Startup
 // folder ("<program name>.lnk"), and the shell-link writer behind it.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_AUTOSTART_H
 #define SUPPORT_AUTOSTART_H
+
+#include "classlib/Core.h"
 
 // TRUE when the program's Startup shortcut exists.
 BOOL IsAutostartEnabled();

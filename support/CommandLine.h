@@ -1,9 +1,9 @@
 // The process's command line and its options, and the splitting of a
 // command line into a resolved program and its arguments.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_COMMANDLINE_H
 #define SUPPORT_COMMANDLINE_H
+
+#include "classlib/Core.h"
 
 #include "support/CommandLineOption.h"
 

@@ -1,10 +1,10 @@
 // Reading one option out of a command-line text. Options are introduced by
 // any one of the characters "-\/#$@" and may carry a value after "=",
 // optionally in double quotes: "prog.exe -wait=yes /ul=\"D:\My Data\"".
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_COMMANDLINEOPTION_H
 #define SUPPORT_COMMANDLINEOPTION_H
+
+#include "classlib/Core.h"
 
 // The characters that may introduce an option, and those that may end its
 // name, in the order in which the patterns are tried.

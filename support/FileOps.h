@@ -1,11 +1,11 @@
 // Whole-file reading and writing, existence tests and folder creation, and
 // the DOS time stamp of the zip writer.
+#ifndef SUPPORT_FILEOPS_H
+#define SUPPORT_FILEOPS_H
+
 #include "classlib/Core.h"
 
 #include <time.h>
-
-#ifndef SUPPORT_FILEOPS_H
-#define SUPPORT_FILEOPS_H
 
 // FALSE for a null or empty path; TRUE for an archive member path (the
 // archive itself is not looked at); otherwise TRUE when the file or folder

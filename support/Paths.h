@@ -1,10 +1,10 @@
 // Path-string helpers: splitting paths into their parts, joining a folder
 // and a name, and the tests that tell archive members and web pages from
 // plain files. They touch no file.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_PATHS_H
 #define SUPPORT_PATHS_H
+
+#include "classlib/Core.h"
 
 // Adds a backslash unless path is empty or already ends with one, then part.
 void AppendPathPart(CString& path, const char* part);

@@ -1,8 +1,8 @@
 // The shell's special folders, its folder chooser and its recycle bin.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_SHELLFOLDERS_H
 #define SUPPORT_SHELLFOLDERS_H
+
+#include "classlib/Core.h"
 
 // Writes the path of the special folder csidl into buffer (MAX_PATH
 // characters): empty when the folder has no file-system path. When the

@@ -2,10 +2,12 @@
 // parser of marker syntax in the program uses these (template macros, zone
 // and template items, language and text-list files, the update reply).
 // Positions are byte offsets; searches are case-sensitive.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_TEXTBETWEEN_H
 #define SUPPORT_TEXTBETWEEN_H
+
+#include "classlib/Core.h"
+
+#include "support/XmlEscape.h"
 
 // The text after the first openMarker at or after *position (0 when position
 // is null) up to the first closeMarker after it, decoded by UnescapeXmlText

@@ -1,11 +1,11 @@
 // The program folder and name, the per-user data folder and how the name of
 // a data file resolves against it.
+#ifndef SUPPORT_USERDATA_H
+#define SUPPORT_USERDATA_H
+
 #include "classlib/Core.h"
 
 #include <stdio.h>
-
-#ifndef SUPPORT_USERDATA_H
-#define SUPPORT_USERDATA_H
 
 // Drive and folder of the running executable, ending with a backslash.
 const char* GetProgramFolder();

@@ -1,9 +1,9 @@
 // Entity escaping of the XML-like store and the flags shared by its value
 // operations and the text routines.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_XMLESCAPE_H
 #define SUPPORT_XMLESCAPE_H
+
+#include "classlib/Core.h"
 
 // Flags of the value operations (bits may be combined). The same integer
 // means one thing when writing and another when reading.

@@ -33,7 +33,7 @@ bool FindDateSeparators(const char* text, const char* fields[6]) {
 
 CXmlStore::CXmlStore(const char* path, const char* rootName, BOOL readOnly)
     : m_loaded(0), m_readOnly(readOnly ? 1 : 0), m_saved(0),
-      m_rootName(OrEmpty(rootName)), m_path(OrEmpty(path)) {
+      m_rootName(rootName ? rootName : "DATA"), m_path(OrEmpty(path)) {
   if (m_readOnly) Load();
 }
 

@@ -8,10 +8,10 @@
 // Read-only documents are loaded when constructed and never written. A
 // document opened for writing starts empty, receives its values in the order
 // they are put and writes itself when destroyed. Nothing is updated in place.
-#include "classlib/Core.h"
-
 #ifndef SUPPORT_XMLSTORE_H
 #define SUPPORT_XMLSTORE_H
+
+#include "classlib/Core.h"
 
 #include "support/FileOps.h"
 #include "support/TextBetween.h"
@@ -19,7 +19,8 @@
 
 class CXmlStore {
  public:
-  // A file document: read-only ones are loaded at once.
+  // A file document: read-only ones are loaded at once. A null root name
+  // keeps the default "DATA".
   CXmlStore(const char* path, const char* rootName, BOOL readOnly);
   // A rootless, read-only document over a text, living in memory only (a
   // nested document, or one built to be nested with GetXmlText).

@@ -4,6 +4,11 @@
 
 #include "tests/support/ScratchFolder.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
 std::string Text(const CString& s) { return std::string((const char*)s); }
@@ -44,6 +49,34 @@ TEST(FileOps, ReadFileToStringEndsAtAZeroByte) {
   EXPECT_TRUE(ReadFileToString(path.c_str(), text));
   EXPECT_EQ("ab", Text(text));
 }
+
+#ifndef _WIN32
+// A write that fails half-way (here: the process may not grow a file beyond
+// 100 bytes, as on a full disk) leaves the earlier file as it was and no
+// temporary file behind.
+TEST(FileOps, WriteThatFailsHalfWayKeepsTheOldFile) {
+  CScratchFolder folder;
+  const std::string path = folder.Path("settings.conf");
+  CScratchFolder::WriteFile(path, "old settings");
+  struct rlimit saved;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  const BOOL written = WriteStringToFile(path.c_str(), std::string(5000, 'x').c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ("old settings", CScratchFolder::ReadFile(path));
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Root())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(1, entries);
+}
+#endif
 
 TEST(FileOps, WriteCreatesOnlyTheLastFolder) {
   CScratchFolder folder;
