@@ -64,10 +64,10 @@ struct ModifierGroup {
 };
 
 // In the order of the display text.
-const ModifierGroup kGroups[] = {{HKM_CTRL, HKM_LCTRL | HKM_RCTRL, "Ctrl"},
-                                 {HKM_SHIFT, HKM_LSHIFT | HKM_RSHIFT, "Shift"},
-                                 {HKM_ALT, HKM_LALT | HKM_RALT, "Alt"},
-                                 {HKM_WIN, HKM_LWIN | HKM_RWIN, "Win"}};
+const ModifierGroup kGroups[] = {{HKMOD_CTRL, HKMOD_LCTRL | HKMOD_RCTRL, "Ctrl"},
+                                 {HKMOD_SHIFT, HKMOD_LSHIFT | HKMOD_RSHIFT, "Shift"},
+                                 {HKMOD_ALT, HKMOD_LALT | HKMOD_RALT, "Alt"},
+                                 {HKMOD_WIN, HKMOD_LWIN | HKMOD_RWIN, "Win"}};
 
 // The order in which AddModifier settles the groups.
 const ModifierGroup* const kAddOrder[] = {&kGroups[0], &kGroups[2], &kGroups[1],
@@ -143,7 +143,7 @@ CString CombinationText(const CHotkey& hotkey) {
   for (int i = 0; i < HOTKEY_KEY_SLOTS; ++i) {
     const DWORD code = hotkey.m_keys[i];
     if (code == 0) continue;
-    if (code == HKK_EVENT && i + 1 < HOTKEY_KEY_SLOTS && hotkey.m_keys[i + 1]) {
+    if (code == HKCODE_EVENT && i + 1 < HOTKEY_KEY_SLOTS && hotkey.m_keys[i + 1]) {
       AppendName(text, EventName(hotkey.m_keys[i + 1]));
       ++i;
       continue;
@@ -290,7 +290,7 @@ CHotkey CHotkey::GetKeysPart() const {
 BOOL CHotkey::HasEvent() const {
   for (DWORD code : m_keys) {
     if (code == 0) break;
-    if (code == HKK_EVENT) return TRUE;
+    if (code == HKCODE_EVENT) return TRUE;
   }
   return FALSE;
 }
@@ -328,14 +328,14 @@ BOOL CHotkey::AddEvent(DWORD identifier) {
   const int lastMarkerSlot = HOTKEY_KEY_SLOTS - 2;
   int slot = 0;
   while (slot <= lastMarkerSlot && m_keys[slot]) {
-    if (m_keys[slot] == HKK_EVENT) {
+    if (m_keys[slot] == HKCODE_EVENT) {
       if (m_keys[slot + 1] == identifier) return FALSE;
       ++slot;  // the identifier belongs to the marker
     }
     ++slot;
   }
   if (slot > lastMarkerSlot) return FALSE;
-  m_keys[slot] = HKK_EVENT;
+  m_keys[slot] = HKCODE_EVENT;
   m_keys[slot + 1] = identifier;
   return TRUE;
 }
@@ -348,7 +348,7 @@ BOOL CHotkey::RemoveLastKey() {
     return TRUE;
   }
   m_keys[last] = 0;
-  if (last > 0 && m_keys[last - 1] == HKK_EVENT) m_keys[last - 1] = 0;
+  if (last > 0 && m_keys[last - 1] == HKCODE_EVENT) m_keys[last - 1] = 0;
   return TRUE;
 }
 
@@ -369,8 +369,8 @@ BOOL CHotkey::PruneEmptyAlternatives() {
 CString CHotkey::GetStoredText(BOOL nested) const {
   CString text;
   text.Format("%%%lu%s%s-%lu", (unsigned long)m_modifiers,
-              (m_options & HKO_ON_UNPRESS) ? "@" : "",
-              (m_options & HKO_PASS_THROUGH) ? "~" : "", (unsigned long)m_keys[0]);
+              (m_options & HKOPT_ON_UNPRESS) ? "@" : "",
+              (m_options & HKOPT_PASS_THROUGH) ? "~" : "", (unsigned long)m_keys[0]);
   for (int i = 1; i < HOTKEY_KEY_SLOTS; ++i) {
     if (m_keys[i] == 0) continue;
     CString key;
@@ -415,8 +415,8 @@ void CHotkey::ParseCombination(const char* text, const char* end) {
   }
   const char* modifiers = text + 1;
   const char* dash = FindIn(modifiers, end, '-');
-  if (FindIn(modifiers, dash, '@') < dash) m_options |= HKO_ON_UNPRESS;
-  if (FindIn(modifiers, dash, '~') < dash) m_options |= HKO_PASS_THROUGH;
+  if (FindIn(modifiers, dash, '@') < dash) m_options |= HKOPT_ON_UNPRESS;
+  if (FindIn(modifiers, dash, '~') < dash) m_options |= HKOPT_PASS_THROUGH;
   m_modifiers = LeadingNumber(modifiers, dash);
   if (dash == end) return;
 

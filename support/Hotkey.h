@@ -10,45 +10,45 @@
 
 // Modifier flags. The generic flag of a key means either side.
 enum {
-  HKM_SHIFT = 0x0001,
-  HKM_CTRL = 0x0002,
-  HKM_ALT = 0x0004,
-  HKM_WIN = 0x0008,
-  HKM_LSHIFT = 0x0100,
-  HKM_RSHIFT = 0x0200,
-  HKM_LCTRL = 0x0400,
-  HKM_RCTRL = 0x0800,
-  HKM_LALT = 0x1000,
-  HKM_RALT = 0x2000,
-  HKM_LWIN = 0x4000,
-  HKM_RWIN = 0x8000,
-  HKM_ANY_SHIFT = HKM_SHIFT | HKM_LSHIFT | HKM_RSHIFT,
-  HKM_ANY_CTRL = HKM_CTRL | HKM_LCTRL | HKM_RCTRL,
-  HKM_ANY_ALT = HKM_ALT | HKM_LALT | HKM_RALT,
-  HKM_ANY_WIN = HKM_WIN | HKM_LWIN | HKM_RWIN
+  HKMOD_SHIFT = 0x0001,
+  HKMOD_CTRL = 0x0002,
+  HKMOD_ALT = 0x0004,
+  HKMOD_WIN = 0x0008,
+  HKMOD_LSHIFT = 0x0100,
+  HKMOD_RSHIFT = 0x0200,
+  HKMOD_LCTRL = 0x0400,
+  HKMOD_RCTRL = 0x0800,
+  HKMOD_LALT = 0x1000,
+  HKMOD_RALT = 0x2000,
+  HKMOD_LWIN = 0x4000,
+  HKMOD_RWIN = 0x8000,
+  HKMOD_ANY_SHIFT = HKMOD_SHIFT | HKMOD_LSHIFT | HKMOD_RSHIFT,
+  HKMOD_ANY_CTRL = HKMOD_CTRL | HKMOD_LCTRL | HKMOD_RCTRL,
+  HKMOD_ANY_ALT = HKMOD_ALT | HKMOD_LALT | HKMOD_RALT,
+  HKMOD_ANY_WIN = HKMOD_WIN | HKMOD_LWIN | HKMOD_RWIN
 };
 
 // Option bits.
 enum {
-  HKO_FROM_KEYTRAP = 0x1,   // the keys came from the Keytrap key buffer
-  HKO_ON_UNPRESS = 0x4,     // act when the keys are released ("@" when stored)
-  HKO_PASS_THROUGH = 0x8    // let the keys through ("~" when stored)
+  HKOPT_FROM_KEYTRAP = 0x1,   // the keys came from the Keytrap key buffer
+  HKOPT_ON_UNPRESS = 0x4,     // act when the keys are released ("@" when stored)
+  HKOPT_PASS_THROUGH = 0x8    // let the keys through ("~" when stored)
 };
 
 // Key codes beyond the virtual keys 1-255 (reported by the Keytrap hook).
 enum {
   HOTKEY_KEY_SLOTS = 10,
-  HKK_LMB = 1,
-  HKK_RMB = 2,
-  HKK_MMB = 4,
-  HKK_EVENT = 500,  // event marker; the next slot holds the event identifier
-  HKK_LB_CORNER = 501,
-  HKK_LT_CORNER = 502,
-  HKK_RB_CORNER = 503,
-  HKK_RT_CORNER = 504,
-  HKK_WHEEL_CLICK = 509,
-  HKK_WHEEL_DOWN = 510,
-  HKK_WHEEL_UP = 511
+  HKCODE_LMB = 1,
+  HKCODE_RMB = 2,
+  HKCODE_MMB = 4,
+  HKCODE_EVENT = 500,  // event marker; the next slot holds the event identifier
+  HKCODE_LB_CORNER = 501,
+  HKCODE_LT_CORNER = 502,
+  HKCODE_RB_CORNER = 503,
+  HKCODE_RT_CORNER = 504,
+  HKCODE_WHEEL_CLICK = 509,
+  HKCODE_WHEEL_DOWN = 510,
+  HKCODE_WHEEL_UP = 511
 };
 
 class CHotkey {
@@ -107,9 +107,9 @@ class CHotkey {
   // no key. Returns 1.
   BOOL ParseStoredText(const char* text, BOOL nested = FALSE);
 
-  DWORD m_modifiers;                 // HKM_ flags
+  DWORD m_modifiers;                 // HKMOD_ flags
   DWORD m_keys[HOTKEY_KEY_SLOTS];    // filled from the first; 0 ends them
-  DWORD m_options;                   // HKO_ bits
+  DWORD m_options;                   // HKOPT_ bits
   CHotkey* m_next;                   // next alternative, owned; null for none
 
  private:

@@ -33,10 +33,10 @@ bool IsReservedBareKey(const CHotkey& hotkey) {
 
 UINT SystemModifiers(DWORD modifiers) {
   UINT result = 0;
-  if (modifiers & HKM_ANY_ALT) result |= MOD_ALT;
-  if (modifiers & HKM_ANY_CTRL) result |= MOD_CONTROL;
-  if (modifiers & HKM_ANY_SHIFT) result |= MOD_SHIFT;
-  if (modifiers & HKM_ANY_WIN) result |= MOD_WIN;
+  if (modifiers & HKMOD_ANY_ALT) result |= MOD_ALT;
+  if (modifiers & HKMOD_ANY_CTRL) result |= MOD_CONTROL;
+  if (modifiers & HKMOD_ANY_SHIFT) result |= MOD_SHIFT;
+  if (modifiers & HKMOD_ANY_WIN) result |= MOD_WIN;
   return result;
 }
 
@@ -116,13 +116,21 @@ bool IsDown(const BYTE* state, int code) { return (state[code] & 0x80) != 0; }
 DWORD HeldModifiers(const BYTE* state) {
   DWORD modifiers = 0;
   if (IsDown(state, VK_MENU) || IsDown(state, VK_LMENU) || IsDown(state, VK_RMENU))
-    modifiers |= HKM_ALT;
+    modifiers |= HKMOD_ALT;
   if (IsDown(state, VK_CONTROL) || IsDown(state, VK_LCONTROL) || IsDown(state, VK_RCONTROL))
-    modifiers |= HKM_CTRL;
+    modifiers |= HKMOD_CTRL;
   if (IsDown(state, VK_SHIFT) || IsDown(state, VK_LSHIFT) || IsDown(state, VK_RSHIFT))
-    modifiers |= HKM_SHIFT;
-  if (IsDown(state, VK_LWIN) || IsDown(state, VK_RWIN)) modifiers |= HKM_WIN;
+    modifiers |= HKMOD_SHIFT;
+  if (IsDown(state, VK_LWIN) || IsDown(state, VK_RWIN)) modifiers |= HKMOD_WIN;
   return modifiers;
+}
+
+// The system takes one key with modifiers, no more.
+bool HasSeveralKeys(const CHotkey& hotkey) {
+  for (int i = 1; i < HOTKEY_KEY_SLOTS; ++i) {
+    if (hotkey.m_keys[i]) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -133,7 +141,7 @@ HWND GetHotkeyWindow() {
 }
 
 BOOL RegisterSingleHotkey(HWND window, int identifier, const CHotkey& hotkey) {
-  if (hotkey.m_keys[1] != 0) return FALSE;  // the system takes one key only
+  if (HasSeveralKeys(hotkey)) return FALSE;
   const DWORD numeric = hotkey.GetNumericForm();
   if (numeric == 0) return FALSE;
   if (IsReservedBareKey(hotkey)) return FALSE;
@@ -163,7 +171,7 @@ CHotkey& GetPressedKeyCombination(CHotkey& out, int noKeytrap) {
   BYTE state[kKeyStateSize];
   ZeroMemory(state, sizeof(state));
   if (!noKeytrap && ReadKeytrapState(state)) {
-    held.m_options |= HKO_FROM_KEYTRAP;
+    held.m_options |= HKOPT_FROM_KEYTRAP;
   } else {
     ZeroMemory(state, sizeof(state));
     GetKeyboardState(state);

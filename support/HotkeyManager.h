@@ -36,7 +36,7 @@ HWND GetHotkeyWindow();
 
 // Fills out with the combination held down now (generic modifier flags and
 // the lowest other key down) and returns it. The key state comes from
-// Keytrap when it is loaded and noKeytrap is 0 (the option HKO_FROM_KEYTRAP
+// Keytrap when it is loaded and noKeytrap is 0 (the option HKOPT_FROM_KEYTRAP
 // is then set); Keytrap gets at most one second to deliver it, after which
 // the keyboard state of the calling thread is used.
 CHotkey& GetPressedKeyCombination(CHotkey& out, int noKeytrap = 0);

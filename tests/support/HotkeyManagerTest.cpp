@@ -28,12 +28,12 @@ TEST_F(PressedKeys, ReadsModifiersAndTheLowestOtherKey) {
     DWORD key;
   };
   const Case cases[] = {
-      {{VK_SHIFT, 'A'}, HKM_SHIFT, 'A'},
-      {{VK_RCONTROL, VK_RMENU, VK_F9}, HKM_CTRL | HKM_ALT, VK_F9},
-      {{VK_LSHIFT, VK_LWIN, 'Z', 'B'}, HKM_SHIFT | HKM_WIN, 'B'},
-      {{VK_CONTROL, VK_LCONTROL}, HKM_CTRL, 0},
+      {{VK_SHIFT, 'A'}, HKMOD_SHIFT, 'A'},
+      {{VK_RCONTROL, VK_RMENU, VK_F9}, HKMOD_CTRL | HKMOD_ALT, VK_F9},
+      {{VK_LSHIFT, VK_LWIN, 'Z', 'B'}, HKMOD_SHIFT | HKMOD_WIN, 'B'},
+      {{VK_CONTROL, VK_LCONTROL}, HKMOD_CTRL, 0},
       {{VK_LBUTTON}, 0, VK_LBUTTON},
-      {{VK_RWIN, VK_MENU, VK_DELETE}, HKM_WIN | HKM_ALT, VK_DELETE},
+      {{VK_RWIN, VK_MENU, VK_DELETE}, HKMOD_WIN | HKMOD_ALT, VK_DELETE},
       {{}, 0, 0},
   };
   for (const Case& c : cases) {
@@ -81,19 +81,19 @@ TEST_F(KeytrapLoaded, KeyStateComesFromKeytrapAndIsMarked) {
   SetKeytrapKeys({VK_SHIFT, 'A'}, 0);
   CHotkey out;
   GetPressedKeyCombination(out, 0);
-  EXPECT_EQ((DWORD)HKM_SHIFT, out.m_modifiers);
+  EXPECT_EQ((DWORD)HKMOD_SHIFT, out.m_modifiers);
   EXPECT_EQ((DWORD)'A', out.m_keys[0]);
-  EXPECT_EQ((DWORD)HKO_FROM_KEYTRAP, out.m_options);
+  EXPECT_EQ((DWORD)HKOPT_FROM_KEYTRAP, out.m_options);
 
   // Keytrap also reports the special codes above 255.
-  SetKeytrapKeys({VK_LMENU, HKK_WHEEL_UP}, 0);
+  SetKeytrapKeys({VK_LMENU, HKCODE_WHEEL_UP}, 0);
   GetPressedKeyCombination(out, 0);
-  EXPECT_EQ((DWORD)HKM_ALT, out.m_modifiers);
-  EXPECT_EQ((DWORD)HKK_WHEEL_UP, out.m_keys[0]);
+  EXPECT_EQ((DWORD)HKMOD_ALT, out.m_modifiers);
+  EXPECT_EQ((DWORD)HKCODE_WHEEL_UP, out.m_keys[0]);
 
   // A caller may ask for the keyboard state alone.
   GetPressedKeyCombination(out, 1);
-  EXPECT_EQ((DWORD)HKM_CTRL, out.m_modifiers);
+  EXPECT_EQ((DWORD)HKMOD_CTRL, out.m_modifiers);
   EXPECT_EQ((DWORD)'Q', out.m_keys[0]);
   EXPECT_EQ(0u, out.m_options);
 }
@@ -103,7 +103,7 @@ TEST_F(KeytrapLoaded, KeytrapIsAskedAgainUntilItIsReady) {
   CHotkey out;
   GetPressedKeyCombination(out, 0);
   EXPECT_EQ(4, callCount());
-  EXPECT_EQ((DWORD)HKO_FROM_KEYTRAP, out.m_options);
+  EXPECT_EQ((DWORD)HKOPT_FROM_KEYTRAP, out.m_options);
   EXPECT_EQ((DWORD)'A', out.m_keys[0]);
 }
 
@@ -116,7 +116,7 @@ TEST_F(KeytrapLoaded, AKeytrapThatNeverAnswersFallsBackWithinASecond) {
   const DWORD elapsed = GetTickCount() - start;
   EXPECT_LE(elapsed, 1500u);
   EXPECT_GE(callCount(), 10);
-  EXPECT_EQ((DWORD)HKM_CTRL, out.m_modifiers);
+  EXPECT_EQ((DWORD)HKMOD_CTRL, out.m_modifiers);
   EXPECT_EQ((DWORD)'Q', out.m_keys[0]);
   EXPECT_EQ(0u, out.m_options);
 }

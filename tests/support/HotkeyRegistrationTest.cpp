@@ -104,7 +104,7 @@ class HotkeyDelivery : public ::testing::Test {
 };
 
 TEST_F(HotkeyDelivery, ARegisteredHotkeyArrivesAsWmHotkey) {
-  ASSERT_EQ(TRUE, RegisterSingleHotkey(window, 100, CHotkey(VK_F9, HKM_CTRL | HKM_SHIFT)));
+  ASSERT_EQ(TRUE, RegisterSingleHotkey(window, 100, CHotkey(VK_F9, HKMOD_CTRL | HKMOD_SHIFT)));
   registered.push_back(100);
   Press("ctrl+shift+F9");
   const Delivered hotkey = WaitForHotkey(window);
@@ -115,7 +115,7 @@ TEST_F(HotkeyDelivery, ARegisteredHotkeyArrivesAsWmHotkey) {
 }
 
 TEST_F(HotkeyDelivery, SideModifiersRegisterAsTheirKey) {
-  ASSERT_EQ(TRUE, RegisterSingleHotkey(window, 101, CHotkey('K', HKM_RCTRL | HKM_LALT)));
+  ASSERT_EQ(TRUE, RegisterSingleHotkey(window, 101, CHotkey('K', HKMOD_RCTRL | HKMOD_LALT)));
   registered.push_back(101);
   Press("ctrl+alt+k");
   const Delivered hotkey = WaitForHotkey(window);
@@ -165,7 +165,7 @@ TEST_F(HotkeyDelivery, TheResultIsThatOfTheMainCombination) {
 }
 
 TEST_F(HotkeyDelivery, WithoutAWindowTheHotkeyWindowTakesIt) {
-  ASSERT_EQ(TRUE, RegisterSingleHotkey(NULL, 7, CHotkey(VK_F9, HKM_CTRL | HKM_SHIFT)));
+  ASSERT_EQ(TRUE, RegisterSingleHotkey(NULL, 7, CHotkey(VK_F9, HKMOD_CTRL | HKMOD_SHIFT)));
   HWND own = GetHotkeyWindow();
   ASSERT_TRUE(own != NULL);
   EXPECT_FALSE(IsWindowVisible(own));
@@ -219,7 +219,7 @@ TEST_F(HotkeyDelivery, BareEditingKeysAndMouseButtonsFailAndKeepTheValue) {
   EXPECT_TRUE(UnregisterHotKey(window, 0x4064));
 
   // With a modifier they are ordinary hotkeys.
-  EXPECT_EQ(TRUE, RegisterSingleHotkey(window, 202, CHotkey(VK_DELETE, HKM_CTRL)));
+  EXPECT_EQ(TRUE, RegisterSingleHotkey(window, 202, CHotkey(VK_DELETE, HKMOD_CTRL)));
   registered.push_back(202);
   EXPECT_FALSE(IsFree(window, MOD_CONTROL, VK_DELETE));
 }
@@ -234,7 +234,7 @@ TEST_F(HotkeyDelivery, HeldKeysAreReadFromTheKeyboardState) {
   ASSERT_TRUE(RunXdotool("keyup a keyup shift"));
   EXPECT_TRUE(WaitForKeyMessage(window, WM_KEYUP, VK_SHIFT));
   ASSERT_TRUE(down);
-  EXPECT_EQ((DWORD)HKM_SHIFT, held.m_modifiers);
+  EXPECT_EQ((DWORD)HKMOD_SHIFT, held.m_modifiers);
   EXPECT_EQ((DWORD)'A', held.m_keys[0]);
   EXPECT_EQ(0u, held.m_keys[1]);
   EXPECT_EQ(0u, held.m_options);  // no Keytrap in this process

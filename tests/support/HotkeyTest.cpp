@@ -90,24 +90,24 @@ TEST(HotkeyText, ParsedFieldsOfTheStoredForm) {
   EXPECT_FALSE(empty.IsSet());
 
   CHotkey two = Parsed("%3-65,66");
-  EXPECT_EQ((DWORD)(HKM_SHIFT | HKM_CTRL), two.m_modifiers);
+  EXPECT_EQ((DWORD)(HKMOD_SHIFT | HKMOD_CTRL), two.m_modifiers);
   EXPECT_EQ(65u, two.m_keys[0]);
   EXPECT_EQ(66u, two.m_keys[1]);
   EXPECT_EQ(0u, two.m_keys[2]);
 
   CHotkey passThrough = Parsed("%2~-46");
-  EXPECT_EQ((DWORD)HKM_CTRL, passThrough.m_modifiers);
-  EXPECT_EQ((DWORD)HKO_PASS_THROUGH, passThrough.m_options);
+  EXPECT_EQ((DWORD)HKMOD_CTRL, passThrough.m_modifiers);
+  EXPECT_EQ((DWORD)HKOPT_PASS_THROUGH, passThrough.m_options);
   EXPECT_EQ(46u, passThrough.m_keys[0]);
 
   CHotkey onUnpress = Parsed("%6@-87");
-  EXPECT_EQ((DWORD)HKO_ON_UNPRESS, onUnpress.m_options);
+  EXPECT_EQ((DWORD)HKOPT_ON_UNPRESS, onUnpress.m_options);
 }
 
 TEST(HotkeyText, AlternativesChainsRoundTrip) {
   CHotkey one = Parsed("%6@-87(or)%8-65");
   ASSERT_EQ(2, ChainLength(one));
-  EXPECT_EQ((DWORD)HKM_WIN, one.m_next->m_modifiers);
+  EXPECT_EQ((DWORD)HKMOD_WIN, one.m_next->m_modifiers);
   EXPECT_EQ(65u, one.m_next->m_keys[0]);
   EXPECT_EQ("%6@-87(or)%8-65", Text(one.GetStoredText()));
   EXPECT_EQ("%6@-87", Text(one.GetStoredText(TRUE)));
@@ -150,14 +150,14 @@ TEST(HotkeyText, NumericFormIsReadAsModifiersAndKey) {
 
   // Older files write numbers above 2147483647 as negative decimals.
   CHotkey rightWin = Parsed("-2147418025");  // 0x80010057
-  EXPECT_EQ((DWORD)(HKM_RWIN | HKM_SHIFT), rightWin.m_modifiers);
+  EXPECT_EQ((DWORD)(HKMOD_RWIN | HKMOD_SHIFT), rightWin.m_modifiers);
   EXPECT_EQ(0x57u, rightWin.m_keys[0]);
 
   CHotkey withAlternative = Parsed("262231(or)%8-65");  // Alt+W
   EXPECT_EQ("%4-87(or)%8-65", Text(withAlternative.GetStoredText()));
 
   EXPECT_EQ(0x40057u, CHotkey(0x40057u).GetNumericForm());
-  EXPECT_EQ((DWORD)HKM_ALT, CHotkey(0x40057u).m_modifiers);
+  EXPECT_EQ((DWORD)HKMOD_ALT, CHotkey(0x40057u).m_modifiers);
 }
 
 struct Malformed {
@@ -216,13 +216,13 @@ TEST(HotkeyText, NotSetGivesEmptyTextEvenWithAlternatives) {
 }
 
 TEST(HotkeyValue, EqualityMatchesGenericAndSideModifiers) {
-  EXPECT_TRUE(CHotkey(65, HKM_CTRL) == CHotkey(65, HKM_RCTRL));
-  EXPECT_TRUE(CHotkey(65, HKM_RCTRL) == CHotkey(65, HKM_CTRL));
-  EXPECT_FALSE(CHotkey(65, HKM_LCTRL) == CHotkey(65, HKM_RCTRL));
-  EXPECT_TRUE(CHotkey(65, HKM_CTRL | HKM_LALT) == CHotkey(65, HKM_RCTRL | HKM_ALT));
-  EXPECT_FALSE(CHotkey(65, HKM_CTRL) == CHotkey(65, HKM_CTRL | HKM_SHIFT));
-  EXPECT_FALSE(CHotkey(65, HKM_CTRL) == CHotkey(66, HKM_CTRL));
-  EXPECT_TRUE(CHotkey(65, HKM_CTRL) != CHotkey(66, HKM_CTRL));
+  EXPECT_TRUE(CHotkey(65, HKMOD_CTRL) == CHotkey(65, HKMOD_RCTRL));
+  EXPECT_TRUE(CHotkey(65, HKMOD_RCTRL) == CHotkey(65, HKMOD_CTRL));
+  EXPECT_FALSE(CHotkey(65, HKMOD_LCTRL) == CHotkey(65, HKMOD_RCTRL));
+  EXPECT_TRUE(CHotkey(65, HKMOD_CTRL | HKMOD_LALT) == CHotkey(65, HKMOD_RCTRL | HKMOD_ALT));
+  EXPECT_FALSE(CHotkey(65, HKMOD_CTRL) == CHotkey(65, HKMOD_CTRL | HKMOD_SHIFT));
+  EXPECT_FALSE(CHotkey(65, HKMOD_CTRL) == CHotkey(66, HKMOD_CTRL));
+  EXPECT_TRUE(CHotkey(65, HKMOD_CTRL) != CHotkey(66, HKMOD_CTRL));
 
   // Options and alternatives are not compared.
   CHotkey a = Parsed("%2@-65(or)%4-66");
@@ -260,10 +260,10 @@ TEST(HotkeyValue, CopiesAreDeepAndIndependent) {
 
 TEST(HotkeyValue, SetAndEventTests) {
   EXPECT_FALSE(CHotkey().IsSet());
-  EXPECT_TRUE(CHotkey(0, HKM_WIN).IsSet());
+  EXPECT_TRUE(CHotkey(0, HKMOD_WIN).IsSet());
   EXPECT_TRUE(CHotkey(65, 0).IsSet());
   CHotkey optionsOnly;
-  optionsOnly.Options() = HKO_ON_UNPRESS;
+  optionsOnly.Options() = HKOPT_ON_UNPRESS;
   EXPECT_FALSE(optionsOnly.IsSet());
 
   CHotkey event = Parsed("%2-500,1145258561");
@@ -273,19 +273,19 @@ TEST(HotkeyValue, SetAndEventTests) {
 }
 
 TEST(HotkeyEditing, AddModifierReplacesGenericAndSideFlags) {
-  CHotkey hotkey(0, HKM_ALT);
-  hotkey.AddModifier(HKM_LALT);
-  EXPECT_EQ((DWORD)HKM_LALT, hotkey.m_modifiers);
-  hotkey.AddModifier(HKM_RALT);
-  EXPECT_EQ((DWORD)(HKM_LALT | HKM_RALT), hotkey.m_modifiers);
-  EXPECT_EQ(TRUE, hotkey.AddModifier(HKM_ALT));
-  EXPECT_EQ((DWORD)HKM_ALT, hotkey.m_modifiers);
+  CHotkey hotkey(0, HKMOD_ALT);
+  hotkey.AddModifier(HKMOD_LALT);
+  EXPECT_EQ((DWORD)HKMOD_LALT, hotkey.m_modifiers);
+  hotkey.AddModifier(HKMOD_RALT);
+  EXPECT_EQ((DWORD)(HKMOD_LALT | HKMOD_RALT), hotkey.m_modifiers);
+  EXPECT_EQ(TRUE, hotkey.AddModifier(HKMOD_ALT));
+  EXPECT_EQ((DWORD)HKMOD_ALT, hotkey.m_modifiers);
 
-  CHotkey mixed(0, HKM_CTRL | HKM_LSHIFT);
-  mixed.AddModifier(HKM_RCTRL);
-  mixed.AddModifier(HKM_SHIFT);
-  mixed.AddModifier(HKM_LWIN);
-  EXPECT_EQ((DWORD)(HKM_RCTRL | HKM_SHIFT | HKM_LWIN), mixed.m_modifiers);
+  CHotkey mixed(0, HKMOD_CTRL | HKMOD_LSHIFT);
+  mixed.AddModifier(HKMOD_RCTRL);
+  mixed.AddModifier(HKMOD_SHIFT);
+  mixed.AddModifier(HKMOD_LWIN);
+  EXPECT_EQ((DWORD)(HKMOD_RCTRL | HKMOD_SHIFT | HKMOD_LWIN), mixed.m_modifiers);
 }
 
 TEST(HotkeyEditing, AddKeyKeepsAscendingOrderWithoutDuplicates) {
@@ -307,7 +307,7 @@ TEST(HotkeyEditing, AddKeyKeepsAscendingOrderWithoutDuplicates) {
 TEST(HotkeyEditing, AddEventNeedsTwoFreeSlotsAndIsUnique) {
   const DWORD abcd = 'A' | ('B' << 8) | ('C' << 16) | ((DWORD)'D' << 24);
   const DWORD wxyz = 'W' | ('X' << 8) | ('Y' << 16) | ((DWORD)'Z' << 24);
-  CHotkey hotkey(65, HKM_CTRL);
+  CHotkey hotkey(65, HKMOD_CTRL);
   EXPECT_EQ(TRUE, hotkey.AddEvent(abcd));
   EXPECT_EQ(FALSE, hotkey.AddEvent(abcd));
   EXPECT_EQ(TRUE, hotkey.AddEvent(wxyz));
@@ -349,7 +349,7 @@ TEST(HotkeyEditing, PruneEmptyAlternativesKeepsOrder) {
 TEST(HotkeyText, OtherKeysUseTheSystemKeyNames) {
   char name[32] = {0};
   ASSERT_GT(GetKeyNameTextA((LONG)MapVirtualKeyA(VK_F1, 0) << 16, name, 32), 0);
-  EXPECT_EQ(std::string("Win-") + name, Text(GetHotkeyText(CHotkey(VK_F1, HKM_WIN))));
+  EXPECT_EQ(std::string("Win-") + name, Text(GetHotkeyText(CHotkey(VK_F1, HKMOD_WIN))));
 }
 #endif
 

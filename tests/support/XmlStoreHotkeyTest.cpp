@@ -26,7 +26,7 @@ TEST(XmlStoreHotkey, HotkeysAreStoredInValueFormAndReadBack) {
                       "<uint-hotkey1 value=\"%0-0\"/>\n"));
 
   CXmlStore loaded(path.c_str(), "application-config", TRUE);
-  const CHotkey fallback(87, HKM_ALT);
+  const CHotkey fallback(87, HKMOD_ALT);
   CHotkey read;
   EXPECT_EQ(TRUE, loaded.GetHotkey("uint-hotkey0", read, fallback));
   EXPECT_EQ("%6@-87(or)%8-112", Text(read.GetStoredText()));
