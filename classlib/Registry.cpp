@@ -49,23 +49,19 @@ LONG CRegistryKey::QueryValue(LPCSTR name, DWORD* type, void* data, ULONG* size)
 LONG CRegistryKey::QueryStringValue(LPCSTR name, LPSTR buffer, ULONG* chars) {
   if (buffer == NULL || chars == NULL || *chars == 0) return ERROR_INVALID_PARAMETER;
   DWORD type = 0;
-  // One byte is kept back for a terminator the stored value may lack.
-  DWORD bytes = *chars - 1;
+  DWORD bytes = *chars;
   LONG error = ::RegQueryValueExA(m_hKey, name, NULL, &type, (LPBYTE)buffer, &bytes);
-  if (error == ERROR_MORE_DATA) {
-    *chars = bytes + 1;
-    buffer[0] = '\0';
-    return error;
+  if (error == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) error = ERROR_INVALID_DATA;
+  if (error == ERROR_SUCCESS && (bytes == 0 || buffer[bytes - 1] != '\0') && bytes >= *chars) {
+    // Stored without a terminator and no room left to add one.
+    error = ERROR_MORE_DATA;
   }
   if (error != ERROR_SUCCESS) {
+    if (error == ERROR_MORE_DATA) *chars = bytes + 1;
     buffer[0] = '\0';
     return error;
   }
-  if (type != REG_SZ && type != REG_EXPAND_SZ) {
-    buffer[0] = '\0';
-    return ERROR_INVALID_DATA;
-  }
-  buffer[bytes] = '\0';
+  buffer[bytes < *chars ? bytes : *chars - 1] = '\0';
   *chars = (ULONG)strlen(buffer) + 1;
   return ERROR_SUCCESS;
 }
@@ -93,11 +89,14 @@ LONG CRegistryKey::QueryStringValue(LPCSTR name, CString& value) {
 
 LONG CRegistryKey::QueryDWORDValue(LPCSTR name, DWORD& value) {
   DWORD type = 0;
-  DWORD data = 0;
-  DWORD bytes = sizeof(data);
-  LONG error = ::RegQueryValueExA(m_hKey, name, NULL, &type, (LPBYTE)&data, &bytes);
+  DWORD bytes = 0;
+  LONG error = ::RegQueryValueExA(m_hKey, name, NULL, &type, NULL, &bytes);
   if (error != ERROR_SUCCESS) return error;
-  if (type != REG_DWORD || bytes != sizeof(data)) return ERROR_INVALID_DATA;
+  if (type != REG_DWORD || bytes != sizeof(DWORD)) return ERROR_INVALID_DATA;
+  DWORD data = 0;
+  error = ::RegQueryValueExA(m_hKey, name, NULL, &type, (LPBYTE)&data, &bytes);
+  if (error != ERROR_SUCCESS) return error;
+  if (type != REG_DWORD || bytes != sizeof(DWORD)) return ERROR_INVALID_DATA;
   value = data;
   return ERROR_SUCCESS;
 }
