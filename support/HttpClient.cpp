@@ -40,13 +40,18 @@ CHttpClient::CHttpClient()
       m_internetCheckConnection(
           Bind<InternetCheckConnectionFn>(m_module, "InternetCheckConnectionA")),
       m_internetSetOption(Bind<InternetSetOptionFn>(m_module, "InternetSetOptionA")),
+      m_internetCrackUrl(Bind<InternetCrackUrlFn>(m_module, "InternetCrackUrlA")),
+      m_internetConnect(Bind<InternetConnectFn>(m_module, "InternetConnectA")),
+      m_httpOpenRequest(Bind<HttpOpenRequestFn>(m_module, "HttpOpenRequestA")),
+      m_httpSendRequest(Bind<HttpSendRequestFn>(m_module, "HttpSendRequestA")),
       m_session(NULL),
       m_timeout(kDefaultTimeout),
       m_maxLength(kDefaultMaxLength) {
   if (m_httpQueryInfo && m_internetOpen && m_internetOpenUrl && m_internetCloseHandle &&
-      m_internetReadFile && m_internetSetOption)
+      m_internetReadFile && m_internetSetOption && m_internetCrackUrl && m_internetConnect &&
+      m_httpOpenRequest && m_httpSendRequest)
     m_session = m_internetOpen(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, NULL, NULL, 0);
-  ApplyTimeout();
+  ApplyTimeout(m_session);
 }
 
 CHttpClient::~CHttpClient() {
@@ -58,24 +63,76 @@ void CHttpClient::SetFailureText(const char* text) { m_failureText = text ? text
 
 void CHttpClient::SetTimeout(DWORD milliseconds) {
   m_timeout = milliseconds;
-  ApplyTimeout();
+  ApplyTimeout(m_session);
 }
 
 void CHttpClient::SetMaxLength(DWORD bytes) { m_maxLength = bytes; }
 
-void CHttpClient::ApplyTimeout() {
-  if (!m_session) return;
+void CHttpClient::ApplyTimeout(HINTERNET handle) {
+  if (!handle) return;
   const DWORD options[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                            INTERNET_OPTION_RECEIVE_TIMEOUT};
   for (DWORD option : options) {
     DWORD value = m_timeout;
-    m_internetSetOption(m_session, option, &value, sizeof(value));
+    m_internetSetOption(handle, option, &value, sizeof(value));
   }
 }
 
-HINTERNET CHttpClient::OpenAddress(const char* address) {
-  if (!m_session || !address || !*address) return NULL;
-  return m_internetOpenUrl(m_session, address, NULL, 0, 0, 0);
+BOOL CHttpClient::OpenWebAddress(const char* address, COpened& opened) {
+  char host[INTERNET_MAX_HOST_NAME_LENGTH + 1];
+  char user[INTERNET_MAX_USER_NAME_LENGTH + 1];
+  char password[INTERNET_MAX_PASSWORD_LENGTH + 1];
+  char path[INTERNET_MAX_PATH_LENGTH + 1];
+  char extra[INTERNET_MAX_PATH_LENGTH + 1];
+  URL_COMPONENTSA parts;
+  memset(&parts, 0, sizeof(parts));
+  parts.dwStructSize = sizeof(parts);
+  parts.lpszHostName = host;
+  parts.dwHostNameLength = sizeof(host);
+  parts.lpszUserName = user;
+  parts.dwUserNameLength = sizeof(user);
+  parts.lpszPassword = password;
+  parts.dwPasswordLength = sizeof(password);
+  parts.lpszUrlPath = path;
+  parts.dwUrlPathLength = sizeof(path);
+  parts.lpszExtraInfo = extra;
+  parts.dwExtraInfoLength = sizeof(extra);
+  if (!m_internetCrackUrl(address, 0, 0, &parts) || !*host) return FALSE;
+
+  CString object = *path ? path : "/";
+  object += extra;
+  opened.m_connection =
+      m_internetConnect(m_session, host, parts.nPort, *user ? user : NULL,
+                        *password ? password : NULL, INTERNET_SERVICE_HTTP, 0, 0);
+  SecureZeroMemory(password, sizeof(password));
+  if (!opened.m_connection) return FALSE;
+  ApplyTimeout(opened.m_connection);
+  const DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0;
+  opened.m_request =
+      m_httpOpenRequest(opened.m_connection, "GET", object, NULL, NULL, NULL, flags, 0);
+  if (opened.m_request) {
+    ApplyTimeout(opened.m_request);
+    if (m_httpSendRequest(opened.m_request, NULL, 0, NULL, 0)) return TRUE;
+  }
+  CloseAddress(opened);
+  return FALSE;
+}
+
+BOOL CHttpClient::OpenAddress(const char* address, COpened& opened) {
+  opened.m_connection = NULL;
+  opened.m_request = NULL;
+  if (!m_session || !address || !*address) return FALSE;
+  if (_strnicmp(address, "http://", 7) == 0 || _strnicmp(address, "https://", 8) == 0)
+    return OpenWebAddress(address, opened);
+  opened.m_request = m_internetOpenUrl(m_session, address, NULL, 0, 0, 0);
+  return opened.m_request != NULL;
+}
+
+void CHttpClient::CloseAddress(COpened& opened) {
+  if (opened.m_request) m_internetCloseHandle(opened.m_request);
+  if (opened.m_connection) m_internetCloseHandle(opened.m_connection);
+  opened.m_request = NULL;
+  opened.m_connection = NULL;
 }
 
 BOOL CHttpClient::IsAnswerOk(HINTERNET request) {
@@ -135,8 +192,9 @@ BOOL CHttpClient::ReadAllText(HINTERNET request, CString& text) {
 }
 
 CString CHttpClient::FetchText(const char* address) {
-  HINTERNET request = OpenAddress(address);
-  if (!request) return m_failureText;
+  COpened opened;
+  if (!OpenAddress(address, opened)) return m_failureText;
+  HINTERNET request = opened.m_request;
   CString result = m_failureText;
   DWORD length = 0;
   if (IsAnswerOk(request)) {
@@ -154,14 +212,15 @@ CString CHttpClient::FetchText(const char* address) {
       }
     }
   }
-  m_internetCloseHandle(request);
+  CloseAddress(opened);
   return result;
 }
 
 BOOL CHttpClient::DownloadToFile(const char* address, const char* path) {
   if (!path || !*path) return FALSE;
-  HINTERNET request = OpenAddress(address);
-  if (!request) return FALSE;
+  COpened opened;
+  if (!OpenAddress(address, opened)) return FALSE;
+  HINTERNET request = opened.m_request;
   BYTE* buffer = NULL;
   DWORD length = 0;
   BOOL complete = FALSE;
@@ -169,7 +228,7 @@ BOOL CHttpClient::DownloadToFile(const char* address, const char* path) {
     buffer = (BYTE*)malloc(length ? length : 1);
     complete = buffer && ReadBody(request, buffer, length) == length;
   }
-  m_internetCloseHandle(request);
+  CloseAddress(opened);
 
   BOOL written = FALSE;
   if (complete) {

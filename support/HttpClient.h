@@ -4,7 +4,11 @@
 //
 // A client belongs to the thread that made it. Every request is bounded: a
 // time-out for connecting, sending and each wait for data, and a largest
-// body size, checked before anything is allocated.
+// body size, checked before anything is allocated. Web addresses (http and
+// https) are requested through a connection and a request handle of their
+// own, on which the time-outs are set (handles made by InternetOpenUrlA do
+// not take the session's time-outs everywhere); other addresses go through
+// InternetOpenUrlA.
 #ifndef SUPPORT_HTTPCLIENT_H
 #define SUPPORT_HTTPCLIENT_H
 
@@ -50,6 +54,12 @@ class CHttpClient {
   typedef BOOL(WINAPI* InternetReadFileFn)(HINTERNET, LPVOID, DWORD, LPDWORD);
   typedef BOOL(WINAPI* InternetCheckConnectionFn)(LPCSTR, DWORD, DWORD);
   typedef BOOL(WINAPI* InternetSetOptionFn)(HINTERNET, DWORD, LPVOID, DWORD);
+  typedef BOOL(WINAPI* InternetCrackUrlFn)(LPCSTR, DWORD, DWORD, LPURL_COMPONENTSA);
+  typedef HINTERNET(WINAPI* InternetConnectFn)(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR,
+                                               DWORD, DWORD, DWORD_PTR);
+  typedef HINTERNET(WINAPI* HttpOpenRequestFn)(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR,
+                                               LPCSTR*, DWORD, DWORD_PTR);
+  typedef BOOL(WINAPI* HttpSendRequestFn)(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD);
 
   HMODULE m_module;
   HttpQueryInfoFn m_httpQueryInfo;
@@ -59,6 +69,10 @@ class CHttpClient {
   InternetReadFileFn m_internetReadFile;
   InternetCheckConnectionFn m_internetCheckConnection;
   InternetSetOptionFn m_internetSetOption;
+  InternetCrackUrlFn m_internetCrackUrl;
+  InternetConnectFn m_internetConnect;
+  HttpOpenRequestFn m_httpOpenRequest;
+  HttpSendRequestFn m_httpSendRequest;
   CString m_failureText;
   HINTERNET m_session;
   DWORD m_timeout;    // ms; 30 seconds by default
@@ -68,8 +82,17 @@ class CHttpClient {
   CHttpClient(const CHttpClient&) = delete;
   CHttpClient& operator=(const CHttpClient&) = delete;
 
-  void ApplyTimeout();
-  HINTERNET OpenAddress(const char* address);
+  // An open address: the request (or URL) handle, and for a web address
+  // the connection it belongs to.
+  struct COpened {
+    HINTERNET m_connection;
+    HINTERNET m_request;
+  };
+
+  void ApplyTimeout(HINTERNET handle);
+  BOOL OpenAddress(const char* address, COpened& opened);
+  BOOL OpenWebAddress(const char* address, COpened& opened);
+  void CloseAddress(COpened& opened);
   BOOL IsAnswerOk(HINTERNET request);
   int GetContentLength(HINTERNET request, DWORD* length);
   DWORD ReadBody(HINTERNET request, BYTE* buffer, DWORD length);

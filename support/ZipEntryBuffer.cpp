@@ -6,7 +6,20 @@
 #include "support/Paths.h"
 #include "support/WholeFileWrite.h"
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace {
+
+// Deletes a file (never a folder) at path.
+void DeleteFileAt(const char* path) {
+#ifdef _WIN32
+  DeleteFileA(path);
+#else
+  unlink(path);
+#endif
+}
 
 // Writes size bytes to an open file and closes it; false when any byte or
 // the close failed.
@@ -52,11 +65,11 @@ BOOL CZipEntryBuffer::WriteToFile(const char* path, BOOL safe) const {
 
   FILE* file = fopen(path, "w+b");
   if (!file) {
-    remove(path);
+    DeleteFileAt(path);
     return FALSE;
   }
   if (!WriteAndClose(file, m_data, m_size)) {
-    remove(path);
+    DeleteFileAt(path);
     return FALSE;
   }
   return TRUE;

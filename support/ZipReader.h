@@ -10,9 +10,8 @@
 
 #include "classlib/Core.h"
 
+#include "support/ZipDirectory.h"
 #include "support/ZipEntryBuffer.h"
-
-struct CZipCentralHeader;
 
 // One member found by a search.
 struct CZipSearchRecord {
@@ -54,21 +53,14 @@ class CZipReader {
   // ExtractEntry of the first member whose name matches name.
   BOOL ExtractByName(const char* name, CZipEntryBuffer& buffer);
 
-  HANDLE m_file;                  // INVALID_HANDLE_VALUE when closed
-  BYTE m_endRecord[22];           // the end-of-central-directory record
-  BYTE** m_entries;               // one pointer per entry into m_directory
-  int m_entryCount;
-  BYTE* m_directory;              // the whole central directory
-  DWORD m_directorySize;
-  DWORD m_directoryStart;         // file offset of the central directory
+  HANDLE m_file;              // INVALID_HANDLE_VALUE when closed
+  CZipDirectory m_directory;  // end record, entry table and central directory
 
  private:
   CZipReader(const CZipReader&) = delete;
   CZipReader& operator=(const CZipReader&) = delete;
 
-  BOOL ReadDirectory(DWORD fileSize);
-  BOOL ReadAt(DWORD offset, void* buffer, DWORD size);
-  BOOL GetEntryHeader(int index, CZipCentralHeader& header) const;
+  static BOOL ReadAt(void* reader, DWORD offset, void* buffer, DWORD size);
 };
 
 #endif  // SUPPORT_ZIPREADER_H
