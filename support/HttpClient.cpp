@@ -9,7 +9,7 @@ namespace {
 const char kAgent[] = "Quillbeam Browser";
 const DWORD kDefaultTimeout = 30000;
 const DWORD kDefaultMaxLength = 64u * 1024 * 1024;
-const DWORD kTextPiece = 50000;
+const DWORD kTextChunk = 50000;
 
 template <typename T>
 T Bind(HMODULE module, const char* name) {
@@ -101,9 +101,8 @@ BOOL CHttpClient::OpenWebAddress(const char* address, COpened& opened) {
 
   CString object = *path ? path : "/";
   object += extra;
-  opened.m_connection =
-      m_internetConnect(m_session, host, parts.nPort, *user ? user : NULL,
-                        *password ? password : NULL, INTERNET_SERVICE_HTTP, 0, 0);
+  opened.m_connection = m_internetConnect(m_session, host, parts.nPort, *user ? user : NULL,
+                                          *password ? password : NULL, INTERNET_SERVICE_HTTP, 0, 0);
   SecureZeroMemory(password, sizeof(password));
   if (!opened.m_connection) return FALSE;
   ApplyTimeout(opened.m_connection);
@@ -169,25 +168,25 @@ DWORD CHttpClient::ReadBody(HINTERNET request, BYTE* buffer, DWORD length) {
   return total;
 }
 
-// Gathers a body of unknown length in pieces; FALSE when it grows beyond
+// Gathers a body of unknown length in chunks; FALSE when it grows beyond
 // the largest size accepted.
 BOOL CHttpClient::ReadAllText(HINTERNET request, CString& text) {
-  BYTE* piece = (BYTE*)malloc(kTextPiece);
-  if (!piece) return FALSE;
+  BYTE* chunk = (BYTE*)malloc(kTextChunk);
+  if (!chunk) return FALSE;
   DWORD total = 0;
   BOOL ok = TRUE;
   for (;;) {
     Sleep(0);
     DWORD read = 0;
-    if (!m_internetReadFile(request, piece, kTextPiece, &read) || read == 0) break;
+    if (!m_internetReadFile(request, chunk, kTextChunk, &read) || read == 0) break;
     total += read;
     if (total > m_maxLength || total < read) {
       ok = FALSE;
       break;
     }
-    text += CString((const char*)piece, (int)strnlen((const char*)piece, read));
+    text += CString((const char*)chunk, (int)strnlen((const char*)chunk, read));
   }
-  free(piece);
+  free(chunk);
   return ok;
 }
 
@@ -237,8 +236,10 @@ BOOL CHttpClient::DownloadToFile(const char* address, const char* path) {
     if (file) {
       const bool allWritten = length == 0 || fwrite(buffer, 1, length, file) == length;
       const bool closed = fclose(file) == 0;
-      if (allWritten && closed) written = MoveTemporaryInPlace(temporary, path);
-      else remove(temporary);
+      if (allWritten && closed)
+        written = MoveTemporaryInPlace(temporary, path);
+      else
+        remove(temporary);
     }
   }
   free(buffer);

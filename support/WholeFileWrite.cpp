@@ -22,8 +22,8 @@ unsigned long ProcessNumber() {
 // Opens path for binary writing only when no file of that name exists.
 FILE* CreateNewFile(const char* path) {
 #ifdef _WIN32
-  HANDLE handle = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              NULL);
+  HANDLE handle =
+      CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE) return NULL;
   CloseHandle(handle);
   return fopen(path, "r+b");

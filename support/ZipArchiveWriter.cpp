@@ -61,8 +61,10 @@ DWORD DosDateOf(const zip_fileinfo* info) {
   if (info->dosDate) return (DWORD)info->dosDate;
   const tm_zip& t = info->tmz_date;
   uInt year = t.tm_year;
-  if (year >= 1980) year -= 1980;
-  else if (year >= 80) year -= 80;
+  if (year >= 1980)
+    year -= 1980;
+  else if (year >= 80)
+    year -= 80;
   if (year > 127 || t.tm_mon > 11 || t.tm_mday < 1 || t.tm_mday > 31) return kEarliestDosDate;
   const DWORD date = (DWORD)(t.tm_mday + 32 * (t.tm_mon + 1) + 512 * year);
   const DWORD time = (DWORD)(t.tm_sec / 2 + 32 * t.tm_min + 2048 * t.tm_hour);
@@ -112,16 +114,16 @@ struct CZipArchiveState {
   FILE* m_file = NULL;
   CString m_path;
   CString m_temporaryPath;
-  ULONGLONG m_offset = 0;       // where the next byte goes
-  bool m_failed = false;        // a write failed: the archive is lost
-  std::string m_directory;      // central directory records so far
+  ULONGLONG m_offset = 0;   // where the next byte goes
+  bool m_failed = false;    // a write failed: the archive is lost
+  std::string m_directory;  // central directory records so far
   unsigned m_entryCount = 0;
-  std::string m_comment;        // the comment of the archive added to
+  std::string m_comment;  // the comment of the archive added to
   bool m_keepComment = false;
 
   // The entry being written.
   bool m_inEntry = false;
-  std::string m_central;        // its central record, sizes filled in at the end
+  std::string m_central;  // its central record, sizes filled in at the end
   ULONGLONG m_localOffset = 0;
   int m_method = 0;
   bool m_deflating = false;
@@ -138,8 +140,10 @@ namespace {
 // Writes bytes at the current end of the archive.
 bool Emit(CZipArchiveState* zip, const void* data, size_t size) {
   if (zip->m_failed) return false;
-  if (size > 0 && fwrite(data, 1, size, zip->m_file) != size) zip->m_failed = true;
-  else zip->m_offset += size;
+  if (size > 0 && fwrite(data, 1, size, zip->m_file) != size)
+    zip->m_failed = true;
+  else
+    zip->m_offset += size;
   return !zip->m_failed;
 }
 
@@ -149,11 +153,11 @@ bool EmitEntryData(CZipArchiveState* zip, const BYTE* data, size_t size) {
   if (!zip->m_cipher) return Emit(zip, data, size);
   BYTE buffer[kOutputChunk];
   while (size > 0) {
-    const size_t piece = size < sizeof(buffer) ? size : sizeof(buffer);
-    for (size_t i = 0; i < piece; i++) buffer[i] = zip->m_cipher->Encrypt(data[i]);
-    if (!Emit(zip, buffer, piece)) return false;
-    data += piece;
-    size -= piece;
+    const size_t chunk = size < sizeof(buffer) ? size : sizeof(buffer);
+    for (size_t i = 0; i < chunk; i++) buffer[i] = zip->m_cipher->Encrypt(data[i]);
+    if (!Emit(zip, buffer, chunk)) return false;
+    data += chunk;
+    size -= chunk;
   }
   return true;
 }
@@ -196,9 +200,9 @@ bool CopyPrefix(CZipArchiveState* zip, FILE* source, ULONGLONG count) {
   if (!SeekTo(source, 0)) return false;
   BYTE buffer[65536];
   while (count > 0) {
-    const size_t piece = count < sizeof(buffer) ? (size_t)count : sizeof(buffer);
-    if (fread(buffer, 1, piece, source) != piece || !Emit(zip, buffer, piece)) return false;
-    count -= piece;
+    const size_t chunk = count < sizeof(buffer) ? (size_t)count : sizeof(buffer);
+    if (fread(buffer, 1, chunk, source) != chunk || !Emit(zip, buffer, chunk)) return false;
+    count -= chunk;
   }
   return true;
 }
@@ -211,13 +215,14 @@ bool TakeOverArchive(CZipArchiveState* zip, const char* path) {
   bool ok = false;
   ULONGLONG size = 0;
   if (SeekToEnd(source, &size) && size >= (ULONGLONG)kZipEndRecordSize && size <= kMaxOffset) {
-    const size_t tailSize = (size_t)(size < 0x10000 + kZipEndRecordSize
-                                         ? size : 0x10000 + kZipEndRecordSize);
+    const size_t tailSize =
+        (size_t)(size < 0x10000 + kZipEndRecordSize ? size : 0x10000 + kZipEndRecordSize);
     std::string tail(tailSize, '\0');
     const ULONGLONG tailStart = size - tailSize;
     CZipEndRecord end;
     long at = -1;
-    if (ReadAt(source, tailStart, &tail[0], tailSize)) at = FindZipEndRecord((const BYTE*)tail.data(), tailSize);
+    if (ReadAt(source, tailStart, &tail[0], tailSize))
+      at = FindZipEndRecord((const BYTE*)tail.data(), tailSize);
     if (at >= 0 && ParseZipEndRecord((const BYTE*)tail.data() + at, end) &&
         end.m_entryCount == end.m_totalEntries && tailStart + at >= end.m_directorySize &&
         tailStart + at - end.m_directorySize == end.m_directoryOffset &&
@@ -273,8 +278,7 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
                          const void* extrafield_local, uInt size_extrafield_local,
                          const void* extrafield_global, uInt size_extrafield_global,
                          const char* comment, int method, int level, int raw, int windowBits,
-                         int memLevel, int strategy, const char* password,
-                         uLong crcForCrypting) {
+                         int memLevel, int strategy, const char* password, uLong crcForCrypting) {
   CZipArchiveState* zip = file;
   if (!zip) return ZIP_PARAMERROR;
   if (zip->m_inEntry) {
@@ -331,7 +335,8 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
   AppendDword(central, zipfi ? (DWORD)zipfi->external_fa : 0);
   AppendDword(central, (DWORD)zip->m_offset);
   central.append(filename, nameLength);
-  if (size_extrafield_global) central.append((const char*)extrafield_global, size_extrafield_global);
+  if (size_extrafield_global)
+    central.append((const char*)extrafield_global, size_extrafield_global);
   if (commentLength) central.append(comment, commentLength);
 
   zip->m_localOffset = zip->m_offset;
@@ -392,8 +397,7 @@ int zipCloseFileInZip(zipFile file) {
     zip->m_stream.avail_in = 0;
     if (!Deflate(zip, Z_FINISH)) result = ZIP_ERRNO;
   }
-  if (zip->m_unpacked > kMaxOffset || zip->m_packed > kMaxOffset ||
-      zip->m_offset > kMaxOffset)
+  if (zip->m_unpacked > kMaxOffset || zip->m_packed > kMaxOffset || zip->m_offset > kMaxOffset)
     result = ZIP_PARAMERROR;
   if (result == ZIP_OK && !PatchLocalHeader(zip)) result = ZIP_ERRNO;
   if (result == ZIP_OK) {
@@ -417,8 +421,9 @@ int zipClose(zipFile file, const char* global_comment) {
   if (!zip) return ZIP_PARAMERROR;
   int result = ZIP_OK;
   if (zip->m_inEntry && zipCloseFileInZip(zip) != ZIP_OK) result = ZIP_ERRNO;
-  std::string comment = global_comment ? std::string(global_comment)
-                                       : zip->m_keepComment ? zip->m_comment : std::string();
+  std::string comment = global_comment       ? std::string(global_comment)
+                        : zip->m_keepComment ? zip->m_comment
+                                             : std::string();
   if (comment.size() > 0xFFFF) comment.resize(0xFFFF);
 
   std::string end;
@@ -433,16 +438,17 @@ int zipClose(zipFile file, const char* global_comment) {
   end += comment;
   if (zip->m_offset + zip->m_directory.size() + end.size() > kMaxOffset) result = ZIP_PARAMERROR;
 
-  if (result == ZIP_OK &&
-      (!Emit(zip, zip->m_directory.data(), zip->m_directory.size()) ||
-       !Emit(zip, end.data(), end.size())))
+  if (result == ZIP_OK && (!Emit(zip, zip->m_directory.data(), zip->m_directory.size()) ||
+                           !Emit(zip, end.data(), end.size())))
     result = ZIP_ERRNO;
   const bool closed = fclose(zip->m_file) == 0;
   zip->m_file = NULL;
   if (result == ZIP_OK && !closed) result = ZIP_ERRNO;
   if (result == ZIP_OK) {
-    if (MoveTemporaryInPlace(zip->m_temporaryPath, zip->m_path)) zip->m_temporaryPath.Empty();
-    else result = ZIP_ERRNO;
+    if (MoveTemporaryInPlace(zip->m_temporaryPath, zip->m_path))
+      zip->m_temporaryPath.Empty();
+    else
+      result = ZIP_ERRNO;
   }
   Release(zip);
   return result;

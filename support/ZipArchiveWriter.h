@@ -66,8 +66,7 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
                          const void* extrafield_local, uInt size_extrafield_local,
                          const void* extrafield_global, uInt size_extrafield_global,
                          const char* comment, int method, int level, int raw, int windowBits,
-                         int memLevel, int strategy, const char* password,
-                         uLong crcForCrypting);
+                         int memLevel, int strategy, const char* password, uLong crcForCrypting);
 
 // Appends len bytes to the open entry.
 int zipWriteInFileInZip(zipFile file, const void* buf, unsigned len);

@@ -38,9 +38,8 @@ BOOL CZipDirectory::FindEndRecord(DWORD archiveSize, ZipReadAtFn read, void* sou
   const DWORD tailSize = archiveSize < kLongestTail ? archiveSize : kLongestTail;
   BYTE* tail = (BYTE*)malloc(tailSize);
   if (!tail) return FALSE;
-  const long at = read(source, archiveSize - tailSize, tail, tailSize)
-                      ? FindZipEndRecord(tail, tailSize)
-                      : -1;
+  const long at =
+      read(source, archiveSize - tailSize, tail, tailSize) ? FindZipEndRecord(tail, tailSize) : -1;
   if (at >= 0) memcpy(m_endRecord, tail + at, kZipEndRecordSize);
   free(tail);
   if (at < 0) return FALSE;

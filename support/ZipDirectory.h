@@ -39,12 +39,12 @@ class CZipDirectory {
   // and CRC-32.
   BOOL Extract(int index, ZipReadAtFn read, void* source, BYTE** data, DWORD* size) const;
 
-  BYTE m_endRecord[22];   // as it stands in the archive
-  BYTE** m_entries;       // one pointer per entry into m_directory
+  BYTE m_endRecord[22];  // as it stands in the archive
+  BYTE** m_entries;      // one pointer per entry into m_directory
   int m_entryCount;
-  BYTE* m_directory;      // the whole central directory
+  BYTE* m_directory;  // the whole central directory
   DWORD m_directorySize;
-  DWORD m_directoryStart; // archive offset of the directory
+  DWORD m_directoryStart;  // archive offset of the directory
 
  private:
   CZipDirectory(const CZipDirectory&) = delete;

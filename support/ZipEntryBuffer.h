@@ -24,8 +24,8 @@ class CZipEntryBuffer {
   // directly and removed again when the write fails. 1 on success, else 0.
   BOOL WriteToFile(const char* path, BOOL safe = TRUE) const;
 
-  BYTE* m_data;   // owned; null when empty
-  DWORD m_size;   // bytes of m_data
+  BYTE* m_data;  // owned; null when empty
+  DWORD m_size;  // bytes of m_data
 
  private:
   CZipEntryBuffer(const CZipEntryBuffer&) = delete;

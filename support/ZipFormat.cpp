@@ -34,10 +34,10 @@ DWORD UpdateZipCrc(DWORD crc, const void* data, size_t size) {
   const Bytef* bytes = (const Bytef*)data;
   // zlib takes at most a uInt per call.
   while (size > 0) {
-    const uInt piece = size > 0x40000000u ? 0x40000000u : (uInt)size;
-    crc = (DWORD)crc32(crc, bytes, piece);
-    bytes += piece;
-    size -= piece;
+    const uInt chunk = size > 0x40000000u ? 0x40000000u : (uInt)size;
+    crc = (DWORD)crc32(crc, bytes, chunk);
+    bytes += chunk;
+    size -= chunk;
   }
   return crc;
 }
@@ -79,8 +79,8 @@ BOOL ParseZipCentralHeader(const BYTE* directory, size_t size, size_t offset,
   out.m_extraLength = ReadZipWord(header + 30);
   out.m_commentLength = ReadZipWord(header + 32);
   out.m_localOffset = ReadZipDword(header + 42);
-  out.m_recordSize = (DWORD)kZipCentralHeaderSize + out.m_nameLength + out.m_extraLength +
-                     out.m_commentLength;
+  out.m_recordSize =
+      (DWORD)kZipCentralHeaderSize + out.m_nameLength + out.m_extraLength + out.m_commentLength;
   return size - offset >= out.m_recordSize ? TRUE : FALSE;
 }
 
@@ -160,8 +160,8 @@ BOOL DecodeZipMemberData(const CZipMemberData& member, const BYTE* packed, BYTE*
   } else if (member.m_method == kZipMethodDeflated) {
     // Even an empty member has a (tiny) stream that must be well formed.
     BYTE spare;
-    decoded = InflateExactly(packed, member.m_packedSize, data ? data : &spare,
-                             member.m_unpackedSize);
+    decoded =
+        InflateExactly(packed, member.m_packedSize, data ? data : &spare, member.m_unpackedSize);
   }
   if (!decoded || UpdateZipCrc(0, data, member.m_unpackedSize) != member.m_crc) {
     free(data);

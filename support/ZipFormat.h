@@ -37,10 +37,10 @@ DWORD UpdateZipCrc(DWORD crc, const void* data, size_t size);
 
 // End of central directory record (22 bytes, without the comment).
 struct CZipEndRecord {
-  WORD m_entryCount;       // entries on this disk
-  WORD m_totalEntries;     // entries in the archive
-  DWORD m_directorySize;   // bytes of the central directory
-  DWORD m_directoryOffset; // where the central directory starts
+  WORD m_entryCount;        // entries on this disk
+  WORD m_totalEntries;      // entries in the archive
+  DWORD m_directorySize;    // bytes of the central directory
+  DWORD m_directoryOffset;  // where the central directory starts
   WORD m_commentLength;
 };
 

@@ -11,8 +11,10 @@ bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 bool IsParentPart(const char* part, size_t length) {
   int dots = 0;
   for (size_t i = 0; i < length; i++) {
-    if (part[i] == '.') dots++;
-    else if (part[i] != ' ') return false;
+    if (part[i] == '.')
+      dots++;
+    else if (part[i] != ' ')
+      return false;
   }
   return dots >= 2;
 }
@@ -78,8 +80,8 @@ CString MakeZipEntryName(const char* name) {
   for (const char* p = rest;; p++) {
     if (*p && !IsSeparator(*p)) continue;
     const size_t length = (size_t)(p - part);
-    const bool dropped = length == 0 || (length == 1 && part[0] == '.') ||
-                         IsParentPart(part, length);
+    const bool dropped =
+        length == 0 || (length == 1 && part[0] == '.') || IsParentPart(part, length);
     if (!dropped) {
       if (!result.IsEmpty()) result += '/';
       result += CString(part, (int)length);

@@ -22,7 +22,7 @@ struct CZipSearchRecord {
   // 0x40 encrypted, 0x800 flag bits 1 or 2 (deflate level), 0x1000 any of
   // flag bits 4 to 6, combined; 0x80 when none of them applies.
   DWORD m_attributes;
-  int m_index;            // entry index for ExtractEntry
+  int m_index;  // entry index for ExtractEntry
 };
 
 class CZipReader {

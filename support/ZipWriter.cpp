@@ -17,7 +17,8 @@ bool ComputeFileCrc(FILE* file, DWORD* crc) {
   BYTE buffer[16384];
   DWORD value = 0;
   size_t count;
-  while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0) value = UpdateZipCrc(value, buffer, count);
+  while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
+    value = UpdateZipCrc(value, buffer, count);
   if (ferror(file)) return false;
   *crc = value;
   return true;

@@ -32,9 +32,9 @@ class CZipWriter {
   // open or finishing failed; the archive is released in both cases.
   BOOL Close(const char* comment = NULL);
 
-  int m_state;      // 1 while an archive is open
-  zipFile m_zip;    // null when none
-  CString m_path;   // as given to Open
+  int m_state;     // 1 while an archive is open
+  zipFile m_zip;   // null when none
+  CString m_path;  // as given to Open
 
  private:
   CZipWriter(const CZipWriter&) = delete;

@@ -18,8 +18,8 @@
 inline std::string HostPathOf(const std::string& path) {
 #ifdef _WIN32
   typedef char*(CDECL * UnixNameFn)(LPCWSTR);
-  static UnixNameFn unixName =
-      (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+  static UnixNameFn unixName = (UnixNameFn)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                                 "wine_get_unix_file_name");
   if (!unixName) return std::string();
   WCHAR wide[MAX_PATH];
   if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) return std::string();

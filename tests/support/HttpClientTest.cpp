@@ -18,7 +18,8 @@ namespace {
 // one thread per connection, every connection closed after its answer.
 class CTestServer {
  public:
-  CTestServer() : m_listener(INVALID_SOCKET), m_port(0), m_stop(CreateEventA(NULL, TRUE, FALSE, NULL)) {
+  CTestServer()
+      : m_listener(INVALID_SOCKET), m_port(0), m_stop(CreateEventA(NULL, TRUE, FALSE, NULL)) {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     m_listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -28,8 +29,8 @@ class CTestServer {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     int size = sizeof(address);
-    if (bind(m_listener, (sockaddr*)&address, sizeof(address)) == 0 && listen(m_listener, 16) == 0 &&
-        getsockname(m_listener, (sockaddr*)&address, &size) == 0)
+    if (bind(m_listener, (sockaddr*)&address, sizeof(address)) == 0 &&
+        listen(m_listener, 16) == 0 && getsockname(m_listener, (sockaddr*)&address, &size) == 0)
       m_port = ntohs(address.sin_port);
     m_acceptor = std::thread([this] { Accept(); });
   }
@@ -204,7 +205,8 @@ TEST(HttpClient, DownloadsWholeFilesOnly) {
   EXPECT_TRUE(CTestServer::Binary() == CScratchFolder::ReadFile(path));
   // Above the largest size nothing is read.
   client.SetMaxLength(1000);
-  EXPECT_FALSE(client.DownloadToFile(server.Url("/image.bin").c_str(), folder.Path("capped").c_str()));
+  EXPECT_FALSE(
+      client.DownloadToFile(server.Url("/image.bin").c_str(), folder.Path("capped").c_str()));
   EXPECT_FALSE(CScratchFolder::Exists(folder.Path("capped")));
   client.SetMaxLength(64u << 20);
   // A file that cannot be created.

@@ -54,7 +54,7 @@ TEST(ZipArchiveWriter, LocalHeadersCarryTheRealSizesAndNoDescriptors) {
     const BYTE* central = (const BYTE*)bytes.data() + CentralHeaderOffset(bytes, (int)i);
     EXPECT_EQ(kZipLocalSignature, ReadZipDword(local));
     EXPECT_EQ(0, ReadZipWord(local + 6) & kZipFlagDataDescriptor);
-    EXPECT_EQ(ReadZipWord(central + 10), ReadZipWord(local + 8));  // method
+    EXPECT_EQ(ReadZipWord(central + 10), ReadZipWord(local + 8));     // method
     EXPECT_EQ(ReadZipDword(central + 16), ReadZipDword(local + 14));  // CRC
     EXPECT_EQ(ReadZipDword(central + 20), ReadZipDword(local + 18));  // packed
     EXPECT_EQ(members[i].m_data.size(), ReadZipDword(local + 22));
@@ -106,9 +106,8 @@ TEST(ZipArchiveWriter, AddingToAnArchiveKeepsItsEntriesAndComment) {
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_ADDINZIP);
   ASSERT_TRUE(zip != NULL);
   const std::string added = SampleText(5000);
-  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "added.txt", NULL, NULL, 0, NULL, 0, NULL,
-                                         Z_DEFLATED, 9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
-                                         NULL, 0));
+  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "added.txt", NULL, NULL, 0, NULL, 0, NULL, Z_DEFLATED,
+                                         9, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, NULL, 0));
   ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, added.data(), (unsigned)added.size()));
   // Until the archive is closed the old one stands.
   std::vector<CTestEntry> entries;
@@ -118,7 +117,8 @@ TEST(ZipArchiveWriter, AddingToAnArchiveKeepsItsEntriesAndComment) {
 
   ASSERT_TRUE(ReadArchive(CScratchFolder::ReadFile(path), entries));
   ASSERT_EQ(members.size() + 1, entries.size());
-  for (size_t i = 0; i < members.size(); i++) EXPECT_TRUE(SameBytes(members[i].m_data, entries[i].m_data));
+  for (size_t i = 0; i < members.size(); i++)
+    EXPECT_TRUE(SameBytes(members[i].m_data, entries[i].m_data));
   EXPECT_EQ("added.txt", entries.back().m_name);
   EXPECT_TRUE(SameBytes(added, entries.back().m_data));
   std::string output;
@@ -133,7 +133,8 @@ TEST(ZipArchiveWriter, AddingToAnArchiveKeepsItsEntriesAndComment) {
   EXPECT_EQ(0, RunHostCommand(folder, "unzip -z grow.zip", &output));
   EXPECT_NE(std::string::npos, output.find("Replaced")) << output;
   EXPECT_EQ(std::string::npos, output.find("Kept")) << output;
-  EXPECT_EQ(std::vector<std::string>({"command.log", "command.rc", "grow.zip"}), FolderNames(folder));
+  EXPECT_EQ(std::vector<std::string>({"command.log", "command.rc", "grow.zip"}),
+            FolderNames(folder));
 }
 
 TEST(ZipArchiveWriter, ArchiveTakesItsPlaceOnlyWhenComplete) {
@@ -141,8 +142,8 @@ TEST(ZipArchiveWriter, ArchiveTakesItsPlaceOnlyWhenComplete) {
   const std::string path = Write(folder, "target.zip", "earlier file");
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
   ASSERT_TRUE(zip != NULL);
-  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "a.txt", NULL, NULL, 0, NULL, 0, NULL, Z_DEFLATED,
-                                         -1, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, NULL, 0));
+  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "a.txt", NULL, NULL, 0, NULL, 0, NULL, Z_DEFLATED, -1,
+                                         0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, NULL, 0));
   ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, "abc", 3));
   EXPECT_EQ("earlier file", CScratchFolder::ReadFile(path));
   // An entry left open is closed with the archive.
@@ -193,8 +194,8 @@ TEST(ZipArchiveWriter, CallsOutOfPlaceAreRefused) {
 
   // An encrypted entry whose data does not match the CRC given beforehand
   // is reported.
-  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "b", NULL, NULL, 0, NULL, 0, NULL, Z_DEFLATED, -1,
-                                         0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, "pw", 12345));
+  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "b", NULL, NULL, 0, NULL, 0, NULL, Z_DEFLATED, -1, 0,
+                                         -MAX_WBITS, 8, Z_DEFAULT_STRATEGY, "pw", 12345));
   EXPECT_EQ(ZIP_OK, zipWriteInFileInZip(zip, "data", 4));
   EXPECT_EQ(ZIP_PARAMERROR, zipCloseFileInZip(zip));
   EXPECT_EQ(ZIP_OK, zipClose(zip, NULL));

@@ -100,16 +100,15 @@ TEST(ZipDirectory, DamagedArchivesFailCleanly) {
       {"central signature broken", [&](std::string& b) { b[CentralHeaderOffset(b, 2)] = 'X'; },
        false, -1},
       {"local header beyond the directory",
-       [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 42, (DWORD)end); }, true,
-       1},
+       [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 42, (DWORD)end); }, true, 1},
       {"local header offset far away",
        [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 42, 0xFFFFFFF0u); }, true,
        1},
       {"local signature broken", [&](std::string& b) { b[LocalHeaderOffset(b, 0)] = 'X'; }, true,
        0},
       {"packed size past the directory",
-       [&](std::string& b) { PatchDword(b, LocalHeaderOffset(b, 0) + 18, (DWORD)b.size()); },
-       true, 0},
+       [&](std::string& b) { PatchDword(b, LocalHeaderOffset(b, 0) + 18, (DWORD)b.size()); }, true,
+       0},
       {"deflated size one too large",
        [&](std::string& b) {
          PatchDword(b, LocalHeaderOffset(b, 0) + 22, (DWORD)members[0].m_data.size() + 1);
@@ -134,10 +133,9 @@ TEST(ZipDirectory, DamagedArchivesFailCleanly) {
        [&](std::string& b) { b[LocalHeaderOffset(b, 1) + 30 + 9 + 10] ^= 0x55; }, true, 1},
       {"local name length past the data",
        [&](std::string& b) { PatchWord(b, LocalHeaderOffset(b, 4) + 26, 0xFFFF); }, true, 4},
-      {"encrypted flag set",
-       [&](std::string& b) { b[LocalHeaderOffset(b, 0) + 6] |= 1; }, true, 0},
-      {"unknown method",
-       [&](std::string& b) { PatchWord(b, LocalHeaderOffset(b, 4) + 8, 14); }, true, 4},
+      {"encrypted flag set", [&](std::string& b) { b[LocalHeaderOffset(b, 0) + 6] |= 1; }, true, 0},
+      {"unknown method", [&](std::string& b) { PatchWord(b, LocalHeaderOffset(b, 4) + 8, 14); },
+       true, 4},
   };
   for (const Case& c : cases) {
     std::string bytes = good;

@@ -186,8 +186,8 @@ TEST(ZipReader, MatchingAgreesWithTheSystemsMatching) {
   MatchFn match = (MatchFn)(void*)GetProcAddress(shlwapi, "PathMatchSpecA");
   ASSERT_TRUE(match != NULL);
   const char* names[] = {"a\\b.png", "readme", "x.tar.gz", "ABC.Jpg", "a b.txt"};
-  const char* masks[] = {"*.png", "*.*", "*", "a\\b.png", "*.jpg;*.png", "*.jpg; *.png",
-                         "read?e", "*.gz", "abc.jpg", "*b*", "a?b.txt", "?"};
+  const char* masks[] = {"*.png",  "*.*",  "*",       "a\\b.png", "*.jpg;*.png", "*.jpg; *.png",
+                         "read?e", "*.gz", "abc.jpg", "*b*",      "a?b.txt",     "?"};
   for (const char* name : names)
     for (const char* mask : masks)
       EXPECT_EQ(match(name, mask) != FALSE, MatchMemberMasks(name, mask) != FALSE)
@@ -200,7 +200,9 @@ TEST(ZipReader, EntryDetails) {
   // An entry name in the OEM code page; names of 260 bytes and more are not
   // reported; an encrypted entry is reported and not extracted.
   std::vector<CTestMember> members(6);
-  members[0].m_name = "\x81" "ber.txt";
+  members[0].m_name =
+      "\x81"
+      "ber.txt";
   members[0].m_data = "oem";
   members[1].m_name = std::string(260, 'n');
   members[1].m_data = "long";
@@ -218,9 +220,15 @@ TEST(ZipReader, EntryDetails) {
   ASSERT_TRUE(reader.Open(path.c_str()));
 
   char expected[16] = {0};
-  OemToCharBuffA("\x81" "ber.txt", expected, 8);
+  OemToCharBuffA(
+      "\x81"
+      "ber.txt",
+      expected, 8);
   if (GetOEMCP() == 437 && GetACP() == 1252) {
-    EXPECT_STREQ("\xFC" "ber.txt", expected);
+    EXPECT_STREQ(
+        "\xFC"
+        "ber.txt",
+        expected);
   }
   const std::vector<std::string> names = ListNames(reader);
   ASSERT_EQ(5u, names.size());
@@ -261,9 +269,9 @@ TEST(ZipReader, EntryDetails) {
 TEST(ZipReader, DamagedArchivesWriteNothingOutsideTheTarget) {
   CScratchFolder folder;
   std::vector<CTestMember> members(8);
-  const char* names[] = {"ok.txt",          "sub/",        "sub/fine.txt",       "../escape1.txt",
-                         "..\\escape2.txt", "C:escape3.txt", "sub/../../escape4.txt",
-                         "\\escape5.txt"};
+  const char* names[] = {
+      "ok.txt",          "sub/",          "sub/fine.txt",          "../escape1.txt",
+      "..\\escape2.txt", "C:escape3.txt", "sub/../../escape4.txt", "\\escape5.txt"};
   for (int i = 0; i < 8; i++) {
     members[i].m_name = names[i];
     if (i != 1) members[i].m_data = SampleText(100 + i);
@@ -302,7 +310,8 @@ TEST(ZipReader, DamagedArchivesWriteNothingOutsideTheTarget) {
     for (const auto& entry : std::filesystem::directory_iterator(scratch.Root()))
       top.insert(entry.path().filename().string());
     EXPECT_EQ(std::set<std::string>({"damaged.zip", "target"}), top) << c.what;
-    for (const char* escaped : {"C:\\escape3.txt", "C:\\escape5.txt", "escape3.txt"})
+    const char* escapes[] = {"C:\\escape3.txt", "C:\\escape5.txt", "\\escape5.txt", "escape3.txt"};
+    for (const char* escaped : escapes)
       EXPECT_FALSE(CScratchFolder::Exists(escaped)) << c.what << ": " << escaped;
     const std::set<std::string> tree = TreeOf(target);
     for (const std::string& name : tree) EXPECT_EQ(std::string::npos, name.find("escape")) << name;
@@ -334,8 +343,9 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
 
   CZipReader reader;
   ASSERT_TRUE(reader.Open(archive.c_str()));
-  EXPECT_EQ(std::vector<std::string>({"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt"}),
-            ListNames(reader));
+  EXPECT_EQ(
+      std::vector<std::string>({"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt"}),
+      ListNames(reader));
   CZipEntryBuffer buffer;
   ASSERT_TRUE(reader.ExtractByName("Pics\\a\\text.txt", buffer));
   EXPECT_TRUE(SameBytes(CScratchFolder::ReadFile(text), Bytes(buffer)));
@@ -357,7 +367,8 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   ASSERT_TRUE(GetFileAttributesExA(noise.c_str(), GetFileExInfoStandard, &data));
   FILETIME local;
   FileTimeToLocalFileTime(&data.ftLastWriteTime, &local);
-  const LONGLONG stamp = ((LONGLONG)record.m_time.dwHighDateTime << 32) | record.m_time.dwLowDateTime;
+  const LONGLONG stamp =
+      ((LONGLONG)record.m_time.dwHighDateTime << 32) | record.m_time.dwLowDateTime;
   const LONGLONG actual = ((LONGLONG)local.dwHighDateTime << 32) | local.dwLowDateTime;
   EXPECT_LE(llabs(stamp - actual), 20000000LL);
   if (GetOEMCP() == 437) {

@@ -24,7 +24,8 @@ struct CTestMember {
 
 // Writes the members with the low-level writer into a file of the folder and
 // returns the archive's bytes (empty when writing failed).
-inline std::string BuildArchive(const CScratchFolder& folder, const std::vector<CTestMember>& members,
+inline std::string BuildArchive(const CScratchFolder& folder,
+                                const std::vector<CTestMember>& members,
                                 const char* comment = NULL) {
   const std::string path = folder.Path("built.zip");
   zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
@@ -35,13 +36,12 @@ inline std::string BuildArchive(const CScratchFolder& folder, const std::vector<
     memset(&info, 0, sizeof(info));
     info.dosDate = 0x52A46B2E;  // 4 May 2021, 13:25:28
     const DWORD crc = UpdateZipCrc(0, member.m_data.data(), member.m_data.size());
-    ok = ok && zipOpenNewFileInZip3(zip, member.m_name.c_str(), &info, NULL, 0, NULL, 0, NULL,
-                                    member.m_method, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8,
-                                    Z_DEFAULT_STRATEGY,
-                                    member.m_password.empty() ? NULL : member.m_password.c_str(),
-                                    crc) == ZIP_OK;
-    ok = ok && zipWriteInFileInZip(zip, member.m_data.data(), (unsigned)member.m_data.size()) ==
-                   ZIP_OK;
+    ok = ok && zipOpenNewFileInZip3(
+                   zip, member.m_name.c_str(), &info, NULL, 0, NULL, 0, NULL, member.m_method,
+                   Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                   member.m_password.empty() ? NULL : member.m_password.c_str(), crc) == ZIP_OK;
+    ok = ok &&
+         zipWriteInFileInZip(zip, member.m_data.data(), (unsigned)member.m_data.size()) == ZIP_OK;
     ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
   }
   ok = zipClose(zip, comment) == ZIP_OK && ok;
@@ -108,7 +108,8 @@ inline void PatchWord(std::string& bytes, size_t offset, WORD value) {
 
 // Compares byte strings, telling sizes and the first difference rather
 // than printing both.
-inline ::testing::AssertionResult SameBytes(const std::string& expected, const std::string& actual) {
+inline ::testing::AssertionResult SameBytes(const std::string& expected,
+                                            const std::string& actual) {
   if (expected == actual) return ::testing::AssertionSuccess();
   size_t at = 0;
   while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) at++;
