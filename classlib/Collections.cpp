@@ -1,17 +1,6 @@
 #include "classlib/Collections.h"
 
-namespace {
-
-// Slot handed out for writable access to a missing element.
-void*& ScratchSlot() {
-  static thread_local void* slot;
-  slot = NULL;
-  return slot;
-}
-
-}  // namespace
-
-CPtrList::CPtrList(int blockSize) : m_pNodeHead(NULL), m_pNodeTail(NULL), m_nCount(0) {
+CPtrList::CPtrList(int blockSize) : m_pNodeHead(NULL), m_pNodeTail(NULL), m_nCount(0), m_pScratch(NULL) {
   (void)blockSize;
 }
 
@@ -26,9 +15,9 @@ CPtrList::Node* CPtrList::NewNode(Node* prev, Node* next, void* data) {
   return node;
 }
 
-void*& CPtrList::GetHead() { return m_pNodeHead != NULL ? m_pNodeHead->data : ScratchSlot(); }
+void*& CPtrList::GetHead() { return m_pNodeHead != NULL ? m_pNodeHead->data : Scratch(); }
 void* CPtrList::GetHead() const { return m_pNodeHead != NULL ? m_pNodeHead->data : NULL; }
-void*& CPtrList::GetTail() { return m_pNodeTail != NULL ? m_pNodeTail->data : ScratchSlot(); }
+void*& CPtrList::GetTail() { return m_pNodeTail != NULL ? m_pNodeTail->data : Scratch(); }
 void* CPtrList::GetTail() const { return m_pNodeTail != NULL ? m_pNodeTail->data : NULL; }
 
 void* CPtrList::RemoveHead() {
@@ -94,7 +83,7 @@ POSITION CPtrList::GetTailPosition() const { return ToPos(m_pNodeTail); }
 
 void*& CPtrList::GetNext(POSITION& pos) {
   Node* node = ToNode(pos);
-  if (node == NULL) return ScratchSlot();
+  if (node == NULL) return Scratch();
   pos = ToPos(node->pNext);
   return node->data;
 }
@@ -108,7 +97,7 @@ void* CPtrList::GetNext(POSITION& pos) const {
 
 void*& CPtrList::GetPrev(POSITION& pos) {
   Node* node = ToNode(pos);
-  if (node == NULL) return ScratchSlot();
+  if (node == NULL) return Scratch();
   pos = ToPos(node->pPrev);
   return node->data;
 }
@@ -122,7 +111,7 @@ void* CPtrList::GetPrev(POSITION& pos) const {
 
 void*& CPtrList::GetAt(POSITION pos) {
   Node* node = ToNode(pos);
-  return node != NULL ? node->data : ScratchSlot();
+  return node != NULL ? node->data : Scratch();
 }
 
 void* CPtrList::GetAt(POSITION pos) const {

@@ -6,9 +6,9 @@
 // bitwise (CString, CRect, pointers and plain structs are). Elements are
 // constructed with placement new and destroyed explicitly.
 //
-// Indices out of range never crash: reads give a default element, writes to
-// such an element are lost, and RemoveAt / InsertAt / SetSize with bad
-// arguments do nothing.
+// Indices out of range never crash: reads give a default element, writes
+// through ElementAt / operator[] go to a scratch element of the array and
+// are lost, and RemoveAt / InsertAt / SetSize with bad arguments do nothing.
 #include "classlib/Core.h"
 
 #ifndef CLASSLIB_COLLECTIONS_H
@@ -26,27 +26,21 @@ const TYPE& DefaultElement() {
   return value;
 }
 
-// Scratch element returned for a writable access out of range; one per
-// thread, reset on every use, so stray writes harm nothing.
-template <class TYPE>
-TYPE& ScratchElement() {
-  static thread_local TYPE value;
-  value = TYPE();
-  return value;
-}
-
 }  // namespace classlib_detail
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
 class CArray {
  public:
-  CArray() : m_pData(NULL), m_nSize(0), m_nMaxSize(0), m_nGrowBy(-1) {}
+  CArray() : m_pData(NULL), m_nSize(0), m_nMaxSize(0), m_nGrowBy(-1), m_pScratch(NULL) {}
   CArray(const CArray& other) : CArray() { Copy(other); }
   CArray& operator=(const CArray& other) {
     Copy(other);
     return *this;
   }
-  ~CArray() { RemoveAll(); }
+  ~CArray() {
+    RemoveAll();
+    delete m_pScratch;
+  }
 
   int GetSize() const { return m_nSize; }
   int GetCount() const { return m_nSize; }
@@ -98,7 +92,7 @@ class CArray {
   }
   TYPE& GetAt(int index) { return ElementAt(index); }
   TYPE& ElementAt(int index) {
-    if (!InRange(index)) return classlib_detail::ScratchElement<TYPE>();
+    if (!InRange(index)) return Scratch();
     return m_pData[index];
   }
   const TYPE& operator[](int index) const { return GetAt(index); }
@@ -202,6 +196,14 @@ class CArray {
  private:
   bool InRange(int index) const { return index >= 0 && index < m_nSize; }
 
+  // The element handed out for a writable access out of range, reset on
+  // every use so that stray writes harm nothing.
+  TYPE& Scratch() {
+    if (m_pScratch == NULL) m_pScratch = new TYPE();
+    *m_pScratch = TYPE();
+    return *m_pScratch;
+  }
+
   // Makes room for at least `capacity` elements without constructing them.
   bool Reserve(int capacity, bool exact) {
     if (capacity <= m_nMaxSize) return true;
@@ -232,6 +234,7 @@ class CArray {
   int m_nSize;
   int m_nMaxSize;
   int m_nGrowBy;
+  TYPE* m_pScratch;
 };
 
 class CStringArray : public CArray<CString, const CString&> {};
@@ -295,9 +298,15 @@ class CPtrList {
   static POSITION ToPos(Node* node) { return reinterpret_cast<POSITION>(node); }
   Node* NewNode(Node* prev, Node* next, void* data);
 
+  void*& Scratch() {
+    m_pScratch = NULL;
+    return m_pScratch;
+  }
+
   Node* m_pNodeHead;
   Node* m_pNodeTail;
   int m_nCount;
+  void* m_pScratch;  // slot for writable access to a missing element
 };
 
 // ---------------------------------------------------------------------------

@@ -22,6 +22,9 @@
 #ifndef WINVER
 #define WINVER 0x0501
 #endif
+// winsock2 first, so that code using sockets can include it after this
+// header without clashing with the old winsock.h that windows.h pulls in.
+#include <winsock2.h>
 #include <windows.h>
 #include <tchar.h>
 

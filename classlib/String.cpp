@@ -471,7 +471,7 @@ int CString::Delete(int index, int count) {
 // ---------------------------------------------------------------------------
 // Formatting
 
-void CString::Format(const char* format, ...) {
+void CString::FormatList(const char* format, ...) {
   va_list args;
   va_start(args, format);
   FormatV(format, args);

@@ -14,6 +14,8 @@
 
 #include <stdarg.h>
 
+#include <type_traits>
+
 class CString {
  public:
   CString();
@@ -88,7 +90,12 @@ class CString {
   int Insert(int index, const char* text);
   int Delete(int index, int count = 1);
 
-  void Format(const char* format, ...);
+  // printf-style formatting of any length. A CString argument may be given
+  // as it is or as (LPCSTR): it is passed on as its characters. Arguments
+  // that cannot travel through a C variable argument list are refused at
+  // compile time.
+  template <class... Args>
+  void Format(const char* format, const Args&... args);
   void FormatV(const char* format, va_list args);
 
   // Direct access to the buffer. GetBuffer returns a writable buffer of at
@@ -121,9 +128,41 @@ class CString {
   void AssignChars(const char* text, int length);
   void AppendChars(const char* text, int length);
   void SetLength(int length);
+  void FormatList(const char* format, ...);
 
   char* m_pchData;
 };
+
+namespace classlib_detail {
+
+template <class T>
+inline const T& FormatArg(const T& value) {
+  return value;
+}
+inline const char* FormatArg(const CString& value) { return value; }
+
+template <class T>
+struct IsFormatArg {
+  typedef typename std::decay<T>::type Type;
+  static const bool value = std::is_arithmetic<Type>::value || std::is_pointer<Type>::value ||
+                            std::is_enum<Type>::value || std::is_same<Type, CString>::value ||
+                            std::is_null_pointer<Type>::value;
+};
+
+template <class... Args>
+struct AllFormatArgs : std::true_type {};
+template <class First, class... Rest>
+struct AllFormatArgs<First, Rest...>
+    : std::integral_constant<bool, IsFormatArg<First>::value && AllFormatArgs<Rest...>::value> {};
+
+}  // namespace classlib_detail
+
+template <class... Args>
+void CString::Format(const char* format, const Args&... args) {
+  static_assert(classlib_detail::AllFormatArgs<Args...>::value,
+                "Format takes numbers, pointers, C strings and CString only");
+  FormatList(format, classlib_detail::FormatArg(args)...);
+}
 
 CString operator+(const CString& a, const CString& b);
 CString operator+(const CString& a, const char* b);

@@ -48,10 +48,10 @@ TEST(COleDateTime, KnownValues) {
 TEST(COleDateTime, FieldsRoundTripOverTheWholeRange) {
   // Every field set survives fields -> DATE -> fields, and DATE -> fields
   // -> DATE gives the same date, across negative and positive dates.
-  for (long day = -657434; day <= 2958465; day += 997) {
-    int second = (int)((day * 7919L % 86400 + 86400) % 86400);
+  for (long long day = -657434; day <= 2958465; day += 997) {
+    int second = (int)((day * 7919 % 86400 + 86400) % 86400);
     double t = second * kSecond;
-    DATE date = day >= 0 ? day + t : day - t;
+    DATE date = day >= 0 ? (double)day + t : (double)day - t;
     COleDateTime d(date);
     int y = d.GetYear(), mo = d.GetMonth(), dd = d.GetDay();
     int h = d.GetHour(), mi = d.GetMinute(), s = d.GetSecond();
@@ -270,3 +270,42 @@ TEST(CTime, FieldsFormatAndArithmetic) {
   CTime now = CTime::GetCurrentTime();
   EXPECT_LE(llabs((long long)(now.GetTime() - time(NULL))), 2);
 }
+
+#ifdef _WIN32
+TEST(CTime, FromFileTimeIsTheSameInstant) {
+  time_t t = 1110204309;  // 7 Mar 2005 14:05:09 UTC
+  ULONGLONG ticks = ((ULONGLONG)t + 11644473600ULL) * 10000000ULL;
+  FILETIME ft;
+  ft.dwLowDateTime = (DWORD)ticks;
+  ft.dwHighDateTime = (DWORD)(ticks >> 32);
+  EXPECT_EQ(CTime(ft).GetTime(), t);
+  SYSTEMTIME st = {};
+  st.wYear = 2005;
+  st.wMonth = 1;
+  st.wDay = 10;
+  st.wHour = 14;
+  st.wMinute = 5;
+  st.wSecond = 9;
+  EXPECT_STREQ(CTime(st).Format("%Y-%m-%d %H:%M:%S"), "2005-01-10 14:05:09");
+}
+
+TEST(COleDateTime, SystemTimeRoundTrip) {
+  COleDateTime d(2005, 3, 7, 14, 5, 9);
+  SYSTEMTIME st;
+  ASSERT_TRUE(d.GetAsSystemTime(st));
+  EXPECT_EQ(st.wYear, 2005);
+  EXPECT_EQ(st.wMonth, 3);
+  EXPECT_EQ(st.wDay, 7);
+  EXPECT_EQ(st.wDayOfWeek, 1);  // Monday, counted from Sunday = 0
+  EXPECT_EQ(st.wHour, 14);
+  EXPECT_EQ(st.wSecond, 9);
+  COleDateTime back(st);
+  EXPECT_TRUE(back == d);
+  FILETIME ft;
+  ASSERT_TRUE(SystemTimeToFileTime(&st, &ft));
+  EXPECT_TRUE(COleDateTime(ft) == d);  // a file time is taken as it is, without a zone
+  COleDateTime bad;
+  bad.SetStatus(COleDateTime::invalid);
+  EXPECT_FALSE(bad.GetAsSystemTime(st));
+}
+#endif

@@ -73,10 +73,10 @@ TEST(CRect, OffsetInflateDeflateNormalize) {
 }
 
 TEST(CRect, IntersectAndUnion) {
-  CRect a(0, 0, 10, 10), b(5, 5, 20, 20), far(30, 30, 40, 40), r;
+  CRect a(0, 0, 10, 10), b(5, 5, 20, 20), distant(30, 30, 40, 40), r;
   EXPECT_TRUE(r.IntersectRect(a, b));
   ExpectRect(r, 5, 5, 10, 10);
-  EXPECT_FALSE(r.IntersectRect(a, far));
+  EXPECT_FALSE(r.IntersectRect(a, distant));
   ExpectRect(r, 0, 0, 0, 0);
   EXPECT_FALSE(r.IntersectRect(a, CRect(10, 0, 20, 10)));  // touching edges only
   EXPECT_TRUE(r.UnionRect(a, b));
@@ -86,11 +86,11 @@ TEST(CRect, IntersectAndUnion) {
   EXPECT_FALSE(r.UnionRect(CRect(), CRect(3, 3, 3, 9)));
   ExpectRect(r, 0, 0, 0, 0);
   ExpectRect(a & b, 5, 5, 10, 10);
-  ExpectRect(a | far, 0, 0, 40, 40);
+  ExpectRect(a | distant, 0, 0, 40, 40);
   CRect c(a);
   c &= b;
   ExpectRect(c, 5, 5, 10, 10);
-  c |= far;
+  c |= distant;
   ExpectRect(c, 5, 5, 40, 40);
   EXPECT_TRUE(a == CRect(0, 0, 10, 10));
   EXPECT_TRUE(a != b);

@@ -213,6 +213,10 @@ TEST(CString, FormatShortAndLong) {
   CString name("abc");
   s.Format("[%s]", (LPCSTR)name);
   EXPECT_STREQ(s, "[abc]");
+  s.Format("[%s|%s]", name, CString("tmp"));  // passed on as their characters
+  EXPECT_STREQ(s, "[abc|tmp]");
+  s.Format("%u %ld %.3s %c", 3u, -5L, "abcdef", 'z');
+  EXPECT_STREQ(s, "3 -5 abc z");
   // Output far beyond any internal buffer.
   std::string big(100000, 'q');
   s.Format("<%s|%d>", big.c_str(), 7);
@@ -279,3 +283,18 @@ TEST(CString, IsBitwiseMovable) {
   EXPECT_STREQ(*b, "moving text still fine");
   b->~CString();
 }
+
+#ifdef _WIN32
+TEST(CString, LoadStringFromTheModule) {
+  CString s("old");
+  EXPECT_TRUE(s.LoadString(101));
+  EXPECT_STREQ(s, "Resource text");
+  // Longer than the first buffer tried.
+  EXPECT_TRUE(s.LoadString(102));
+  EXPECT_EQ(s.GetLength(), 700);
+  EXPECT_EQ(s.Left(3), "abc");
+  EXPECT_EQ(s[699], (char)('a' + 699 % 26));
+  EXPECT_FALSE(s.LoadString(999));
+  EXPECT_TRUE(s.IsEmpty());
+}
+#endif
