@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ProbeProcess.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -63,11 +64,11 @@ TEST_F(SplitCommandLineTest, ConsoleProgramsAndBatchFilesGoToTheInterpreter) {
   const std::string self = OwnPath();
   EXPECT_TRUE(SplitCommandLine(("\"" + self + "\" -x").c_str(), program, arguments, FALSE));
   EXPECT_EQ("cmd.exe", Text(program));
-  EXPECT_EQ("/T:0A /K \"" + self + " -x\"", Text(arguments));
+  EXPECT_EQ("/T:0A /K \"\"" + self + "\" -x\"", Text(arguments));
 
   EXPECT_TRUE(SplitCommandLine((batch + " a b").c_str(), program, arguments, FALSE));
   EXPECT_EQ("cmd.exe", Text(program));
-  EXPECT_EQ("/T:0A /K \"" + batch + " a b\"", Text(arguments));
+  EXPECT_EQ("/T:0A /K \"\"" + batch + "\" a b\"", Text(arguments));
 
   // Only the program part decides: the console step sees the resolved path.
   CString part;
@@ -122,6 +123,57 @@ TEST(CommandLineText, IsTheProcessCommandLine) {
   CString value = "stale";
   EXPECT_FALSE(GetCommandLineOption("dk-absent-option", value, TRUE));
   EXPECT_EQ("", Text(value));
+}
+
+TEST(IsConsoleProgram, TrustsTheHeaderOffsetOnlyAfterBothSignatures) {
+  CScratchFolder scratch;
+  std::string noDos = FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_CUI);
+  noDos[0] = 'X';
+  std::string noPe = FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_CUI);
+  noPe[64 + 1] = 'X';
+  std::string farOffset = FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_CUI);
+  farOffset[60 + 2] = 0x10;  // the header would lie beyond the end of the file
+  std::string negative = FakeExecutable(IMAGE_SUBSYSTEM_WINDOWS_CUI);
+  negative[60 + 3] = (char)0xff;
+  const struct {
+    const char* name;
+    const std::string* bytes;
+  } cases[] = {{"nodos.exe", &noDos}, {"nope.exe", &noPe}, {"far.exe", &farOffset},
+               {"negative.exe", &negative}};
+  for (const auto& c : cases) {
+    const std::string path = scratch.Path(c.name);
+    CScratchFolder::WriteFile(path, *c.bytes);
+    EXPECT_FALSE(IsConsoleProgram(path.c_str())) << c.name;
+  }
+}
+
+// The wrapped command runs the console program with its arguments exactly
+// as typed, and metacharacters in them chain no other command. The check
+// runs the interpreter with /C instead of /K, so that it ends by itself.
+TEST(SplitCommandLine, InterpreterRunsTheProgramAndNothingElse) {
+  CScratchFolder scratch;
+  const std::string probe = TestProgramFolder() + "system_probe.exe";
+  const std::string echoed = scratch.Path("echoed.txt");
+  const std::string chained = scratch.Path("chained.txt");
+  const std::string typed = "echo-args a&b \"q r\" 50% ^x (y) | sort & echo chained> \"" +
+                            chained + "\"";
+  CString program;
+  CString arguments;
+  ASSERT_TRUE(SplitCommandLine(("\"" + probe + "\" " + typed).c_str(), program, arguments, FALSE));
+  ASSERT_EQ("cmd.exe", Text(program));
+  std::string interpreter = Text(arguments);
+  ASSERT_EQ(0u, interpreter.find("/T:0A /K "));
+  interpreter.replace(6, 2, "/C");
+
+  SetEnvironmentVariableA("DK_PROBE_OUT", echoed.c_str());
+  const int code = RunProcess(NULL, "cmd.exe " + interpreter);
+  SetEnvironmentVariableA("DK_PROBE_OUT", NULL);
+  EXPECT_EQ(0, code);
+  const std::string line = CScratchFolder::ReadFile(echoed);
+  const size_t start = line.find("echo-args");
+  ASSERT_NE(std::string::npos, start) << line;
+  EXPECT_EQ(typed, line.substr(start));
+  EXPECT_FALSE(CScratchFolder::Exists(chained));
 }
 
 }  // namespace
