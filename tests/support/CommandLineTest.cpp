@@ -176,4 +176,67 @@ TEST(SplitCommandLine, InterpreterRunsTheProgramAndNothingElse) {
   EXPECT_FALSE(CScratchFolder::Exists(chained));
 }
 
+// The options of a process's own command line, read in a process started
+// with them; a value "@file" is read from that file (in the program folder
+// when the name holds no backslash).
+TEST(GetCommandLineOption, ReadsTheProcessCommandLine) {
+  CScratchFolder scratch;
+  const std::string folder = TestProgramFolder();
+  const std::string local = folder + "dk_option_value.txt";
+  const std::string elsewhere = scratch.Path("value.txt");
+  CScratchFolder::WriteFile(local, "D:\\x");
+  CScratchFolder::WriteFile(elsewhere, "from \"elsewhere\"");
+  const struct {
+    const char* name;
+    std::string options;
+    std::string result;
+  } cases[] = {
+      {"wait", "-wait=yes -x", "1\nyes"},
+      {"WAIT", "/wait=yes", "1\nyes"},
+      {"ul", "-ul=@dk_option_value.txt", "1\nD:\\x"},
+      {"ul", "-ul=\"@" + elsewhere + "\"", "1\nfrom \"elsewhere\""},
+      {"ul", "-ul=@dk_no_such_value.txt", "1\n"},
+      {"ul", "-ul", "1\n"},
+      {"restore", "-ul=x", "0\n"},
+  };
+  const std::string probe = folder + "system_probe.exe";
+  const std::string out = scratch.Path("option.txt");
+  for (const auto& c : cases) {
+    DeleteFileA(out.c_str());
+    const std::string line =
+        "\"" + probe + "\" option " + c.name + " " + c.options + " \"" + out + "\"";
+    EXPECT_EQ(0, RunProcess(probe.c_str(), line)) << c.options;
+    EXPECT_EQ(c.result, CScratchFolder::ReadFile(out)) << c.options;
+  }
+  DeleteFileA(local.c_str());
+}
+
+TEST_F(SplitCommandLineTest, ProgramPartCases) {
+  const std::string appNoExtension = app.substr(0, app.size() - 4);
+  const struct {
+    std::string line;
+    BOOL resolved;
+    std::string program;
+    std::string arguments;
+  } cases[] = {
+      {"\"" + app + "\"", TRUE, app, ""},
+      {"  \"" + appNoExtension + "\"  -a  ", TRUE, app, "-a"},
+      {"\"" + app, FALSE, "\"" + app, ""},
+      {"", FALSE, "", ""},
+      {"   ", FALSE, "", ""},
+      {"\"\" x", FALSE, "\"\" x", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.resolved, SplitCommandProgram(c.line.c_str(), program, arguments, FALSE)) << c.line;
+    EXPECT_EQ(c.program, Text(program)) << c.line;
+    EXPECT_EQ(c.arguments, Text(arguments)) << c.line;
+  }
+  // A bare name is looked for along PATH.
+  EXPECT_TRUE(SplitCommandProgram("notepad  -x ", program, arguments, FALSE));
+  CString lower = program;
+  lower.MakeLower();
+  EXPECT_NE(-1, lower.Find("\\notepad.exe"));
+  EXPECT_EQ("-x", Text(arguments));
+}
+
 }  // namespace

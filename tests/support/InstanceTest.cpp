@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 #include "support/UserData.h"
+#include "tests/support/OtherDesktop.h"
 #include "tests/support/ProbeProcess.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -73,6 +73,17 @@ TEST(InstanceMutex, NameOfTheProgramOnThisDesktop) {
   EXPECT_EQ("QUILLBEAM_Memoleafmine", Text(GetInstanceMutexName("Memoleaf", 0, "mine")));
   EXPECT_EQ("QUILLBEAM_" + std::string(GetProgramName()) + desktop,
             Text(GetInstanceMutexName("", 0, NULL)));
+}
+
+TEST(InstanceMutex, EachDesktopHasItsOwnName) {
+  CString suffixed;
+  CString mutex;
+  ASSERT_TRUE(RunOnOtherDesktop("DkInstanceDesktop", [&] {
+    suffixed = AddInstanceScopeSuffix("x", kInstanceScopeDesktop);
+    mutex = GetInstanceMutexName("Dekorama", kInstanceScopeGlobal, "");
+  }));
+  EXPECT_EQ("x-DkInstanceDesktop", Text(suffixed));
+  EXPECT_EQ("QUILLBEAM_DekoramaDkInstanceDesktop", Text(mutex));
 }
 
 TEST(InstanceMutex, ASecondCopyFindsTheKeptMutex) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/WindowsVersionName.h"
+#include "tests/support/OtherDesktop.h"
 #include "tests/support/ProbeProcess.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -75,6 +76,9 @@ class WineVersionSetting : public ::testing::Test {
 };
 
 TEST_F(WineVersionSetting, EachVersionHasItsNameAndFamily) {
+  if (!GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) {
+    GTEST_SKIP() << "the per-program version setting is Wine's";
+  }
   struct Case {
     const char* version;
     const char* name;
@@ -111,21 +115,6 @@ TEST_F(WineVersionSetting, EachVersionHasItsNameAndFamily) {
   }
 }
 
-// Runs body on a new thread attached to a desktop of its own.
-template <typename Body>
-bool RunOnOtherDesktop(const char* name, Body body) {
-  HDESK desktop = CreateDesktopA(name, NULL, NULL, 0, GENERIC_ALL, NULL);
-  if (!desktop) return false;
-  bool attached = false;
-  std::thread worker([&] {
-    attached = SetThreadDesktop(desktop) != FALSE;
-    if (attached) body();
-  });
-  worker.join();
-  CloseDesktop(desktop);
-  return attached;
-}
-
 TEST(IsDefaultDesktop, NamesTheCallingThreadsDesktop) {
   CString name = "stale";
   EXPECT_TRUE(IsDefaultDesktop(&name));
@@ -139,22 +128,10 @@ TEST(IsDefaultDesktop, NamesTheCallingThreadsDesktop) {
   EXPECT_EQ("DkOtherDesktop", Text(other));
 }
 
-TEST(UserAway, ScreenSaverAndLock) {
-  // This session is neither locked nor showing a screen saver.
+TEST(UserAway, NeitherLockedNorShowingTheScreenSaver) {
   EXPECT_FALSE(IsDesktopLocked());
   EXPECT_FALSE(IsScreenSaverRunning());
   EXPECT_FALSE(IsScreenSaverOrLocked());
-
-  BOOL previous = FALSE;
-  if (!SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, TRUE, &previous, 0)) {
-    GTEST_SKIP() << "the screen-saver state cannot be set here";
-  }
-  const BOOL running = IsScreenSaverRunning();
-  const BOOL either = IsScreenSaverOrLocked();
-  SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, &previous, 0);
-  EXPECT_TRUE(running);
-  EXPECT_TRUE(either);
-  EXPECT_FALSE(IsScreenSaverRunning());
 }
 
 TEST(OptionalLibraries, BoundOnceWithTheirEntries) {

@@ -4,12 +4,16 @@
 // process), so these cases run in a process of their own:
 //   system_probe os OUTFILE           what the system-information calls say
 //   system_probe mutex NAME OUTFILE   whether another copy holds NAME
+//   system_probe option NAME ... OUTFILE
+//                                     the option NAME of its own command
+//                                     line (value files allowed)
 //   system_probe echo-args ...        writes its own command line to the
 //                                     file named by DK_PROBE_OUT
 #include <stdio.h>
 #include <string.h>
 
 #include "classlib/Core.h"
+#include "support/CommandLine.h"
 #include "support/Instance.h"
 #include "support/SystemInfo.h"
 
@@ -50,6 +54,11 @@ int main(int argc, char** argv) {
     result = WriteOsFacts(out);
   } else if (strcmp(argv[1], "mutex") == 0 && argc == 4) {
     fprintf(out, "%d\n", CreateInstanceMutex(argv[2], kInstanceScopeGlobal, FALSE, "s"));
+    result = 0;
+  } else if (strcmp(argv[1], "option") == 0 && argc >= 4) {
+    CString value = "(unset)";
+    const BOOL found = GetCommandLineOption(argv[2], value, TRUE);
+    fprintf(out, "%d\n%s", found, (const char*)value);
     result = 0;
   }
   fclose(out);
