@@ -193,7 +193,7 @@ CString GetConfigDefaultText(const CConfigKey& key, const CAppSettings& settings
 }
 
 CHotkey GetDefaultActionHotkey(int index) {
-  if (index == 0) return CHotkey('W', HKM_ALT);
+  if (index == 0) return CHotkey('W', HKMOD_ALT);
   return CHotkey();
 }
 

@@ -53,9 +53,9 @@ void SetDistinctValues(CAppSettings& settings) {
         break;
       case kKeyHotkeys:
         for (int h = 0; h < kActionHotkeyCount; ++h) {
-          settings.m_hotkeys[h] = CHotkey('A' + h, HKM_CTRL | HKM_SHIFT);
+          settings.m_hotkeys[h] = CHotkey('A' + h, HKMOD_CTRL | HKMOD_SHIFT);
         }
-        settings.m_hotkeys[2].m_next = new CHotkey(VK_F5, HKM_WIN);
+        settings.m_hotkeys[2].m_next = new CHotkey(VK_F5, HKMOD_WIN);
         break;
       case kKeyTextList: {
         CStringArray& list = settings.*key->list;
@@ -282,7 +282,7 @@ TEST_F(SettingsTest, FreshStartFileMatchesTheDefaultTable) {
     name.Format("uint-hotkey%i", h);
     CHotkey hotkey;
     ASSERT_TRUE(file.GetHotkey(name, hotkey, CHotkey(1, 1))) << h;
-    EXPECT_EQ(h == 0 ? (DWORD)HKM_ALT : 0u, hotkey.m_modifiers) << h;
+    EXPECT_EQ(h == 0 ? (DWORD)HKMOD_ALT : 0u, hotkey.m_modifiers) << h;
     EXPECT_EQ(h == 0 ? (DWORD)0x57 : 0u, hotkey.m_keys[0]) << h;
   }
 
