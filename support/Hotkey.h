@@ -35,7 +35,8 @@ enum {
   HKOPT_PASS_THROUGH = 0x8    // let the keys through ("~" when stored)
 };
 
-// Key codes beyond the virtual keys 1-255 (reported by the Keytrap hook).
+// Key slots and named key codes; the codes above 255 come from the Keytrap
+// hook only.
 enum {
   HOTKEY_KEY_SLOTS = 10,
   HKCODE_LMB = 1,
