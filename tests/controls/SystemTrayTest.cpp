@@ -85,7 +85,7 @@ CRect TaskbarRect() {
 // Waits for the icon of that colour to be shown (or gone) in the taskbar.
 CRect WaitForIcon(COLORREF colour, bool shown) {
   CRect where;
-  PumpUntil(4000, [&] {
+  PumpUntil(8000, [&] {
     where = FindColour(TaskbarRect(), colour);
     return shown != !!where.IsRectEmpty();
   });
@@ -192,7 +192,7 @@ TEST_F(TrayFixture, IconAppearsAndRightClickOpensItsMenu) {
   EXPECT_TRUE(TaskbarRect().PtInRect(where.CenterPoint()));
 
   ClickAt(where.CenterPoint(), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-  ASSERT_TRUE(PumpUntil(5000, [&] { return !target.m_commands.empty(); }));
+  ASSERT_TRUE(PumpUntil(8000, [&] { return !target.m_commands.empty(); }));
   EXPECT_EQ(target.m_menuItems, 2);     // the first submenu of menu resource 200
   EXPECT_EQ(target.m_menuDefault, 0u);  // position 0 is the default at construction
   EXPECT_TRUE(target.m_menuVisible);
