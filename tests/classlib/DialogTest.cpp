@@ -214,3 +214,56 @@ TEST(ModelessDialog, CancelDestroysAndDeletesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file dialog binds the object to its hook dialog, so that a derived
+// class sees the explorer notifications and the dialog's messages.
+class ProbeFileDialog : public CFileDialog {
+ public:
+  ProbeFileDialog() : CFileDialog(TRUE, "bmp", NULL, OFN_HIDEREADONLY, "Pictures (*.bmp)|*.bmp|All files|*.*||") {}
+  void OnInitDone() override {
+    m_boundAtInit = CWnd::FromHandlePermanent(m_hWnd) == this && ::GetParent(m_hWnd) != NULL;
+    m_folder = GetFolderPath();
+    // Close the dialog as the Cancel button would.
+    ::PostMessageA(::GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0);
+  }
+  bool m_boundAtInit = false;
+  CString m_folder;
+};
+
+TEST(FileDialog, HookBindsTheObjectAndReportsTheExplorerNotifications) {
+  char folder[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, folder);
+  ProbeFileDialog dialog;
+  dialog.m_ofn.lpstrInitialDir = folder;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(dialog.m_boundAtInit);
+  CString expected(folder);
+  expected.TrimRight('\\');
+  CString got = dialog.m_folder;
+  got.TrimRight('\\');
+  EXPECT_EQ(got.CompareNoCase(expected), 0) << (const char*)got;
+  EXPECT_EQ(dialog.m_hWnd, nullptr);
+  EXPECT_EQ(dialog.m_ofn.lpstrFilter[0], 'P');  // "|" became the system's separators
+  EXPECT_STREQ(dialog.m_ofn.lpstrFilter + strlen(dialog.m_ofn.lpstrFilter) + 1, "*.bmp");
+}
+
+TEST(FileDialog, SeveralChosenFilesAreListedWithTheirFolder) {
+  CFileDialog dialog(TRUE, NULL, NULL, OFN_ALLOWMULTISELECT);
+  const char chosen[] = "C:\\Pictures\0a.bmp\0b.jpg\0";
+  memcpy(dialog.m_ofn.lpstrFile, chosen, sizeof(chosen));
+  POSITION position = dialog.GetStartPosition();
+  EXPECT_STREQ(dialog.GetNextPathName(position), "C:\\Pictures\\a.bmp");
+  EXPECT_STREQ(dialog.GetNextPathName(position), "C:\\Pictures\\b.jpg");
+  EXPECT_EQ(position, nullptr);
+
+  CFileDialog single(TRUE, NULL, "C:\\one.bmp");
+  position = single.GetStartPosition();
+  EXPECT_STREQ(single.GetNextPathName(position), "C:\\one.bmp");
+  EXPECT_EQ(position, nullptr);
+  EXPECT_STREQ(single.GetFileName(), "one.bmp");
+  EXPECT_STREQ(single.GetFileExt(), "bmp");
+}
+
+}  // namespace
