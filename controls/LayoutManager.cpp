@@ -62,6 +62,10 @@ BOOL DragsFullWindows() {
   return full;
 }
 
+// A control counts as visible by its own style, also while its window is
+// still hidden.
+BOOL HasVisibleStyle(HWND item) { return (::GetWindowLongA(item, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 BOOL KeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 CRect CurrentWindowRect(HWND window) {
@@ -511,10 +515,10 @@ int CLayoutManager::ApplyLayout(int remeasure, int constrain) {
     if ((rule.sourceCode & (kLayoutUpperBound | kLayoutLowerBound)) && !constrain) continue;
     if (rule.sourceCode & kEdgeVisibility) {
       if (rule.offset == 0) {
-        if (::IsWindowVisible(item)) ::ShowWindow(item, SW_HIDE);
+        if (HasVisibleStyle(item)) ::ShowWindow(item, SW_HIDE);
         control->visible = 0;
       } else {
-        if (!::IsWindowVisible(item)) ::ShowWindow(item, SW_SHOW);
+        if (!HasVisibleStyle(item)) ::ShowWindow(item, SW_SHOW);
         control->visible = 1;
       }
       continue;
@@ -554,12 +558,12 @@ void CLayoutManager::HideOverlapping(int visibilityTest) {
       if (next == control || next->cached.left <= 0) continue;
       if (visibilityTest) {
         HWND otherItem = ::GetDlgItem(m_pWnd->m_hWnd, otherId);
-        if (otherItem == NULL || !::IsWindowVisible(otherItem)) continue;
+        if (otherItem == NULL || !HasVisibleStyle(otherItem)) continue;
       }
       CRect common;
       overlaps = common.IntersectRect(&rect, &next->cached);
     }
-    const BOOL shown = ::IsWindowVisible(item);
+    const BOOL shown = HasVisibleStyle(item);
     if (overlaps && shown) {
       ::ShowWindow(item, SW_HIDE);
     } else if (!overlaps && !shown && control->visible) {
@@ -672,16 +676,7 @@ void CLayoutManager::Repaint() {
   const UINT redraw = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW;
   if (m_flags & kLayoutClipChildren) {
     ::RedrawWindow(window, NULL, NULL, redraw);
-    POSITION pos = m_controls.GetStartPosition();
-    while (pos != NULL) {
-      int id = 0;
-      CLayoutControl* control = NULL;
-      m_controls.GetNextAssoc(pos, id, control);
-      HWND item = ::GetDlgItem(window, id);
-      if (item != NULL && ::IsWindowVisible(item)) {
-        ::RedrawWindow(item, NULL, NULL, redraw | RDW_FRAME);
-      }
-    }
+    RedrawControls(redraw | RDW_FRAME);
     return;
   }
   if ((m_flags & kLayoutPlainRepaint) || IsSlowMachine()) {
@@ -689,24 +684,35 @@ void CLayoutManager::Repaint() {
     return;
   }
   if (!::IsWindowVisible(window)) return;
-  // The whole window is drawn off-screen and copied in one go.
-  const CRect rect = CurrentWindowRect(window);
+  // The window's own background is drawn off-screen and copied in one go,
+  // around its controls; the moved controls then paint themselves once.
+  // (The controls are not printed along: not every system prints child
+  // windows for WM_PRINT.)
   CRect client;
   ::GetClientRect(window, &client);
-  HDC target = ::GetDC(window);
+  HDC target = ::GetDCEx(window, NULL, DCX_CACHE | DCX_CLIPCHILDREN);
   HDC memory = ::CreateCompatibleDC(target);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(target, rect.Width(), rect.Height());
+  HBITMAP bitmap = ::CreateCompatibleBitmap(target, client.Width(), client.Height());
   HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::SendMessageA(window, WM_PRINT, (WPARAM)memory,
-                 PRF_CHECKVISIBLE | PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN |
-                     PRF_OWNED);
-  ::BitBlt(target, 0, 0, client.Width(), client.Height(), memory, m_marginLeft, m_marginTop,
-           SRCCOPY);
+  ::SendMessageA(window, WM_PRINT, (WPARAM)memory, PRF_CHECKVISIBLE | PRF_CLIENT | PRF_ERASEBKGND);
+  ::BitBlt(target, 0, 0, client.Width(), client.Height(), memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old);
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
   ::ReleaseDC(window, target);
   ::ValidateRect(window, NULL);
+  RedrawControls(redraw | RDW_FRAME);
+}
+
+void CLayoutManager::RedrawControls(UINT flags) {
+  POSITION pos = m_controls.GetStartPosition();
+  while (pos != NULL) {
+    int id = 0;
+    CLayoutControl* control = NULL;
+    m_controls.GetNextAssoc(pos, id, control);
+    HWND item = ::GetDlgItem(m_pWnd->m_hWnd, id);
+    if (item != NULL && ::IsWindowVisible(item)) ::RedrawWindow(item, NULL, NULL, flags);
+  }
 }
 
 BOOL CLayoutManager::SplitPath(CString& key, CString& value) const {
@@ -775,7 +781,11 @@ void CLayoutManager::FirstShow() {
   m_windowRect = rect;
   m_pWnd->MoveWindow(&rect, TRUE);
   Repaint();
-  if (m_maximised) m_pWnd->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  if (m_maximised) {
+    m_pWnd->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+    // The maximising passed by this manager: lay out for the size it gave.
+    if (m_pWnd->IsZoomed()) m_windowRect = CurrentWindowRect(m_pWnd->m_hWnd);
+  }
   UpdateFrameMargins();
   ApplyLayout(0, 1);
   --m_firstShowNesting;

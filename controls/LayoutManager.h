@@ -168,6 +168,7 @@ class CLayoutManager {
   BOOL SplitPath(CString& key, CString& value) const;
   int FitWindow(int fromActualRect);
   void Repaint();
+  void RedrawControls(UINT flags);
   void HideOverlapping(int visibilityTest);
   int SnapToOtherWindows(RECT& rect);
   void MoveTouchingWindows(const CRect& oldRect, int dx, int dy);

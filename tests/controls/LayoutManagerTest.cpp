@@ -28,7 +28,7 @@ class LayoutDialog : public CDialog {
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
     m_layout.Attach(this, 10, HKEY_CURRENT_USER, m_path);
-    m_layout.SetFlags(kLayoutSizeChecks | kLayoutRules | kLayoutClipChildren);
+    m_layout.SetFlags(kLayoutSizeChecks | kLayoutRules);
     m_layout.SetMinSize(CRect(0, 0, 300, 200));
     m_rules(m_layout);
     return TRUE;
