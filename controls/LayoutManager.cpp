@@ -963,7 +963,7 @@ void CLayoutManager::FindHoverEdge(const CPoint& mouse) {
     m_controls.GetNextAssoc(pos, id, control);
     if (!(control->flags & edgeFlags)) continue;
     presence = 1;
-    if (m_hoverEdge != -1) continue;
+    if (m_hoverEdge != -1 || !MeasureControl(control)) continue;
     const CRect& rect = control->cached;
     const BOOL acrossY = mouse.y > rect.top && mouse.y < rect.bottom;
     const BOOL acrossX = mouse.x > rect.left && mouse.x < rect.right;

@@ -413,4 +413,44 @@ TEST_F(InfoWindowTest, AWindowNotAtTheCursorKeepsItsPlace) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
 }
 
+struct CallbackCalls {
+  int count = 0;
+  int code = 0;
+  BOOL enabled = TRUE;
+};
+
+TEST_F(InfoWindowTest, AButtonCallbackRunsOnceAndMayKeepTheWindowOpen) {
+  CInfoWindowParams* params = new CInfoWindowParams;
+  params->text = "Place the frame";
+  params->title = "Callback";
+  params->cancelCaption = "Cancel";
+  CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+  ASSERT_TRUE(window != NULL);
+  const HWND handle = window->m_hWnd;
+  CallbackCalls calls;
+  window->SetButtonCallback(
+      [](void* parameter, int code, HWND self) -> int {
+        CallbackCalls* c = (CallbackCalls*)parameter;
+        ++c->count;
+        c->code = code;
+        c->enabled = IsWindowEnabled(self);
+        return 0;  // keep the window open
+      },
+      &calls);
+  EXPECT_EQ(IDC_INFO_TEXT, LOWORD(SendMessageA(handle, DM_GETDEFID, 0, 0)));
+
+  Press(handle, IDCANCEL);
+  PumpFor(100);
+  EXPECT_TRUE(IsWindow(handle));
+  EXPECT_EQ(1, calls.count);
+  EXPECT_EQ(2, calls.code);
+  EXPECT_FALSE(calls.enabled);  // disabled while the callback runs
+  EXPECT_TRUE(IsWindowEnabled(handle));
+
+  // The callback is gone after its run: the next press closes the window.
+  Press(handle, IDOK);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+  EXPECT_EQ(1, calls.count);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "classlib/Win.h"
 #include "controls/LayoutManager.h"
@@ -253,6 +254,81 @@ TEST(LayoutManager, SnapsToAnotherManagedWindow) {
   EXPECT_EQ(130, second.Window().top);
   second.DestroyWindow();
   first.DestroyWindow();
+}
+
+void HoldKeys(const std::vector<WORD>& keys, bool down) {
+  for (WORD key : keys) {
+    INPUT input;
+    ZeroMemory(&input, sizeof(input));
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+  }
+  PumpFor(50);
+}
+
+TEST(LayoutManager, ShiftSuppressesSnappingAndCtrlAltMovesTouchingWindows) {
+  LayoutDialog first("", StandardRules);
+  LayoutDialog second("", StandardRules);
+  LayoutDialog distant("", StandardRules);
+  ASSERT_TRUE(first.Create(IDD_LAYOUT_TEST));
+  ASSERT_TRUE(second.Create(IDD_LAYOUT_TEST));
+  ASSERT_TRUE(distant.Create(IDD_LAYOUT_TEST));
+  first.ShowWindow(SW_SHOWNA);
+  second.ShowWindow(SW_SHOWNA);
+  distant.ShowWindow(SW_SHOWNA);
+  PumpFor(100);
+  first.Place(100, 100, 300, 250);
+  distant.Place(600, 400, 300, 250);
+
+  // A move with Shift held does not snap.
+  second.Place(700, 100, 300, 250);
+  HoldKeys({VK_SHIFT}, true);
+  second.Place(405, 130, 300, 250);
+  HoldKeys({VK_SHIFT}, false);
+  EXPECT_EQ(405, second.Window().left);
+
+  // Touching the first window's right edge, the second moves with it; the
+  // far one stays.
+  second.Place(400, 130, 300, 250);
+  ASSERT_EQ(400, second.Window().left);
+  HoldKeys({VK_CONTROL, VK_MENU}, true);
+  first.Place(130, 90, 300, 250);
+  HoldKeys({VK_MENU, VK_CONTROL}, false);
+  EXPECT_EQ(CPoint(130, 90), first.Window().TopLeft());
+  EXPECT_EQ(CPoint(430, 120), second.Window().TopLeft());
+  EXPECT_EQ(CPoint(600, 400), distant.Window().TopLeft());
+  distant.DestroyWindow();
+  second.DestroyWindow();
+  first.DestroyWindow();
+}
+
+TEST(LayoutManager, ControlEdgesDragLikeSplitters) {
+  LayoutDialog dialog("", [](CLayoutManager& layout) {
+    layout.AddControl(IDC_LAYOUT_LIST, kLayoutDragRight, 0);
+  });
+  ASSERT_TRUE(dialog.Create(IDD_LAYOUT_TEST));
+  dialog.ShowWindow(SW_SHOWNA);
+  PumpFor(100);
+  const CRect list = dialog.Item(IDC_LAYOUT_LIST);
+  const int y = (list.top + list.bottom) / 2;
+  auto mouse = [&](UINT message, int x) {
+    dialog.SendMessage(message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+  };
+  mouse(WM_MOUSEMOVE, list.right + 2);  // within the grab distance of the edge
+  mouse(WM_LBUTTONDOWN, list.right + 2);
+  mouse(WM_MOUSEMOVE, list.right + 32);
+  mouse(WM_LBUTTONUP, list.right + 32);
+  EXPECT_EQ(list.right + 30, dialog.Item(IDC_LAYOUT_LIST).right);
+  EXPECT_EQ(list.left, dialog.Item(IDC_LAYOUT_LIST).left);
+  // Away from the edge the mouse drags nothing.
+  mouse(WM_MOUSEMOVE, list.left + 40);
+  mouse(WM_LBUTTONDOWN, list.left + 40);
+  mouse(WM_MOUSEMOVE, list.left + 80);
+  mouse(WM_LBUTTONUP, list.left + 80);
+  EXPECT_EQ(list.right + 30, dialog.Item(IDC_LAYOUT_LIST).right);
+  dialog.DestroyWindow();
 }
 
 TEST(LayoutManager, PlacementRoundTripsThroughTheRegistry) {
