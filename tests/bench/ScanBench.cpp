@@ -2,7 +2,9 @@
 // list a large folder into its sorted array, beside the bare directory
 // listing it is built on and a reference tool run on the same folder.
 // Prints figures only; it judges nothing.
-//   scan_bench [number of files, default 20000]
+//   scan_bench [number of files, default 20000]   makes its own folder
+//   scan_bench FOLDER                              scans a folder made before
+// tests/bench/scan-bench.sh makes the folder and times find on it beside.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -67,12 +69,16 @@ std::string ReferenceCommand(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? atoi(argv[1]) : 20000;
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path root = fs::temp_directory_path(error) / ("dk_scan_bench_" + std::to_string(time(NULL)));
+  const bool given = argc > 1 && fs::is_directory(argv[1], error);
+  const int count = given ? 0 : argc > 1 ? atoi(argv[1]) : 20000;
+  const fs::path root =
+      given ? fs::path(argv[1])
+            : fs::temp_directory_path(error) / ("dk_scan_bench_" + std::to_string(time(NULL)));
   fs::create_directories(root, error);
-  const std::string dir = root.string() + kSeparator;
+  std::string dir = root.string();
+  if (dir.empty() || dir.back() != kSeparator) dir += kSeparator;
 
   // Names in scrambled order, so that the listing does not arrive sorted;
   // every tenth file does not match the mask.
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
     FILE* file = fopen((dir + name).c_str(), "wb");
     if (file) fclose(file);
   }
-  printf("created %d files in %.0f ms\n", count, MillisecondsSince(start));
+  if (count) printf("created %d files in %.0f ms\n", count, MillisecondsSince(start));
 
   // One round unmeasured, so that every figure below meets a warm cache.
   ListOnly(dir);
@@ -110,6 +116,6 @@ int main(int argc, char** argv) {
   printf("reference tool         : %8.1f ms (%s, process start included)\n", reference / rounds,
          ReferenceCommand("<folder>").c_str());
 
-  fs::remove_all(root, error);
+  if (!given) fs::remove_all(root, error);
   return 0;
 }
