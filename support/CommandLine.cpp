@@ -3,33 +3,12 @@
 #include <shellapi.h>
 #include <stdio.h>
 
+#include "support/ConsoleCommand.h"
 #include "support/FileOps.h"
+#include "support/SystemInfo.h"
 #include "support/UserData.h"
 
 namespace {
-
-// shlwapi's PathFindOnPathA, bound at run time (absent on a bare Windows 95).
-typedef BOOL(WINAPI* PathFindOnPathFn)(LPSTR path, LPCSTR* otherFolders);
-
-class CShlwapiPathSearch {
- public:
-  CShlwapiPathSearch() : m_module(LoadLibraryA("shlwapi.dll")), m_find(NULL) {
-    if (m_module) m_find = (PathFindOnPathFn)(void*)GetProcAddress(m_module, "PathFindOnPathA");
-  }
-  ~CShlwapiPathSearch() {
-    if (m_module) FreeLibrary(m_module);
-  }
-  PathFindOnPathFn Find() const { return m_find; }
-
- private:
-  HMODULE m_module;
-  PathFindOnPathFn m_find;
-};
-
-PathFindOnPathFn GetPathFindOnPath() {
-  static CShlwapiPathSearch binding;
-  return binding.Find();
-}
 
 const char kBlank = ' ';
 
@@ -85,7 +64,7 @@ BOOL SplitCommandLine(const char* commandLine, CString& program, CString& argume
                       BOOL keepWhole) {
   BOOL resolved = SplitCommandProgram(commandLine, program, arguments, keepWhole);
   if (IsBatchFile(program) || IsConsoleProgram(program)) {
-    arguments = "/T:0A /K \"" + program + " " + arguments + "\"";
+    arguments = BuildConsoleCommandArguments(program, arguments);
     program = "cmd.exe";
     resolved = TRUE;
   }
@@ -111,7 +90,7 @@ BOOL ResolveCommand(CString& program) {
 
 BOOL FindFileOnPath(CString& file) {
   if (CheckPathExists(file)) return TRUE;
-  PathFindOnPathFn find = GetPathFindOnPath();
+  PathFindOnPathFn find = GetShlwapiFunctions().pathFindOnPath;
   if (!find || file.IsEmpty() || file.GetLength() >= MAX_PATH) return FALSE;
   char found[MAX_PATH];
   strcpy(found, file);

@@ -25,8 +25,10 @@ BOOL SplitCommandProgram(const char* commandLine, CString& program, CString& arg
                          BOOL keepWhole);
 
 // SplitCommandProgram, then a batch file or console program is handed to
-// the command interpreter: program "cmd.exe", arguments
-// "/T:0A /K \"program arguments\"" (the result is then TRUE).
+// the command interpreter: program "cmd.exe", arguments the command of
+// BuildConsoleCommandArguments, which quotes the program and escapes the
+// arguments so that they run that program and nothing else (the result is
+// then TRUE).
 BOOL SplitCommandLine(const char* commandLine, CString& program, CString& arguments,
                       BOOL keepWhole);
 

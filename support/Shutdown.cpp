@@ -1,0 +1,6 @@
+#include "support/Shutdown.h"
+
+int* GetShutdownFlag() {
+  static int flag = 0;
+  return &flag;
+}

@@ -1,0 +1,60 @@
+#include "support/HelpTopic.h"
+
+#include <gtest/gtest.h>
+
+#include "support/AppMainWindow.h"
+#include "support/Translation.h"
+#include "support/UserData.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ShellLaunchRecorder.h"
+
+namespace {
+
+std::string Text(const CString& s) { return std::string((const char*)s); }
+
+TEST(FindHelpFile, PrefersTheLanguageThenEnglishThenThePlainFile) {
+  CScratchFolder scratch;
+  const std::string folder = scratch.Root() + "\\";
+  EXPECT_EQ("", Text(FindHelpFile(folder.c_str(), "app", 7)));
+  CScratchFolder::WriteFile(folder + "app.chm", "x");
+  EXPECT_EQ(folder + "app.chm", Text(FindHelpFile(folder.c_str(), "app", 7)));
+  CScratchFolder::WriteFile(folder + "app_l0.chm", "x");
+  EXPECT_EQ(folder + "app_l0.chm", Text(FindHelpFile(folder.c_str(), "app", 7)));
+  CScratchFolder::WriteFile(folder + "app_l7.chm", "x");
+  EXPECT_EQ(folder + "app_l7.chm", Text(FindHelpFile(folder.c_str(), "app", 7)));
+  EXPECT_EQ(folder + "app_l0.chm", Text(FindHelpFile(folder.c_str(), "app", 3)));
+  EXPECT_EQ("", Text(FindHelpFile(folder.c_str(), "other", 7)));
+}
+
+// The help requests go to the shell seam: nothing is started here.
+TEST(ShowHelpTopic, OpensTheHelpViewerOrThePlainPage) {
+  CShellLaunchRecorder recorder;
+  const std::string folder = GetProgramFolder();
+  const std::string chm = folder + GetProgramName() + ".chm";
+  DeleteFileA(chm.c_str());
+  HWND owner = (HWND)0x2345;
+  SetAppMainWindow(owner);
+
+  ShowHelpTopic("Options");
+  CScratchFolder::WriteFile(chm, "x");
+  ShowHelpTopic("Templates/Calendar");
+  DeleteFileA(chm.c_str());
+  SetAppMainWindow(NULL);
+
+  const std::vector<CShellLaunchRequest> requests = recorder.Requests();
+  ASSERT_EQ(2u, requests.size());
+  EXPECT_EQ("open", Text(requests[0].verb));
+  EXPECT_EQ(folder + "help.html", Text(requests[0].file));
+  EXPECT_EQ("", Text(requests[0].parameters));
+  EXPECT_EQ(folder, Text(requests[0].folder));
+  EXPECT_EQ(owner, requests[0].owner);
+  EXPECT_EQ(SW_SHOWNORMAL, requests[0].show);
+
+  EXPECT_EQ("", Text(requests[1].verb));
+  EXPECT_EQ("hh.exe", Text(requests[1].file));
+  EXPECT_EQ(chm + "::/templates/calendar.shtml", Text(requests[1].parameters));
+  EXPECT_EQ(folder, Text(requests[1].folder));
+  EXPECT_EQ(SW_SHOWNORMAL, requests[1].show);
+}
+
+}  // namespace
