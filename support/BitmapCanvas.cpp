@@ -1,7 +1,8 @@
 #include "support/BitmapCanvas.h"
 
 #include "support/BitmapUtils.h"
-#include "support/ImagePlatform.h"
+#include "support/DesktopInfo.h"
+#include "support/SystemInfo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "support/BitmapFileLayout.h"
 #include "support/FileOps.h"
-#include "support/ImagePlatform.h"
+#include "support/DesktopInfo.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include "support/BitmapScale.h"
 #include "support/BitmapUtils.h"
 #include "support/ImageLoaders.h"
-#include "support/ImagePlatform.h"
+#include "support/DesktopInfo.h"
 #include "support/Paths.h"
+#include "support/SystemInfo.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <olectl.h>
 #include <vector>
 
+#include "support/DesktopInfo.h"
 #include "support/ImagePlatform.h"
+#include "support/ShellRequests.h"
 #include "support/Paths.h"
 #include "support/Translation.h"
 
