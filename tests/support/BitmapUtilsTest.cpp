@@ -11,6 +11,7 @@
 #include "support/DibResample.h"
 #include "support/TextBox.h"
 #include "tests/support/GdiTestImages.h"
+#include "tests/support/HostCommand.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace gdi_test;
@@ -327,11 +328,15 @@ TEST_F(BitmapFileTest, ImageMagickReadsEveryDepth) {
     GetBitmapFileLayout(37, 11, 1, c.bits, layout);
     ASSERT_EQ(layout.fileSize, bytes.size()) << c.bits;
     EXPECT_EQ(c.bits, (BYTE)bytes[14 + 14]) << c.bits;
-    list += " '" + UnixPath(path) + "'";
+    list += " '" + HostPathOf(path) + "'";
   }
-  std::string out = RunUnixShell(
-      "for f in" + list + "; do identify -format '%w %h %r|%[fx:int(255*p{20,2}.r)] %[fx:int(255*p{2,8}.g)]\\n' $f || echo bad; done",
-      folder.Root());
+  std::string out;
+  ASSERT_EQ(0, RunHostCommand(folder,
+                              "for f in" + list +
+                                  "; do identify -format '%w %h %r|%[fx:int(255*p{20,2}.r)] "
+                                  "%[fx:int(255*p{2,8}.g)]\\n' $f || exit 1; done",
+                              &out))
+      << out;
   std::vector<std::string> lines;
   for (size_t start = 0; start < out.size();) {
     size_t end = out.find('\n', start);
