@@ -3,6 +3,7 @@
 #include <olectl.h>
 #include <vector>
 
+#include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
 #include "support/ImagePlatform.h"
 #include "support/ShellRequests.h"
@@ -60,13 +61,44 @@ int HimetricToPixels(int dpi, long himetric) {
 
 }  // namespace
 
+namespace {
+
+// What a local file holds, as far as the system's bitmap readers care: a
+// .bmp file cut off before its last row would have them read the missing
+// rows from past the end of the file.
+enum BitmapFileState { kNotBitmapFile, kWholeBitmapFile, kCutBitmapFile };
+
+const LONGLONG kMaxRunLengthCheckBytes = 64 * 1024 * 1024;
+
+BitmapFileState GetBitmapFileState(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (file == INVALID_HANDLE_VALUE) return kNotBitmapFile;
+  std::vector<BYTE> data(kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes);
+  DWORD read = 0;
+  LARGE_INTEGER size;
+  BOOL ok = ReadFile(file, &data[0], (DWORD)data.size(), &read, NULL) && GetFileSizeEx(file, &size);
+  if (ok && IsRunLengthBitmap(&data[0], read) && size.QuadPart <= kMaxRunLengthCheckBytes) {
+    // Run-length bits are walked through: the whole file is read.
+    data.resize((size_t)size.QuadPart);
+    DWORD more = 0;
+    ok = ReadFile(file, &data[read], (DWORD)(data.size() - read), &more, NULL);
+    read += more;
+  }
+  CloseHandle(file);
+  if (!ok || read < 2 || data[0] != 'B' || data[1] != 'M') return kNotBitmapFile;
+  return IsBitmapFileComplete(&data[0], read, size.QuadPart) ? kWholeBitmapFile : kCutBitmapFile;
+}
+
+}  // namespace
+
 HBITMAP LoadBitmapFileImage(const char* path) {
-  if (path == NULL || *path == 0) return NULL;
+  if (path == NULL || *path == 0 || GetBitmapFileState(path) != kWholeBitmapFile) return NULL;
   return (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
 }
 
 HBITMAP LoadSystemPicture(const char* path) {
   if (path == NULL || *path == 0) return NULL;
+  if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
   if (length <= 0) return NULL;
   std::vector<WCHAR> wide((size_t)length);

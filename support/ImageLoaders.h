@@ -8,7 +8,8 @@
 
 #ifdef _WIN32
 
-// A .bmp file loaded by the system (LoadImage), or null.
+// A .bmp file loaded by the system (LoadImage), or null (also for a file
+// that ends before its last row).
 HBITMAP LoadBitmapFileImage(const char* path);
 
 // A picture (file or URL) decoded by the system's OLE picture loader and
