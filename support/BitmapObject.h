@@ -1,13 +1,16 @@
 // The GDI object wrappers that the image code hands around: CGdiObject owns
 // one GDI handle and deletes it with itself; CBitmap is its bitmap form.
-// They follow the class layer's conventions (m_hObject, Attach, Detach,
-// GetSafeHandle) so that the layer's own GDI wrappers can take their place.
+// They are the class layer's own where it has its GDI part; otherwise the
+// few members the image code uses are defined here, in the layer's shape
+// (m_hObject, Attach, Detach, GetSafeHandle).
 #include "classlib/Core.h"
 
 #ifndef SUPPORT_BITMAPOBJECT_H
 #define SUPPORT_BITMAPOBJECT_H
 
-#ifdef _WIN32
+#if defined(_WIN32) && __has_include("classlib/Gdi.h")
+#include "classlib/Gdi.h"
+#elif defined(_WIN32)
 
 class CGdiObject {
  public:
@@ -47,6 +50,6 @@ class CBitmap : public CGdiObject {
   int GetBitmap(BITMAP* info) const { return GetObject(sizeof(BITMAP), info); }
 };
 
-#endif  // _WIN32
+#endif
 
 #endif  // SUPPORT_BITMAPOBJECT_H
