@@ -7,19 +7,9 @@
 #include "support/DesktopInfo.h"
 #include "support/Paths.h"
 #include "support/SystemInfo.h"
+#include "support/WaitCursorLock.h"
 
 namespace {
-
-// The image lock and the wait cursor for the whole of one load.
-class CImageLoadScope {
- public:
-  CImageLoadScope() : m_lock(&GetImageLoadLock(), TRUE), m_previous(SetCursor(LoadCursor(NULL, IDC_WAIT))) {}
-  ~CImageLoadScope() { SetCursor(m_previous); }
-
- private:
-  CSingleLock m_lock;
-  HCURSOR m_previous;
-};
 
 CBitmap* WrapHandle(HBITMAP handle) {
   if (handle == NULL) return NULL;
@@ -76,7 +66,8 @@ CImageCache::~CImageCache() {
 }
 
 CBitmap* CImageCache::LoadImageFile(const char* path) {
-  CImageLoadScope scope;
+  // The image lock and the wait cursor for the whole of the load.
+  CWaitCursorLock scope(&GetImageLoadLock(), TRUE, CWaitCursorLock::kWaitCursor);
   if (path == NULL) return NULL;
   if (IsArchiveMemberPath(path)) {
     // The extracted file is loaded as a plain file: its own name never

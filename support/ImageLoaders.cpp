@@ -5,7 +5,7 @@
 
 #include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
-#include "support/ImagePlatform.h"
+#include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
 #include "support/Translation.h"
