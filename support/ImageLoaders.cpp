@@ -50,11 +50,6 @@ CString MakeDownloadFileName() {
   return name;
 }
 
-void TellPictureBitmapFailed(const char* path, DWORD error) {
-  CString text = CString(path) + "\n" + GetSystemErrorText(error);
-  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
-}
-
 int HimetricToPixels(int dpi, long himetric) {
   return (int)(((long long)dpi * himetric + 1270) / 2540);
 }
@@ -96,7 +91,13 @@ HBITMAP LoadBitmapFileImage(const char* path) {
   return (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
 }
 
-HBITMAP LoadSystemPicture(const char* path) {
+void TellPictureBitmapFailed(const char* path, DWORD error) {
+  CString text = CString(path) + "\n" + GetSystemErrorText(error);
+  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
+}
+
+HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
+  if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0) return NULL;
   if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
@@ -122,7 +123,11 @@ HBITMAP LoadSystemPicture(const char* path) {
   if (dc != NULL && width > 0 && height > 0) {
     bitmap = CreateCompatibleBitmap(display, width, height);
     if (bitmap == NULL) {
-      TellPictureBitmapFailed(path, GetLastError());
+      DWORD error = GetLastError();
+      if (bitmapError)
+        *bitmapError = error ? error : ERROR_NOT_ENOUGH_MEMORY;
+      else
+        TellPictureBitmapFailed(path, error);
     } else {
       // The source rectangle runs from the bottom up in HIMETRIC units:
       // the picture's own orientation.

@@ -155,6 +155,54 @@ TEST(ImageCache, DamagedPicturesGiveNullQuietly) {
   EXPECT_TRUE(GetImageCache().LoadImageFile(NULL) == NULL);
 }
 
+// Whether another thread can take the image lock now.
+bool ImageLockIsFree() {
+  bool free = false;
+  std::thread other([&free] {
+    CRITICAL_SECTION* lock = GetImageLoadLock();
+    free = TryEnterCriticalSection(lock) != 0;
+    if (free) LeaveCriticalSection(lock);
+  });
+  other.join();
+  return free;
+}
+
+struct CLockCheckingRecorder : CNoticeRecorder {
+  static INT_PTR ShowChecked(const CShellNotice& notice) {
+    LockWasFree() = ImageLockIsFree();
+    return Show(notice);
+  }
+  static bool& LockWasFree() {
+    static bool free = false;
+    return free;
+  }
+  CLockCheckingRecorder() {
+    handlers.showNotice = &ShowChecked;
+    SetShellRequestHandlers(&handlers);
+  }
+};
+
+TEST(ImageCache, APictureTooLargeForABitmapIsReported) {
+  // A metafile that claims to be 32767 inches wide.
+  CScratchFolder folder;
+  std::string wmf = MakeWmf();
+  WORD* header = (WORD*)&wmf[0];
+  header[5] = header[6] = 32767;
+  header[7] = 1;
+  header[10] = 0;
+  for (int i = 0; i < 10; ++i) header[10] ^= header[i];
+  std::string path = folder.Path("huge.wmf");
+  CScratchFolder::WriteFile(path, wmf);
+
+  CLockCheckingRecorder notices;
+  CLoaded loaded(path);
+  EXPECT_TRUE(loaded.bitmap == NULL);
+  ASSERT_EQ(1u, CNoticeRecorder::Texts().size());
+  EXPECT_EQ(0u, CNoticeRecorder::Texts()[0].find("Error loading image: " + path + "\n"))
+      << CNoticeRecorder::Texts()[0];
+  EXPECT_TRUE(CLockCheckingRecorder::LockWasFree()) << "the notice waits for no lock";
+}
+
 TEST(ImageCache, BmpFilesThatTheSystemRejectsGoToThePictureLoader) {
   CScratchFolder folder;
   std::string path = folder.Path("really-a-gif.bmp");
