@@ -6,7 +6,7 @@
 // picture through it, so that bitmap objects are always made and deleted
 // by the program itself.
 #include "classlib/Core.h"
-#include "support/BitmapObject.h"
+#include "classlib/Gdi.h"
 
 #ifndef SUPPORT_IMAGECACHE_H
 #define SUPPORT_IMAGECACHE_H
