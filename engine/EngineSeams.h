@@ -19,7 +19,7 @@
 class CAppSettings;
 class CThemeList;
 class CSnapshotClient;
-struct IImageSource;
+class IImageSource;
 
 // Fills the template lists of objSettings from folder (the program folder +
 // "Template\" when empty).
