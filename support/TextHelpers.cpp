@@ -7,6 +7,10 @@
 #include "support/Translation.h"
 #include "support/XmlEscape.h"
 
+#ifdef _WIN32
+#include "support/SystemInfo.h"
+#endif
+
 #ifndef _WIN32
 #include <functional>
 #include <thread>
@@ -106,21 +110,15 @@ bool MatchWildcard(const char* text, const char* pattern, bool noCase) {
   return *pattern == 0;
 }
 
-#ifdef _WIN32
-typedef BOOL(WINAPI* CompactPathFunction)(char*, const char*, UINT, DWORD);
-
-// PathCompactPathExA of shlwapi, or null where it is missing.
-CompactPathFunction GetCompactPathFunction() { return NULL; }
-#endif
-
 // The shell's shortening of a path into n characters (terminator included);
 // false where the shell cannot do it.
 bool CompactPath(const char* text, int n, CString& out) {
 #ifdef _WIN32
-  CompactPathFunction compact = GetCompactPathFunction();
+  PathCompactPathExFn compact = GetShlwapiFunctions().pathCompactPathEx;
   if (!compact || n <= 0) return false;
   char* buffer = out.GetBuffer(n + 1);
   if (!buffer) return false;
+  memset(buffer, 0, (size_t)n + 1);
   const BOOL done = compact(buffer, text, (UINT)n, 0);
   out.ReleaseBuffer();
   return done != FALSE;
@@ -260,11 +258,11 @@ void SplitString(const char* text, CStringArray& out, char separator) {
   for (;;) {
     const char* end = strchr(part, separator);
     const int length = end ? (int)(end - part) : (int)strlen(part);
-    CString piece(part, length);
-    piece.Trim();
-    if (!piece.IsEmpty()) {
-      UnescapeXmlText(piece, 0);
-      out.Add(piece);
+    CString item(part, length);
+    item.Trim();
+    if (!item.IsEmpty()) {
+      UnescapeXmlText(item, 0);
+      out.Add(item);
     }
     if (!end || separator == 0) break;
     part = end + 1;

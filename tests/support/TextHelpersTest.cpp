@@ -233,6 +233,16 @@ TEST(Display, Shortening) {
   // Line breaks survive only mode 0.
   EXPECT_EQ("a\r\nb", Text(ShortenForDisplay("a\r\nb", 10, 0)));
   EXPECT_EQ("a  b", Text(ShortenForDisplay(" a\r\nb\t", 10, 1)));
+#ifdef _WIN32
+  // Paths are shortened the way the shell does, keeping the file name.
+  const std::string path =
+      Text(ShortenForDisplay("C:\\Program Files\\Quillbeam\\Dekorama\\Template\\calendar.wpt", 30, 3));
+  EXPECT_LE(path.size(), 29u);
+  EXPECT_NE(std::string::npos, path.find("..."));
+  EXPECT_EQ("calendar.wpt", path.substr(path.size() - 12));
+#else
+  EXPECT_EQ("abcdefghij...", Text(ShortenForDisplay("abcdefghijkl", 10, 3)));
+#endif
 }
 
 }  // namespace
