@@ -23,7 +23,7 @@ namespace {
 
 const int kThemes = 20;
 const int kChoices = 10000;
-const int kRuns = 3;
+const int kRuns = 5;
 
 double BestMilliseconds(const std::function<void()>& work, int runs = kRuns) {
   double best = 1e300;
