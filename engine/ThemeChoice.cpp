@@ -30,10 +30,14 @@ int CThemeList::StepPosition(int position, int direction, int count) const {
   if (position >= count) {
     position = 0;
   } else {
-    if (direction == 1) ++position;
-    if (direction == -1) --position;
-    if (position >= count) position = 0;
-    if (position < 0) position = count - 1;
+    // Stepped in 64 bits: the stored number may be anything, the smallest
+    // int included.
+    long long stepped = position;
+    if (direction == 1) ++stepped;
+    if (direction == -1) --stepped;
+    if (stepped >= count) stepped = 0;
+    if (stepped < 0) stepped = count - 1;
+    position = (int)stepped;
   }
   const int step = direction == -1 ? -1 : 1;
   for (int tries = 0; tries < count; ++tries) {
@@ -57,7 +61,8 @@ int CThemeList::ChooseRandomPosition(int count) {
 // theme at which the sum reaches draw is chosen. Every active theme met is
 // listed in activeSlots. -1 when the sum stays below draw.
 int CThemeList::ChooseThemeByWeight(int draw, CArray<int, int>& activeSlots) const {
-  int sum = 0;
+  // Weights come from the themes file as they are: the sum must not wrap.
+  long long sum = 0;
   for (int s = 0; s < m_aThemes.GetSize(); ++s) {
     const CWallpaperEntry* theme = ThemeAt((int)m_aThemes[s]);
     if (theme == NULL || theme->m_nFlag == 0) continue;

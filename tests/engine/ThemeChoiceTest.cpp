@@ -51,6 +51,7 @@ TEST_F(ThemeChoiceTest, NextAndPreviousWrapAroundTheActivePositions) {
       {3, 1, 0}, {3, -1, 0},             // a stored position at the end
       {40, 1, 0}, {40, -1, 0},           // or beyond it
       {1, -2, 1},                        // another direction keeps the position
+      {0x80000000u, -1, 2}, {0x80000000u, 1, 2},  // below 0, the smallest int included
   };
   for (const Case& c : cases) {
     options.lastWallpaperNumber = c.stored;
@@ -100,6 +101,14 @@ TEST_F(ThemeChoiceTest, TheDrawAgainstTheRunningWeightsChoosesTheTheme) {
     ScriptedRandom::Set(c.script);
     EXPECT_EQ(c.theme, ThemeAt(store.ChooseNextImage(0))) << "draw " << *(c.script.begin() + 1);
   }
+}
+
+TEST_F(ThemeChoiceTest, WeightsAsLargeAsTheFileHoldsAddUpWithoutWrapping) {
+  Theme("A", 1, 50, "a", 1);
+  Theme("B", 1, 2147483647, "b", 1);
+  store.RebuildRotation("", FALSE);
+  ScriptedRandom::Set({0, 60});
+  EXPECT_EQ("B", ThemeAt(store.ChooseNextImage(0)));
 }
 
 TEST_F(ThemeChoiceTest, AThemeWithoutWeightIsNeverChosenAfterAFullWeight) {
