@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include "support/Hotkey.h"
+
 namespace {
 
 const char kDeclaration[] = "<?xml version='1.0' encoding='Windows-1251'?>\n\n";
@@ -137,6 +139,17 @@ BOOL CXmlStore::GetUint(const char* name, unsigned& out, unsigned defaultValue) 
   return TRUE;
 }
 
+BOOL CXmlStore::GetHotkey(const char* name, CHotkey& out,
+                          const CHotkey& defaultValue) const {
+  CString text;
+  if (!GetValue(name, text, "", XMLF_VALUE) || text.IsEmpty()) {
+    out = defaultValue;
+    return FALSE;
+  }
+  out.ParseStoredText(text);
+  return TRUE;
+}
+
 BOOL CXmlStore::PutValue(const char* name, const char* text, int flags) {
   if (!name || !*name) return FALSE;
   CString value(OrEmpty(text));
@@ -170,6 +183,10 @@ BOOL CXmlStore::PutInt(const char* name, int value) {
 }
 
 BOOL CXmlStore::PutUint(const char* name, unsigned value) { return PutInt(name, (int)value); }
+
+BOOL CXmlStore::PutHotkey(const char* name, const CHotkey& hotkey) {
+  return PutValue(name, hotkey.GetStoredText(), XMLF_VALUE);
+}
 
 CString FormatDateTimeValue(const COleDateTime& date) {
   if (date.GetStatus() != COleDateTime::valid) return "invalid";

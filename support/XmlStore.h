@@ -17,6 +17,8 @@
 #include "support/TextBetween.h"
 #include "support/XmlEscape.h"
 
+class CHotkey;
+
 class CXmlStore {
  public:
   // A file document: read-only ones are loaded at once. A null root name
@@ -53,6 +55,9 @@ class CXmlStore {
   BOOL GetLong(const char* name, long& out, long defaultValue) const;
   BOOL GetInt(const char* name, int& out, int defaultValue) const;
   BOOL GetUint(const char* name, unsigned& out, unsigned defaultValue) const;
+  // A hotkey in its stored text form; absent or empty gives the default
+  // and 0.
+  BOOL GetHotkey(const char* name, CHotkey& out, const CHotkey& defaultValue) const;
 
   // Appends one value to the body (escaped unless XMLF_RAW), followed by a
   // line feed when the document has a file path. Returns 1 (0 for no name).
@@ -61,6 +66,8 @@ class CXmlStore {
   BOOL PutLong(const char* name, long value);
   BOOL PutInt(const char* name, int value);
   BOOL PutUint(const char* name, unsigned value);
+  // A hotkey in value form, as its stored text with its alternatives.
+  BOOL PutHotkey(const char* name, const CHotkey& hotkey);
 
   int m_loaded;        // 1 after a successful Load
   int m_readOnly;      // never saved when set

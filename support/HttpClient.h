@@ -1,0 +1,101 @@
+// CHttpClient: fetches a web address into a text or a file and tests
+// whether a site can be reached, through WinINet bound at run time (the
+// program runs without it; every operation then fails).
+//
+// A client belongs to the thread that made it. Every request is bounded: a
+// time-out for connecting, sending and each wait for data, and a largest
+// body size, checked before anything is allocated. Web addresses (http and
+// https) are requested through a connection and a request handle of their
+// own, on which the time-outs are set (handles made by InternetOpenUrlA do
+// not take the session's time-outs everywhere); other addresses go through
+// InternetOpenUrlA.
+#ifndef SUPPORT_HTTPCLIENT_H
+#define SUPPORT_HTTPCLIENT_H
+
+#include "classlib/Core.h"
+
+#include <wininet.h>
+
+class CHttpClient {
+ public:
+  // Loads "wininet.dll" and opens an internet session.
+  CHttpClient();
+  // Closes the session and frees the module.
+  virtual ~CHttpClient();
+
+  // What FetchText returns when the address cannot be fetched.
+  void SetFailureText(const char* text);
+  // Time-out of connecting, sending and of each wait for data, in ms.
+  void SetTimeout(DWORD milliseconds);
+  // Largest body accepted, in bytes.
+  void SetMaxLength(DWORD bytes);
+
+  // The body of the address as text (ending at a first zero byte). The
+  // failure text when the address cannot be opened, the answer's status is
+  // not 200, or the body is larger than the largest size accepted. A body
+  // that ends before its announced length gives the bytes that arrived.
+  CString FetchText(const char* address);
+
+  // Writes the body of the address to the file at path (created or
+  // replaced). TRUE only for a status 200 answer with a Content-Length
+  // within the largest size, whose body arrived whole and was written
+  // whole. A failure writes nothing: a file already at path stays as it was.
+  BOOL DownloadToFile(const char* address, const char* path);
+
+  // InternetCheckConnectionA of the address with the flags
+  // (FLAG_ICC_FORCE_CONNECTION, 1, to really connect).
+  BOOL CheckConnection(const char* address, DWORD flags);
+
+  typedef BOOL(WINAPI* HttpQueryInfoFn)(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD);
+  typedef HINTERNET(WINAPI* InternetOpenFn)(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD);
+  typedef HINTERNET(WINAPI* InternetOpenUrlFn)(HINTERNET, LPCSTR, LPCSTR, DWORD, DWORD, DWORD_PTR);
+  typedef BOOL(WINAPI* InternetCloseHandleFn)(HINTERNET);
+  typedef BOOL(WINAPI* InternetReadFileFn)(HINTERNET, LPVOID, DWORD, LPDWORD);
+  typedef BOOL(WINAPI* InternetCheckConnectionFn)(LPCSTR, DWORD, DWORD);
+  typedef BOOL(WINAPI* InternetSetOptionFn)(HINTERNET, DWORD, LPVOID, DWORD);
+  typedef BOOL(WINAPI* InternetCrackUrlFn)(LPCSTR, DWORD, DWORD, LPURL_COMPONENTSA);
+  typedef HINTERNET(WINAPI* InternetConnectFn)(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR,
+                                               DWORD, DWORD, DWORD_PTR);
+  typedef HINTERNET(WINAPI* HttpOpenRequestFn)(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*,
+                                               DWORD, DWORD_PTR);
+  typedef BOOL(WINAPI* HttpSendRequestFn)(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD);
+
+  HMODULE m_module;
+  HttpQueryInfoFn m_httpQueryInfo;
+  InternetOpenFn m_internetOpen;
+  InternetOpenUrlFn m_internetOpenUrl;
+  InternetCloseHandleFn m_internetCloseHandle;
+  InternetReadFileFn m_internetReadFile;
+  InternetCheckConnectionFn m_internetCheckConnection;
+  InternetSetOptionFn m_internetSetOption;
+  InternetCrackUrlFn m_internetCrackUrl;
+  InternetConnectFn m_internetConnect;
+  HttpOpenRequestFn m_httpOpenRequest;
+  HttpSendRequestFn m_httpSendRequest;
+  CString m_failureText;
+  HINTERNET m_session;
+  DWORD m_timeout;    // ms; 30 seconds by default
+  DWORD m_maxLength;  // bytes; 64 MB by default
+
+ private:
+  CHttpClient(const CHttpClient&) = delete;
+  CHttpClient& operator=(const CHttpClient&) = delete;
+
+  // An open address: the request (or URL) handle, and for a web address
+  // the connection it belongs to.
+  struct COpened {
+    HINTERNET m_connection;
+    HINTERNET m_request;
+  };
+
+  void ApplyTimeout(HINTERNET handle);
+  BOOL OpenAddress(const char* address, COpened& opened);
+  BOOL OpenWebAddress(const char* address, COpened& opened);
+  void CloseAddress(COpened& opened);
+  BOOL IsAnswerOk(HINTERNET request);
+  int GetContentLength(HINTERNET request, DWORD* length);
+  DWORD ReadBody(HINTERNET request, BYTE* buffer, DWORD length);
+  BOOL ReadAllText(HINTERNET request, CString& text);
+};
+
+#endif  // SUPPORT_HTTPCLIENT_H

@@ -1,0 +1,150 @@
+#include "support/ZipReader.h"
+
+#include "support/ZipNames.h"
+
+namespace {
+
+// One running search.
+struct CZipSearchState {
+  char m_pattern[MAX_PATH];
+  int m_next;  // index of the next entry to test
+};
+
+// shlwapi's PathMatchSpecA, bound at run time (absent on a bare Windows 95,
+// where the same matching is done here).
+typedef BOOL(WINAPI* PathMatchSpecFn)(LPCSTR name, LPCSTR spec);
+
+class CShlwapiMatch {
+ public:
+  CShlwapiMatch() : m_module(LoadLibraryA("shlwapi.dll")), m_match(NULL) {
+    if (m_module) m_match = (PathMatchSpecFn)(void*)GetProcAddress(m_module, "PathMatchSpecA");
+  }
+  ~CShlwapiMatch() {
+    if (m_module) FreeLibrary(m_module);
+  }
+  BOOL Match(const char* name, const char* spec) const {
+    return m_match ? m_match(name, spec) : MatchMemberMasks(name, spec);
+  }
+
+ private:
+  HMODULE m_module;
+  PathMatchSpecFn m_match;
+};
+
+BOOL MatchesSpec(const char* name, const char* spec) {
+  static CShlwapiMatch binding;
+  return binding.Match(name, spec);
+}
+
+DWORD AttributesOf(WORD flags) {
+  DWORD attributes = 0;
+  if (flags & 0x0001) attributes |= 0x40;
+  if (flags & 0x0006) attributes |= 0x800;
+  if (flags & 0x0070) attributes |= 0x1000;
+  return attributes ? attributes : 0x80;
+}
+
+}  // namespace
+
+CZipReader::CZipReader() : m_file(INVALID_HANDLE_VALUE) {}
+
+CZipReader::~CZipReader() { Close(); }
+
+void CZipReader::Close() {
+  if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+  m_file = INVALID_HANDLE_VALUE;
+  m_directory.Clear();
+}
+
+BOOL CZipReader::ReadAt(void* reader, DWORD offset, void* buffer, DWORD size) {
+  HANDLE file = ((CZipReader*)reader)->m_file;
+  LONG high = 0;
+  if (SetFilePointer(file, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+      GetLastError() != NO_ERROR)
+    return FALSE;
+  DWORD read = 0;
+  return ReadFile(file, buffer, size, &read, NULL) && read == size;
+}
+
+BOOL CZipReader::Open(const char* path) {
+  Close();
+  if (!path || !*path) return FALSE;
+  m_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, NULL);
+  if (m_file == INVALID_HANDLE_VALUE) return FALSE;
+  DWORD high = 0;
+  const DWORD size = GetFileSize(m_file, &high);
+  const bool sized = !(size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0;
+  if (!sized || !m_directory.Load(size, ReadAt, this)) {
+    Close();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HANDLE CZipReader::FindFirst(const char* pattern, CZipSearchRecord& record) {
+  memset(&record, 0, sizeof(record));
+  if (!pattern || strlen(pattern) >= MAX_PATH) return INVALID_HANDLE_VALUE;
+  CZipSearchState* state = (CZipSearchState*)calloc(1, sizeof(CZipSearchState));
+  if (!state) return INVALID_HANDLE_VALUE;
+  strcpy(state->m_pattern, pattern);
+  state->m_next = 0;
+  if (!FindNext((HANDLE)state, record)) {
+    free(state);
+    return INVALID_HANDLE_VALUE;
+  }
+  return (HANDLE)state;
+}
+
+BOOL CZipReader::FindNext(HANDLE search, CZipSearchRecord& record) {
+  if (!search || search == INVALID_HANDLE_VALUE || m_file == INVALID_HANDLE_VALUE) return FALSE;
+  CZipSearchState* state = (CZipSearchState*)search;
+  while (state->m_next >= 0 && state->m_next < m_directory.GetCount()) {
+    const int index = state->m_next++;
+    CZipCentralHeader header;
+    if (!m_directory.GetHeader(index, header)) continue;
+    // Names that do not fit the record are passed over rather than cut
+    // into the name of another file.
+    if (header.m_nameLength >= MAX_PATH) continue;
+    char name[MAX_PATH];
+    memset(name, 0, sizeof(name));
+    if (header.m_nameLength > 0)
+      OemToCharBuffA(m_directory.GetName(index), name, header.m_nameLength);
+    name[MAX_PATH - 1] = 0;
+    if (!MatchesSpec(name, state->m_pattern)) continue;
+
+    memset(&record, 0, sizeof(record));
+    memcpy(record.m_name, name, sizeof(record.m_name));
+    record.m_packedSize = header.m_packedSize;
+    record.m_unpackedSize = header.m_unpackedSize;
+    DosDateTimeToFileTime(header.m_date, header.m_time, &record.m_time);
+    record.m_attributes = AttributesOf(header.m_flags);
+    record.m_index = index;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CZipReader::FindClose(HANDLE search) {
+  if (!search || search == INVALID_HANDLE_VALUE) return FALSE;
+  free(search);
+  return TRUE;
+}
+
+BOOL CZipReader::ExtractEntry(int index, CZipEntryBuffer& buffer) {
+  if (m_file == INVALID_HANDLE_VALUE) return FALSE;
+  BYTE* data = NULL;
+  DWORD size = 0;
+  if (!m_directory.Extract(index, ReadAt, this, &data, &size)) return FALSE;
+  buffer.Attach(data, size);
+  return TRUE;
+}
+
+BOOL CZipReader::ExtractByName(const char* name, CZipEntryBuffer& buffer) {
+  CZipSearchRecord record;
+  HANDLE search = FindFirst(name, record);
+  if (search == INVALID_HANDLE_VALUE) return FALSE;
+  const BOOL ok = ExtractEntry(record.m_index, buffer);
+  FindClose(search);
+  return ok;
+}

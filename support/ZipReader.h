@@ -1,0 +1,66 @@
+// CZipReader: random access to the members of a zip archive. The central
+// directory is read once when the archive is opened; members are found by
+// name masks and extracted one at a time into a CZipEntryBuffer.
+//
+// Member names are kept as stored, with "\" as separator: a caller that
+// turns a name into a path on disk checks it first with GetMemberTargetPath
+// or IsSafeMemberName (ZipNames.h).
+#ifndef SUPPORT_ZIPREADER_H
+#define SUPPORT_ZIPREADER_H
+
+#include "classlib/Core.h"
+
+#include "support/ZipDirectory.h"
+#include "support/ZipEntryBuffer.h"
+
+// One member found by a search.
+struct CZipSearchRecord {
+  char m_name[MAX_PATH];  // in the ANSI code page, "\" as separator
+  DWORD m_packedSize;     // from the central directory
+  DWORD m_unpackedSize;   // from the central directory
+  FILETIME m_time;        // local time, as stored
+  // 0x40 encrypted, 0x800 flag bits 1 or 2 (deflate level), 0x1000 any of
+  // flag bits 4 to 6, combined; 0x80 when none of them applies.
+  DWORD m_attributes;
+  int m_index;  // entry index for ExtractEntry
+};
+
+class CZipReader {
+ public:
+  CZipReader();
+  ~CZipReader();
+
+  // Opens the archive and reads its central directory (closing any archive
+  // open before). 1 on success; 0 leaves the reader closed.
+  BOOL Open(const char* path);
+  // Releases the archive and its directory; harmless when nothing is open.
+  void Close();
+
+  // Starts a search for members whose name matches pattern (masks separated
+  // by ";", "*" and "?" wildcards, case ignored). Returns the search handle
+  // with record holding the first match, or INVALID_HANDLE_VALUE when
+  // nothing matches. Release the handle with FindClose.
+  HANDLE FindFirst(const char* pattern, CZipSearchRecord& record);
+  // The next match of the search: 1 with record filled, 0 when none is left.
+  BOOL FindNext(HANDLE search, CZipSearchRecord& record);
+  // Frees a search; 0 for INVALID_HANDLE_VALUE or null, else 1.
+  BOOL FindClose(HANDLE search);
+
+  // Reads entry index into buffer (inflated when deflated; an empty member
+  // empties the buffer). 0 when the entry is encrypted, uses another method,
+  // is damaged, or its data does not decode to its size and CRC-32.
+  BOOL ExtractEntry(int index, CZipEntryBuffer& buffer);
+  // ExtractEntry of the first member whose name matches name.
+  BOOL ExtractByName(const char* name, CZipEntryBuffer& buffer);
+
+  HANDLE m_file;              // INVALID_HANDLE_VALUE when closed
+  CZipDirectory m_directory;  // end record, entry table and central directory
+
+ private:
+  CZipReader(const CZipReader&) = delete;
+  CZipReader& operator=(const CZipReader&) = delete;
+
+  static BOOL ReadAt(void* reader, DWORD offset, void* buffer, DWORD size);
+};
+
+#endif  // SUPPORT_ZIPREADER_H

@@ -1,0 +1,111 @@
+#include "support/ZipWriter.h"
+
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include "support/FileOps.h"
+#include "support/ZipFormat.h"
+#include "support/ZipNames.h"
+
+namespace {
+
+const size_t kCopyChunk = 2048;
+const int kDeflateMemLevel = 8;
+
+// The CRC-32 of the rest of the file; false on a read error.
+bool ComputeFileCrc(FILE* file, DWORD* crc) {
+  BYTE buffer[16384];
+  DWORD value = 0;
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof(buffer), file)) > 0)
+    value = UpdateZipCrc(value, buffer, count);
+  if (ferror(file)) return false;
+  *crc = value;
+  return true;
+}
+
+}  // namespace
+
+CZipWriter::CZipWriter() : m_state(0), m_zip(NULL) {}
+
+CZipWriter::~CZipWriter() { Close(NULL); }
+
+void CZipWriter::ForgetPassword() {
+  if (!m_password.IsEmpty()) {
+    char* chars = m_password.GetBuffer(m_password.GetLength());
+    if (chars) {
+      volatile char* wipe = chars;
+      for (int i = 0; wipe[i]; i++) wipe[i] = 0;
+      m_password.ReleaseBuffer(0);
+    }
+  }
+  m_password.Empty();
+}
+
+BOOL CZipWriter::Open(const char* path, const char* password, BOOL append) {
+  if (m_zip) Close(NULL);
+  if (!path || !*path) return FALSE;
+  const int mode = append && CheckPathExists(path) ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE;
+  m_zip = zipOpen(path, mode);
+  if (!m_zip) return FALSE;
+  m_path = path;
+  m_password = password ? password : "";
+  m_state = 1;
+  return TRUE;
+}
+
+int CZipWriter::AddFile(const char* sourcePath, const char* entryName) {
+  if (m_state != 1 || !m_zip) return 0;
+  if (!sourcePath || !*sourcePath) return -1;
+  FILE* source = fopen(sourcePath, "rb");
+  if (!source) return -1;
+
+  zip_fileinfo info;
+  memset(&info, 0, sizeof(info));
+  struct stat status;
+  if (fstat(_fileno(source), &status) == 0) info.dosDate = GetDosDateTime(status.st_mtime);
+
+  const CString name = MakeZipEntryName(entryName);
+  CString oemName;
+  char* oem = name.IsEmpty() ? NULL : oemName.GetBuffer(name.GetLength());
+  if (oem) {
+    CharToOemBuffA(name, oem, (DWORD)name.GetLength());
+    oemName.ReleaseBuffer(name.GetLength());
+  }
+
+  const bool encrypted = !m_password.IsEmpty();
+  DWORD crc = 0;
+  bool ok = oem != NULL;
+  if (ok && encrypted) ok = ComputeFileCrc(source, &crc) && fseek(source, 0, SEEK_SET) == 0;
+  if (ok)
+    ok = zipOpenNewFileInZip3(m_zip, oemName, &info, NULL, 0, NULL, 0, NULL, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, kDeflateMemLevel,
+                              Z_DEFAULT_STRATEGY, encrypted ? (const char*)m_password : NULL,
+                              crc) == ZIP_OK;
+  if (!ok) {
+    fclose(source);
+    return 0;
+  }
+
+  BYTE buffer[kCopyChunk];
+  size_t count;
+  while ((count = fread(buffer, 1, sizeof(buffer), source)) > 0) {
+    if (zipWriteInFileInZip(m_zip, buffer, (unsigned)count) != ZIP_OK) {
+      ok = false;
+      break;
+    }
+  }
+  if (ferror(source)) ok = false;
+  if (zipCloseFileInZip(m_zip) != ZIP_OK) ok = false;
+  fclose(source);
+  return ok ? 1 : 0;
+}
+
+BOOL CZipWriter::Close(const char* comment) {
+  ForgetPassword();
+  if (!m_zip) return FALSE;
+  const int result = zipClose(m_zip, comment);
+  m_zip = NULL;
+  m_state = 0;
+  return result == ZIP_OK ? TRUE : FALSE;
+}

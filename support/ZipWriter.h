@@ -1,0 +1,48 @@
+// CZipWriter: writes a zip archive file by file, each source file becoming
+// one deflated entry stamped with the file's modification time. Entry names
+// are stored in the OEM code page, as the reader expects them.
+#ifndef SUPPORT_ZIPWRITER_H
+#define SUPPORT_ZIPWRITER_H
+
+#include "classlib/Core.h"
+
+#include "support/ZipArchiveWriter.h"
+
+class CZipWriter {
+ public:
+  CZipWriter();
+  // Closes an open archive without a comment.
+  ~CZipWriter();
+
+  // Starts the archive at path: a new one, or with append set and an
+  // archive already there, that archive with entries to be added. With a
+  // non-empty password every entry is encrypted (traditional PKWARE
+  // encryption). The archive takes its path's place when it is closed. 1 on
+  // success; 0 for a null path or an archive that cannot be made or read.
+  BOOL Open(const char* path, const char* password = NULL, BOOL append = FALSE);
+
+  // Adds the file at sourcePath under entryName (see MakeZipEntryName: no
+  // drive, no leading separator, no ".." parts, "/" between folders).
+  // 1 when the whole file was stored; 0 when no archive is open, the name
+  // is empty or writing failed; -1 when the source cannot be opened.
+  int AddFile(const char* sourcePath, const char* entryName);
+
+  // Finishes the archive with comment (null: none, or the comment of the
+  // archive appended to) and puts it in place. 1 on success, 0 when none is
+  // open or finishing failed; the archive is released in both cases.
+  BOOL Close(const char* comment = NULL);
+
+  int m_state;     // 1 while an archive is open
+  zipFile m_zip;   // null when none
+  CString m_path;  // as given to Open
+
+ private:
+  CZipWriter(const CZipWriter&) = delete;
+  CZipWriter& operator=(const CZipWriter&) = delete;
+
+  void ForgetPassword();
+
+  CString m_password;  // kept only while the archive is open
+};
+
+#endif  // SUPPORT_ZIPWRITER_H

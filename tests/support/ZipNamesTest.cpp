@@ -1,0 +1,103 @@
+#include "support/ZipNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ZipNames, SafeMemberNames) {
+  struct Case {
+    const char* name;
+    bool safe;
+  } cases[] = {
+      {"a.jpg", true},
+      {"pics\\a.jpg", true},
+      {"pics/sub/a.jpg", true},
+      {"folder\\", true},
+      {"a..b.jpg", true},
+      {"..a\\b", true},
+      {".\\a.jpg", true},
+      {"", false},
+      {"..", false},
+      {"..\\evil.txt", false},
+      {"../evil.txt", false},
+      {"a\\..\\..\\evil.txt", false},
+      {"a/b/..", false},
+      {"a\\...\\b", false},
+      {"a\\.. \\b", false},
+      {"\\evil.txt", false},
+      {"/etc/evil", false},
+      {"\\\\server\\share\\evil", false},
+      {"C:\\evil.txt", false},
+      {"C:evil.txt", false},
+      {"a.txt:stream", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.safe, IsSafeMemberName(c.name) != FALSE) << c.name;
+  EXPECT_FALSE(IsSafeMemberName(NULL));
+}
+
+TEST(ZipNames, MemberTargetPath) {
+  CString path;
+  EXPECT_TRUE(GetMemberTargetPath("C:\\target", "pics/a.jpg", path));
+  EXPECT_STREQ("C:\\target\\pics\\a.jpg", path);
+  EXPECT_TRUE(GetMemberTargetPath("C:\\target\\", "a.jpg", path));
+  EXPECT_STREQ("C:\\target\\a.jpg", path);
+  EXPECT_TRUE(GetMemberTargetPath("", "a.jpg", path));
+  EXPECT_STREQ("a.jpg", path);
+  EXPECT_FALSE(GetMemberTargetPath("C:\\target", "..\\a.jpg", path));
+  EXPECT_STREQ("", path);
+}
+
+TEST(ZipNames, EntryNamesLoseDrivesRootsAndParentParts) {
+  struct Case {
+    const char* given;
+    const char* stored;
+  } cases[] = {
+      {"C:\\Pics\\a\\b.jpg", "Pics/a/b.jpg"},
+      {"a\\b.jpg", "a/b.jpg"},
+      {"b.jpg", "b.jpg"},
+      {"C:b.jpg", "b.jpg"},
+      {"\\\\server\\share\\b.jpg", "server/share/b.jpg"},
+      {"/rooted/b.jpg", "rooted/b.jpg"},
+      {"..\\..\\b.jpg", "b.jpg"},
+      {"a\\..\\b.jpg", "a/b.jpg"},
+      {"a\\.\\b.jpg", "a/b.jpg"},
+      {"a\\\\b.jpg", "a/b.jpg"},
+      {"a..b\\c.jpg", "a..b/c.jpg"},
+      {"C:\\", ""},
+      {"..", ""},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(c.stored, MakeZipEntryName(c.given)) << c.given;
+  EXPECT_STREQ("", MakeZipEntryName(NULL));
+}
+
+TEST(ZipNames, MaskMatching) {
+  struct Case {
+    const char* name;
+    const char* masks;
+    bool match;
+  } cases[] = {
+      {"a\\b.png", "a\\b.png", true},
+      {"a\\b.png", "*.png", true},
+      {"a\\b.png", "A\\B.PNG", true},
+      {"a\\b.png", "*.jpg", false},
+      {"a\\b.png", "*.jpg;*.png", true},
+      {"a\\b.png", "*.jpg; *.png", true},
+      {"readme", "*.*", true},
+      {"readme", "*", true},
+      {"readme", "read?e", true},
+      {"readme", "read?", false},
+      {"readme", "r*m*", true},
+      {"readme", "*x*", false},
+      {"abcabcd", "*abcd", true},
+      {"abc", "abc*", true},
+      {"abc", "abcd", false},
+      {"", "*", true},
+      {"abc", "", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.match, MatchMemberMasks(c.name, c.masks) != FALSE) << c.name << " ~ " << c.masks;
+}
+
+}  // namespace
