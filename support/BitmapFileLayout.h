@@ -1,0 +1,36 @@
+// The layout of the .bmp files the program writes: a 14-byte file header,
+// a 40-byte information header, a colour table for depths up to 8 bits,
+// then the bits, all little-endian.
+#include "classlib/Core.h"
+
+#ifndef SUPPORT_BITMAPFILELAYOUT_H
+#define SUPPORT_BITMAPFILELAYOUT_H
+
+enum {
+  kBitmapFileHeaderBytes = 14,
+  kBitmapInfoHeaderBytes = 40,
+};
+
+struct CBitmapFileLayout {
+  int width;
+  int height;
+  int depth;            // bits per pixel of the file: 1, 4, 8, 16, 24 or 32
+  DWORD colourCount;    // entries of the colour table (0 above 8 bits)
+  DWORD imageSize;      // bytes of the bits
+  DWORD bitsOffset;     // headers and colour table
+  DWORD fileSize;
+};
+
+// planes x bits per pixel rounded up to 1, 4, 8, 16, 24 or 32.
+int RoundBitmapDepth(int planes, int bitsPerPixel);
+
+// Fills the layout for a bitmap of that size and format. FALSE for a size
+// below 1 or a file that would not fit in 2 GB.
+BOOL GetBitmapFileLayout(int width, int height, int planes, int bitsPerPixel,
+                         CBitmapFileLayout& layout);
+
+// Writes the file header and the information header (54 bytes) for the
+// layout into out.
+void WriteBitmapFileHeaders(const CBitmapFileLayout& layout, BYTE* out);
+
+#endif  // SUPPORT_BITMAPFILELAYOUT_H
