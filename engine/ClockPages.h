@@ -1,0 +1,25 @@
+// The list of desktop clock pages: HTML files found in the program's
+// "Clocks" folder and in an additional folder that the user may choose.
+// The settings object keeps two parallel lists, clock titles and clock
+// files; the same index names the same clock in both.
+#ifndef ENGINE_CLOCKPAGES_H
+#define ENGINE_CLOCKPAGES_H
+
+#include "classlib/Core.h"
+
+// Most pages taken from one folder.
+enum { kMaxClockPagesPerFolder = 100 };
+
+// Adds the clock pages of folder (ending with a separator), its subfolders
+// included, to titles and files: the first 100 "*.html" files in path
+// order, leaving out the program's own pages "Dekorama-Wallpaper.html" and
+// "current_wp.html" and pages that files already lists. A page's title is
+// the text of its "<TITLE>" (or "<title>") element, else its file name
+// without extension. An empty or missing folder adds nothing. Returns the
+// number of clocks added.
+int AddClockPages(const char* folder, CStringArray& titles, CStringArray& files);
+
+// AddClockPages into the clock lists of objSettings.
+void AddClocksFromFolder(CString folder);
+
+#endif  // ENGINE_CLOCKPAGES_H
