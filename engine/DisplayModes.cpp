@@ -39,6 +39,14 @@ void OffsetBy(RECT& r, int dx, int dy) {
   r.bottom += dy;
 }
 
+// The value rounded to a double. The x87 unit of 32-bit builds keeps
+// intermediates in extended precision, where 1000 x (1024 / 1000) comes out
+// just below 1024; every build must place pictures alike.
+double AsDouble(double value) {
+  volatile double stored = value;
+  return stored;
+}
+
 int Clamp(int value, int low, int high) {
   if (value < low) return low;
   if (value > high) return high;
@@ -145,18 +153,18 @@ CPlacement PlacePicture(int mode, int sourceWidth, int sourceHeight, const RECT&
     RECT& p = placement.picture;
     p = dest;
     if (mode != kDisplayStretch) {
-      const double sx = (double)Width(dest) / sourceWidth;
-      const double sy = (double)Height(dest) / sourceHeight;
+      const double sx = AsDouble((double)Width(dest) / sourceWidth);
+      const double sy = AsDouble((double)Height(dest) / sourceHeight);
       const double scale = sx <= sy ? sx : sy;
       const double limit = autoStretchLimit;
-      const BOOL withinLimit = (scale >= 1 && (scale - 1) * 100 < limit) ||
-                               (scale < 1 && (1 - scale) * 100 < limit);
+      const BOOL withinLimit = (scale >= 1 && AsDouble((scale - 1) * 100) < limit) ||
+                               (scale < 1 && AsDouble((1 - scale) * 100) < limit);
       if (mode == kDisplayCentre) {
         p.right = p.left + sourceWidth;
         p.bottom = p.top + sourceHeight;
       } else if (mode == kDisplayFit || withinLimit) {
-        p.right = p.left + (int)(sourceWidth * scale);
-        p.bottom = p.top + (int)(sourceHeight * scale);
+        p.right = p.left + (int)AsDouble(sourceWidth * scale);
+        p.bottom = p.top + (int)AsDouble(sourceHeight * scale);
       } else {
         own = 1;
       }
@@ -375,16 +383,16 @@ void FillBorders(const CPixelView& canvas, const RECT& dest, const RECT& picture
   RECT clip = all;
 
   // Left and right borders, one column each per step.
-  double ratio = (bx < 2 || by < 2) ? 4.0 : (double)by / bx;
+  double ratio = (bx < 2 || by < 2) ? 4.0 : AsDouble((double)by / bx);
   for (int i = 0; i <= bx; ++i) {
-    int d = deep ? (int)((bx - i) * ratio) : 0;
+    int d = deep ? (int)AsDouble((bx - i) * ratio) : 0;
     if (water) {
       clip = (bx > 2 && by > 2) ? Intersect(MakeRect(dest.left + i, picture.top - d,
                                                      dest.left + dw - i, picture.bottom + d + 1),
                                             dest)
                                 : dest;
       const int e = deep ? d : bx / 10;
-      d += (int)(random(0, e) * ratio);
+      d += (int)AsDouble(random(0, e) * ratio);
     }
     const int offset = mirrored ? BorderMirrorIndex(bx - i, pw, partWidth, options.partMirror) : 0;
     const int alpha = blend ? (bx ? 255 * i / bx : 0) : 255;
@@ -395,16 +403,16 @@ void FillBorders(const CPixelView& canvas, const RECT& dest, const RECT& picture
   }
 
   // Top and bottom borders, one row each per step.
-  ratio = (bx < 2 || by < 2) ? 4.0 : (double)bx / by;
+  ratio = (bx < 2 || by < 2) ? 4.0 : AsDouble((double)bx / by);
   for (int i = 0; i <= by; ++i) {
-    int d = deep ? (int)((by - i) * ratio) : 0;
+    int d = deep ? (int)AsDouble((by - i) * ratio) : 0;
     if (water) {
       clip = (bx > 2 && by > 2) ? Intersect(MakeRect(picture.left - d, dest.top + i,
                                                      picture.right + d + 1, dest.top + dh - i),
                                             dest)
                                 : dest;
       const int e = deep ? d : by / 10;
-      d += (int)(random(0, e) * ratio);
+      d += (int)AsDouble(random(0, e) * ratio);
     }
     const int offset = mirrored ? BorderMirrorIndex(by - i, ph, partWidth, options.partMirror) : 0;
     const int alpha = blend ? (by ? 255 * i / by : 0) : 255;
