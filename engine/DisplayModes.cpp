@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "support/DibResample.h"
+
 namespace {
 
 const DWORD kRgbMask = 0x00FFFFFFu;
@@ -112,7 +114,56 @@ BOOL DrawSmoothCopy(const CPixelView& canvas, const CPixelView& source, const RE
   return TRUE;
 }
 
+// Rows of a top-down pixel view handed to the resampler as 24-bit DIB
+// rows, bottom row first.
+class CPixelRowSource : public CDibRowSource {
+ public:
+  explicit CPixelRowSource(const CPixelView& view)
+      : m_view(view), m_row(GetDibRowBytes(view.width, 24)) {}
+  const BYTE* GetRow(int y) override {
+    const DWORD* pixels = m_view.Row(m_view.height - 1 - y);
+    for (int x = 0; x < m_view.width; ++x) {
+      m_row[3 * x] = (BYTE)pixels[x];
+      m_row[3 * x + 1] = (BYTE)(pixels[x] >> 8);
+      m_row[3 * x + 2] = (BYTE)(pixels[x] >> 16);
+    }
+    return &m_row[0];
+  }
+
+ private:
+  CPixelView m_view;
+  std::vector<BYTE> m_row;
+};
+
+class CPixelRowSink : public CDibRowSink {
+ public:
+  explicit CPixelRowSink(const CPixelView& view) : m_view(view) {}
+  BOOL PutRow(int y, const BYTE* row) override {
+    if (y < 0 || y >= m_view.height) return FALSE;
+    DWORD* pixels = m_view.Row(m_view.height - 1 - y);
+    for (int x = 0; x < m_view.width; ++x) {
+      pixels[x] = (DWORD)row[3 * x] | ((DWORD)row[3 * x + 1] << 8) | ((DWORD)row[3 * x + 2] << 16);
+    }
+    return TRUE;
+  }
+
+ private:
+  CPixelView m_view;
+};
+
 }  // namespace
+
+BOOL ResamplePixels(const CPixelView& source, const CPixelView& target) {
+  if (source.IsEmpty() || target.IsEmpty()) return FALSE;
+  if (IsMixedResample(source.width, source.height, target.width, target.height)) return FALSE;
+  try {
+    CPixelRowSource rows(source);
+    CPixelRowSink sink(target);
+    return ResampleDibRows(source.width, source.height, target.width, target.height, rows, sink);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+}
 
 BOOL CPixelImage::Create(int width, int height) {
   m_pixels.clear();

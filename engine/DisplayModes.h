@@ -148,6 +148,11 @@ struct CPictureScalers {
   CPixelStretcher plain;
 };
 
+// The program's smooth resampler (area-weighted averages, as for every
+// scaled picture) on pixel views: FALSE when one dimension shrinks while
+// the other grows, or on failure.
+BOOL ResamplePixels(const CPixelView& source, const CPixelView& target);
+
 // Copies the sourceWidth x sourceHeight pixels at (sourceX, sourceY) of
 // source onto the destWidth x destHeight rectangle at (destX, destY) of
 // dest with nearest-neighbour stretching and the raster operation rop (the
