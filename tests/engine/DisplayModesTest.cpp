@@ -380,3 +380,29 @@ TEST(DisplayModesTest, FineQualityResamplesAndFallsBackToThePlainCopy) {
   EXPECT_EQ(Mark(0, 0), canvas.View().At(0, 0));
   EXPECT_EQ(Mark(3, 3), canvas.View().At(7, 5));
 }
+
+TEST(DisplayModesTest, ResamplePixelsAveragesAndRefusesMixedChanges) {
+  CPixelImage source;
+  ASSERT_TRUE(source.Create(4, 2));
+  // Two 2 x 2 blocks: the left one mixes 0x00 and 0xFF in every channel.
+  const DWORD left[2][2] = {{0x00000000, 0x00FFFFFF}, {0x00FFFFFF, 0x00000000}};
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) source.View().At(x, y) = left[y][x];
+    for (int x = 2; x < 4; ++x) source.View().At(x, y) = 0x00204060;
+  }
+  CPixelImage target;
+  ASSERT_TRUE(target.Create(2, 1));
+  ASSERT_TRUE(ResamplePixels(source.View(), target.View()));
+  const DWORD mixed = target.View().At(0, 0);
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int channel = (int)((mixed >> shift) & 0xFF);
+    EXPECT_GE(channel, 126);
+    EXPECT_LE(channel, 128);
+  }
+  EXPECT_NEAR(0x20, (int)((target.View().At(1, 0) >> 16) & 0xFF), 1);
+  EXPECT_NEAR(0x60, (int)(target.View().At(1, 0) & 0xFF), 1);
+
+  CPixelImage mixedChange;
+  ASSERT_TRUE(mixedChange.Create(8, 1));
+  EXPECT_FALSE(ResamplePixels(source.View(), mixedChange.View()));
+}
