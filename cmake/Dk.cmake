@@ -73,12 +73,13 @@ function(dk_test name)
     PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${DK_LABEL}")
 endfunction()
 
-# dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP])
+# dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP | TASKBAR])
 # A GoogleTest program that needs windows: one CTest entry, run alone, on
 # the test run's own X display. With DESKTOP it runs inside a Wine virtual
-# desktop (needed for hotkeys and a painted root window).
+# desktop (needed for hotkeys and a painted root window); with TASKBAR
+# inside the virtual desktop that has Wine's taskbar and notification area.
 function(dk_gui_test name)
-  cmake_parse_arguments(A "DESKTOP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP;TASKBAR" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(DK_HOST)
     return()
   endif()
@@ -89,7 +90,10 @@ function(dk_gui_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  if(A_DESKTOP)
+  if(A_TASKBAR)
+    add_test(NAME ${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run --taskbar $<TARGET_FILE:${name}>)
+  elseif(A_DESKTOP)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)

@@ -2,14 +2,14 @@
 // program that are not in this build yet. Each is defined in its own
 // "...Seam.cpp" file, does nothing and says so; the part that provides the
 // real function replaces that file (same declaration) and drops it from
-// engine/CMakeLists.txt.
+// engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
+// DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
+// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp).
 //
 //   TemplateListSeam.cpp   LoadTemplateList        template host
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
-//   ThemeStoreSeam.cpp     CreateThemeStore, DestroyThemeStore
 //   HtmlRendererSeam.cpp   DestroySnapshotClient   off-screen HTML renderer
-//   ImageSourceSeam.cpp    GetModuleImageSource    image cache
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H
 
@@ -18,7 +18,7 @@
 class CAppSettings;
 class CThemeList;
 class CSnapshotClient;
-struct IImageSource;
+class IImageSource;
 
 // Fills the template lists of objSettings from folder (the program folder +
 // "Template\" when empty).
@@ -40,8 +40,7 @@ void DestroyThemeStore(CThemeList* store);
 // caller has initialised OLE on its thread.
 void DestroySnapshotClient(CSnapshotClient* client);
 
-// Writes the desktop's wallpaper tiling and style registry values
-// (engine/WallpaperKeys.cpp, no longer a seam).
+// Writes the desktop's wallpaper tiling and style registry values.
 void SetWallpaperStyleKeys(int tile, int style);
 
 // The program's image cache, as handed to modules through their "_bmpX"

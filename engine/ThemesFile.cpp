@@ -164,7 +164,7 @@ void CThemeList::LoadTheme(const CString& text) {
     CString line = lines[i];
     if (dropBroken && !IsPictureAvailable(GetStoredLinePath(line))) continue;
     if (!AddImageFromStoredLine(line, index)) continue;
-    names.Add(line);
+    if (sync) names.Add(line);
     if (firstPicture.IsEmpty() && !IsWebPagePath(line)) firstPicture = line;
   }
   if (!sync) return;

@@ -23,6 +23,7 @@ CArchiveMemberCache::CArchiveMemberCache() : m_members(10), m_extractions(0), m_
 CArchiveMemberCache::~CArchiveMemberCache() { Purge(); }
 
 void CArchiveMemberCache::Purge() {
+  CSingleLock lock(&m_lock, TRUE);
   m_lastPurge = GetTickCount();
   POSITION position = m_members.GetStartPosition();
   while (position != NULL) {
@@ -35,6 +36,7 @@ void CArchiveMemberCache::Purge() {
 
 CString CArchiveMemberCache::GetFile(const char* path) {
   if (path == NULL) return CString();
+  CSingleLock lock(&m_lock, TRUE);
   if ((DWORD)(GetTickCount() - m_lastPurge) > kPurgeIntervalMs) Purge();
 
   CString known;

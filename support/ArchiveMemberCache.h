@@ -34,12 +34,15 @@ class CArchiveMemberCache {
   DWORD m_lastPurge;                   // tick count of the last purge
 
  private:
+  // Loads reach the cache under the image lock; other callers may not.
+  CCriticalSection m_lock;
+
   CArchiveMemberCache(const CArchiveMemberCache&) = delete;
   CArchiveMemberCache& operator=(const CArchiveMemberCache&) = delete;
 };
 
 // GetFile through the process's one cache (made on first use; its files
-// are deleted at exit). Called under the image lock.
+// are deleted at exit).
 CString GetArchiveMemberFile(const char* path);
 
 // Extracts the member of the archive to file. TRUE when the file was

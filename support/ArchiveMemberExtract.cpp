@@ -1,6 +1,4 @@
 #include "support/ArchiveMemberCache.h"
-
-#if __has_include("support/ZipReader.h")
 #include "support/ZipReader.h"
 
 BOOL ExtractArchiveMember(const char* archivePath, const char* memberPath, const char* filePath) {
@@ -11,15 +9,3 @@ BOOL ExtractArchiveMember(const char* archivePath, const char* memberPath, const
   reader.Close();
   return done;
 }
-
-#else
-
-// Built without the zip reader: no member can be extracted.
-BOOL ExtractArchiveMember(const char* archivePath, const char* memberPath, const char* filePath) {
-  (void)archivePath;
-  (void)memberPath;
-  (void)filePath;
-  return FALSE;
-}
-
-#endif

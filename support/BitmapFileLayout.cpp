@@ -12,6 +12,12 @@ void PutDword(BYTE* out, DWORD value) {
   PutWord(out + 2, value >> 16);
 }
 
+DWORD GetDword(const BYTE* p) {
+  return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
+}
+
+int GetWord(const BYTE* p) { return p[0] | (p[1] << 8); }
+
 }  // namespace
 
 int RoundBitmapDepth(int planes, int bitsPerPixel) {
@@ -61,4 +67,80 @@ void WriteBitmapFileHeaders(const CBitmapFileLayout& layout, BYTE* out) {
   PutDword(info + 16, 0);  // BI_RGB
   PutDword(info + 20, layout.imageSize);
   PutDword(info + 32, layout.colourCount);
+}
+
+namespace {
+
+// Walks run-length coded bits (RLE8, or RLE4 with bitsPerPixel 4) and tells
+// whether they end, or fill every row, inside the data.
+BOOL RunLengthBitsEnd(const BYTE* bits, size_t size, long long height, int bitsPerPixel) {
+  size_t at = 0;
+  long long row = 0;
+  while (row < height) {
+    if (size - at < 2) return FALSE;
+    BYTE count = bits[at], value = bits[at + 1];
+    at += 2;
+    if (count != 0) continue;
+    if (value == 0) {
+      ++row;
+    } else if (value == 1) {
+      return TRUE;
+    } else if (value == 2) {
+      if (size - at < 2) return FALSE;
+      row += bits[at + 1];
+      at += 2;
+    } else {
+      size_t bytes = bitsPerPixel == 4 ? (value + 1) / 2 : value;
+      bytes = (bytes + 1) & ~(size_t)1;
+      if (size - at < bytes) return FALSE;
+      at += bytes;
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL IsRunLengthBitmap(const BYTE* header, size_t headerBytes) {
+  if (header == NULL || headerBytes < kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes) return FALSE;
+  if (header[0] != 'B' || header[1] != 'M') return FALSE;
+  const BYTE* info = header + kBitmapFileHeaderBytes;
+  if (GetDword(info) < 40) return FALSE;
+  DWORD compression = GetDword(info + 16);
+  return compression == 1 || compression == 2;
+}
+
+BOOL IsBitmapFileComplete(const BYTE* data, size_t dataBytes, long long fileSize) {
+  if (data == NULL || dataBytes < kBitmapFileHeaderBytes + 12) return FALSE;
+  if (data[0] != 'B' || data[1] != 'M') return FALSE;
+  DWORD bitsOffset = GetDword(data + 10);
+  const BYTE* info = data + kBitmapFileHeaderBytes;
+  DWORD infoSize = GetDword(info);
+  long long width, height;
+  int bits;
+  DWORD compression = 0;
+  if (infoSize == 12) {
+    width = GetWord(info + 4);
+    height = GetWord(info + 6);
+    bits = GetWord(info + 10);
+  } else {
+    if (infoSize < 40 || dataBytes < kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes) return FALSE;
+    width = (LONG)GetDword(info + 4);
+    height = (LONG)GetDword(info + 8);
+    bits = GetWord(info + 14);
+    compression = GetDword(info + 16);
+  }
+  if (height < 0) height = -height;
+  if (width < 1 || height < 1 || bits < 1 || bits > 32) return FALSE;
+  if (bitsOffset >= (unsigned long long)fileSize) return FALSE;
+  if (compression == 1 || compression == 2) {
+    if ((long long)dataBytes < fileSize) return TRUE;
+    return RunLengthBitsEnd(data + bitsOffset, (size_t)(fileSize - bitsOffset), height,
+                            compression == 2 ? 4 : 8);
+  }
+  // Embedded JPEG or PNG bits: only their start is known.
+  BOOL uncompressed = compression == 0 || compression == 3 || compression == 6;
+  if (!uncompressed) return TRUE;
+  long long rowBytes = ((width * bits + 31) & ~31LL) / 8;
+  return bitsOffset + rowBytes * height <= fileSize;
 }

@@ -33,4 +33,16 @@ BOOL GetBitmapFileLayout(int width, int height, int planes, int bitsPerPixel,
 // layout into out.
 void WriteBitmapFileHeaders(const CBitmapFileLayout& layout, BYTE* out);
 
+// Whether a .bmp file of fileSize bytes that begins with data (at least
+// its first 54 bytes, or all of a shorter file) holds every row its headers
+// promise. Run-length bits are walked to their end when data holds the
+// whole file; given only the headers they count as whole when they begin
+// inside the file (IsRunLengthBitmap tells when to pass the whole file).
+// Other compressions count as whole when their bits begin inside the file.
+// FALSE for anything that is not a .bmp file.
+BOOL IsBitmapFileComplete(const BYTE* data, size_t dataBytes, long long fileSize);
+
+// TRUE for the headers of a run-length coded (RLE8 or RLE4) .bmp file.
+BOOL IsRunLengthBitmap(const BYTE* header, size_t headerBytes);
+
 #endif  // SUPPORT_BITMAPFILELAYOUT_H

@@ -7,13 +7,12 @@
 
 namespace {
 
-const int kBandBytes = 256 * 1024;
+// Rows moved per GetDIBits or SetDIBits call. One row costs no more time
+// than larger bands (measured) and keeps the memory beyond the two bitmaps
+// to a few rows.
+const int kBandRows = 1;
 
-int BandRows(int rowBytes, int height) {
-  int rows = kBandBytes / (rowBytes > 0 ? rowBytes : 1);
-  if (rows < 1) rows = 1;
-  return rows < height ? rows : height;
-}
+int BandRows(int height) { return kBandRows < height ? kBandRows : height; }
 
 void Describe24BitDib(BITMAPINFO& info, int width, int height) {
   memset(&info, 0, sizeof(info));
@@ -31,7 +30,7 @@ class CBitmapRowReader : public CDibRowSource {
  public:
   CBitmapRowReader(HDC dc, HBITMAP bitmap, int width, int height)
       : m_dc(dc), m_bitmap(bitmap), m_height(height), m_rowBytes(GetDibRowBytes(width, 24)),
-        m_bandRows(BandRows(m_rowBytes, height)), m_first(-1), m_count(0),
+        m_bandRows(BandRows(height)), m_first(-1), m_count(0),
         m_band((size_t)m_rowBytes * m_bandRows) {
     Describe24BitDib(m_info, width, height);
   }
@@ -67,7 +66,7 @@ class CBitmapRowWriter : public CDibRowSink {
  public:
   CBitmapRowWriter(HDC dc, HBITMAP bitmap, int width, int height)
       : m_dc(dc), m_bitmap(bitmap), m_height(height), m_rowBytes(GetDibRowBytes(width, 24)),
-        m_bandRows(BandRows(m_rowBytes, height)), m_first(0), m_count(0),
+        m_bandRows(BandRows(height)), m_first(0), m_count(0),
         m_band((size_t)m_rowBytes * m_bandRows) {
     Describe24BitDib(m_info, width, height);
   }

@@ -19,7 +19,7 @@ int ScaleBitmap(HBITMAP source, HBITMAP* target, int sourceWidth, int sourceHeig
 // A new bitmap compatible with the screen at targetWidth x targetHeight,
 // each pixel the area-weighted average of the source pixels under it.
 // Null when one dimension shrinks while the other grows, or on failure.
-// The source is read in bands of rows and the target written the same
+// The source is read a row at a time and the target written the same
 // way, so only the two bitmaps and a few rows are in memory.
 HBITMAP ResampleBitmap(HBITMAP source, int targetWidth, int targetHeight);
 

@@ -1,7 +1,7 @@
 // Small helpers over GDI handles: safe deletion, sizes of bitmaps and
 // icons, transparency masks and bitmap-to-icon conversion.
 #include "classlib/Core.h"
-#include "support/BitmapObject.h"
+#include "classlib/Gdi.h"
 
 #ifndef SUPPORT_BITMAPUTILS_H
 #define SUPPORT_BITMAPUTILS_H

@@ -2,9 +2,8 @@
 
 #include <stdio.h>
 
-#include <atomic>
-
 #include "support/Paths.h"
+#include "support/WholeFileWrite.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -23,17 +22,6 @@ bool PathEntryExists(const char* path) {
 
 bool CreateOneFolder(const char* path) { return CreateDirectoryA(path, NULL) != 0; }
 
-// Moves from over to, replacing an existing file. Windows 9x has no
-// MoveFileEx; there the old file is deleted first.
-bool ReplaceWithFile(const char* from, const char* to) {
-  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
-  DeleteFileA(to);
-  return MoveFileA(from, to) != 0;
-}
-
-unsigned long ProcessNumber() { return GetCurrentProcessId(); }
-
 bool ToLocalTime(time_t t, struct tm* out) {
   // The C runtime keeps localtime's result per thread.
   struct tm* local = localtime(&t);
@@ -51,32 +39,9 @@ bool PathEntryExists(const char* path) {
 
 bool CreateOneFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
-bool ReplaceWithFile(const char* from, const char* to) { return rename(from, to) == 0; }
-
-unsigned long ProcessNumber() { return (unsigned long)getpid(); }
-
 bool ToLocalTime(time_t t, struct tm* out) { return localtime_r(&t, out) != NULL; }
 
 #endif
-
-// A name for the temporary copy of path, in the same folder, unique among
-// the writers of this process and of other processes.
-CString TemporaryNameFor(const char* path) {
-  static std::atomic<unsigned long> counter(0);
-  CString name;
-  name.Format("%s~%lx%lx.tmp", (const char*)GetFolderOfPath(path), ProcessNumber(),
-              ++counter);
-  return name;
-}
-
-// Writes length bytes of text into a new file at path; false on any error.
-bool WriteNewFile(const char* path, const char* text, size_t length) {
-  FILE* file = fopen(path, "wb");
-  if (!file) return false;
-  const bool written = fwrite(text, 1, length, file) == length;
-  const bool closed = fclose(file) == 0;
-  return written && closed;
-}
 
 }  // namespace
 
@@ -99,12 +64,16 @@ BOOL WriteStringToFile(const char* path, const char* text) {
   if (!path || !*path) return FALSE;
   if (!text) text = "";
   EnsureFolderOfPath(path);
-  const CString temporary = TemporaryNameFor(path);
-  if (!WriteNewFile(temporary, text, strlen(text)) || !ReplaceWithFile(temporary, path)) {
+  CString temporary;
+  FILE* file = CreateTemporaryBeside(path, temporary);
+  if (!file) return FALSE;
+  const size_t length = strlen(text);
+  const bool written = fwrite(text, 1, length, file) == length;
+  if (fclose(file) != 0 || !written) {
     remove(temporary);
     return FALSE;
   }
-  return TRUE;
+  return MoveTemporaryInPlace(temporary, path);
 }
 
 long GetFileLength(const char* path) {

@@ -54,6 +54,16 @@ void FillRecord(CFileInfo& record, const CString& path, const FoundEntry& entry)
 
 bool IsZeroTime(const FILETIME& time) { return time.dwLowDateTime == 0 && time.dwHighDateTime == 0; }
 
+// A file time as the moment it stands for. The arithmetic is the same
+// conversion as through the local system time, without a calendar
+// computation for each of the three times of every file listed.
+CTime TimeOfFileTime(const FILETIME& time) {
+  const ULONGLONG kUnixEpoch = 116444736000000000ULL;  // 1 Jan 1970 in 100 ns units
+  const ULONGLONG ticks = ((ULONGLONG)time.dwHighDateTime << 32) | time.dwLowDateTime;
+  if (ticks < kUnixEpoch) return CTime(time);
+  return CTime((time_t)((ticks - kUnixEpoch) / 10000000ULL));
+}
+
 template <class Visit>
 bool ListFolder(const CString& folder, const char* pattern, Visit visit) {
   WIN32_FIND_DATAA data;
@@ -64,9 +74,10 @@ bool ListFolder(const CString& folder, const char* pattern, Visit visit) {
     entry.name = data.cFileName;
     entry.attributes = data.dwFileAttributes;
     entry.size = ((ULONGLONG)data.nFileSizeHigh << 32) | data.nFileSizeLow;
-    entry.created = CTime(data.ftCreationTime);
-    entry.accessed = CTime(data.ftLastAccessTime);
-    entry.written = IsZeroTime(data.ftLastWriteTime) ? entry.created : CTime(data.ftLastWriteTime);
+    entry.created = TimeOfFileTime(data.ftCreationTime);
+    entry.accessed = TimeOfFileTime(data.ftLastAccessTime);
+    entry.written =
+        IsZeroTime(data.ftLastWriteTime) ? entry.created : TimeOfFileTime(data.ftLastWriteTime);
     if (!visit(entry)) break;
   } while (FindNextFileA(find, &data));
   FindClose(find);
@@ -122,7 +133,13 @@ struct ScanRequest {
   volatile LONG* abort;
 };
 
-void CollectFolder(const CString& folder, const ScanRequest& request, std::vector<CFileInfo>& found) {
+void CollectFolder(const CString& folder, const ScanRequest& request, std::vector<CFileInfo>& found);
+
+// Subfolders first: listed as records when asked, descended into with
+// recurse. A scan that does neither skips this pass.
+void CollectSubfolders(const CString& folder, const ScanRequest& request,
+                       std::vector<CFileInfo>& found) {
+  if (!request.recurse && !request.addFolders) return;
   ListFolder(folder, "*", [&](const FoundEntry& entry) {
     if (Aborted(request.abort)) return false;
     if (!entry.IsFolder() || entry.IsDotEntry()) return true;
@@ -133,6 +150,10 @@ void CollectFolder(const CString& folder, const ScanRequest& request, std::vecto
     if (request.recurse) CollectFolder(folder + entry.name + kSeparator, request, found);
     return true;
   });
+}
+
+void CollectFolder(const CString& folder, const ScanRequest& request, std::vector<CFileInfo>& found) {
+  CollectSubfolders(folder, request, found);
   for (int i = 0; i < request.masks.GetSize() && !Aborted(request.abort); ++i) {
     ListFolder(folder, request.masks[i], [&](const FoundEntry& entry) {
       if (Aborted(request.abort)) return false;
@@ -235,12 +256,15 @@ int CFileInfoArray::ScanFolder(const char* folder, const char* masks, int recurs
   order.reserve(found.size());
   for (const CFileInfo& record : found) order.push_back(&record);
   std::sort(order.begin(), order.end(), PathLess);
+  // Room for all of them at once instead of a step of 50 at a time.
+  SetSize(GetSize(), (int)order.size() > 50 ? (int)order.size() : 50);
   int added = 0;
   for (const CFileInfo* record : order) {
     if (AddFileInfo(*record, sortMode) < 0) continue;
     ++added;
     if (progress) ++*progress;
   }
+  SetSize(GetSize(), 50);
   return added;
 }
 

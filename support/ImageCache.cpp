@@ -7,19 +7,9 @@
 #include "support/DesktopInfo.h"
 #include "support/Paths.h"
 #include "support/SystemInfo.h"
+#include "support/WaitCursorLock.h"
 
 namespace {
-
-// The image lock and the wait cursor for the whole of one load.
-class CImageLoadScope {
- public:
-  CImageLoadScope() : m_lock(&GetImageLoadLock(), TRUE), m_previous(SetCursor(LoadCursor(NULL, IDC_WAIT))) {}
-  ~CImageLoadScope() { SetCursor(m_previous); }
-
- private:
-  CSingleLock m_lock;
-  HCURSOR m_previous;
-};
 
 CBitmap* WrapHandle(HBITMAP handle) {
   if (handle == NULL) return NULL;
@@ -76,18 +66,28 @@ CImageCache::~CImageCache() {
 }
 
 CBitmap* CImageCache::LoadImageFile(const char* path) {
-  CImageLoadScope scope;
   if (path == NULL) return NULL;
-  if (IsArchiveMemberPath(path)) {
-    // The extracted file is loaded as a plain file: its own name never
-    // leads back into an archive.
-    CString file = GetArchiveMemberFile(path);
-    return LoadPlainImageFile(file);
+  DWORD bitmapError = 0;
+  CBitmap* bitmap = NULL;
+  {
+    // The image lock and the wait cursor for the whole of the load.
+    CWaitCursorLock scope(&GetImageLoadLock(), TRUE, CWaitCursorLock::kWaitCursor);
+    if (IsArchiveMemberPath(path)) {
+      // The extracted file is loaded as a plain file: its own name never
+      // leads back into an archive.
+      CString file = GetArchiveMemberFile(path);
+      bitmap = LoadPlainImageFile(file, &bitmapError);
+    } else {
+      bitmap = LoadPlainImageFile(path, &bitmapError);
+    }
   }
-  return LoadPlainImageFile(path);
+  // Told once the lock is free: the notice may wait for the window that
+  // shows it, and that window's thread may be loading a picture itself.
+  if (bitmapError != 0) TellPictureBitmapFailed(path, bitmapError);
+  return bitmap;
 }
 
-CBitmap* CImageCache::LoadPlainImageFile(const char* path) {
+CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError) {
   if (path == NULL || *path == 0) return NULL;
   if (EndsWithNoCase(path, ".bmp")) {
     HBITMAP bitmap = LoadBitmapFileImage(path);
@@ -99,7 +99,7 @@ CBitmap* CImageCache::LoadPlainImageFile(const char* path) {
   // A picture that could not be fetched is not fetched a second time,
   // without a time-out, by the system loader.
   if (downloadFailed) return NULL;
-  return WrapHandle(LoadSystemPicture(path));
+  return WrapHandle(LoadSystemPicture(path, bitmapError));
 }
 
 int CImageCache::FreeImage(CBitmap** image) {

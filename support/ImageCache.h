@@ -6,7 +6,7 @@
 // picture through it, so that bitmap objects are always made and deleted
 // by the program itself.
 #include "classlib/Core.h"
-#include "support/BitmapObject.h"
+#include "classlib/Gdi.h"
 
 #ifndef SUPPORT_IMAGECACHE_H
 #define SUPPORT_IMAGECACHE_H
@@ -90,8 +90,9 @@ class CImageCache : public IImageSource {
   CImageCache(const CImageCache&) = delete;
   CImageCache& operator=(const CImageCache&) = delete;
 
-  // The load of a file or URL (archive members resolved already).
-  CBitmap* LoadPlainImageFile(const char* path);
+  // The load of a file or URL (archive members resolved already); the
+  // error of a bitmap that could not be made goes to *bitmapError.
+  CBitmap* LoadPlainImageFile(const char* path, DWORD* bitmapError);
   CBitmap* TakeEntry(const char* name);
 
   CMapStringToPtr m_names;  // name -> CBitmap* (may be null), all owned

@@ -3,8 +3,9 @@
 #include <olectl.h>
 #include <vector>
 
+#include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
-#include "support/ImagePlatform.h"
+#include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
 #include "support/Translation.h"
@@ -49,24 +50,56 @@ CString MakeDownloadFileName() {
   return name;
 }
 
-void TellPictureBitmapFailed(const char* path, DWORD error) {
-  CString text = CString(path) + "\n" + GetSystemErrorText(error);
-  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
-}
-
 int HimetricToPixels(int dpi, long himetric) {
   return (int)(((long long)dpi * himetric + 1270) / 2540);
 }
 
 }  // namespace
 
+namespace {
+
+// What a local file holds, as far as the system's bitmap readers care: a
+// .bmp file cut off before its last row would have them read the missing
+// rows from past the end of the file.
+enum BitmapFileState { kNotBitmapFile, kWholeBitmapFile, kCutBitmapFile };
+
+const LONGLONG kMaxRunLengthCheckBytes = 64 * 1024 * 1024;
+
+BitmapFileState GetBitmapFileState(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (file == INVALID_HANDLE_VALUE) return kNotBitmapFile;
+  std::vector<BYTE> data(kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes);
+  DWORD read = 0;
+  LARGE_INTEGER size;
+  BOOL ok = ReadFile(file, &data[0], (DWORD)data.size(), &read, NULL) && GetFileSizeEx(file, &size);
+  if (ok && IsRunLengthBitmap(&data[0], read) && size.QuadPart <= kMaxRunLengthCheckBytes) {
+    // Run-length bits are walked through: the whole file is read.
+    data.resize((size_t)size.QuadPart);
+    DWORD more = 0;
+    ok = ReadFile(file, &data[read], (DWORD)(data.size() - read), &more, NULL);
+    read += more;
+  }
+  CloseHandle(file);
+  if (!ok || read < 2 || data[0] != 'B' || data[1] != 'M') return kNotBitmapFile;
+  return IsBitmapFileComplete(&data[0], read, size.QuadPart) ? kWholeBitmapFile : kCutBitmapFile;
+}
+
+}  // namespace
+
 HBITMAP LoadBitmapFileImage(const char* path) {
-  if (path == NULL || *path == 0) return NULL;
+  if (path == NULL || *path == 0 || GetBitmapFileState(path) != kWholeBitmapFile) return NULL;
   return (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
 }
 
-HBITMAP LoadSystemPicture(const char* path) {
+void TellPictureBitmapFailed(const char* path, DWORD error) {
+  CString text = CString(path) + "\n" + GetSystemErrorText(error);
+  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
+}
+
+HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
+  if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0) return NULL;
+  if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
   if (length <= 0) return NULL;
   std::vector<WCHAR> wide((size_t)length);
@@ -90,7 +123,11 @@ HBITMAP LoadSystemPicture(const char* path) {
   if (dc != NULL && width > 0 && height > 0) {
     bitmap = CreateCompatibleBitmap(display, width, height);
     if (bitmap == NULL) {
-      TellPictureBitmapFailed(path, GetLastError());
+      DWORD error = GetLastError();
+      if (bitmapError)
+        *bitmapError = error ? error : ERROR_NOT_ENOUGH_MEMORY;
+      else
+        TellPictureBitmapFailed(path, error);
     } else {
       // The source rectangle runs from the bottom up in HIMETRIC units:
       // the picture's own orientation.

@@ -8,13 +8,20 @@
 
 #ifdef _WIN32
 
-// A .bmp file loaded by the system (LoadImage), or null.
+// A .bmp file loaded by the system (LoadImage), or null (also for a file
+// that ends before its last row).
 HBITMAP LoadBitmapFileImage(const char* path);
 
 // A picture (file or URL) decoded by the system's OLE picture loader and
 // drawn into a bitmap compatible with the display, or null. When the
-// bitmap cannot be made the user is told ("Error loading image").
-HBITMAP LoadSystemPicture(const char* path);
+// picture decoded but its bitmap cannot be made, the system's error code
+// goes to *bitmapError (0 otherwise); without bitmapError the user is told
+// at once (TellPictureBitmapFailed).
+HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);
+
+// The timed notice "Error loading image" with the path and the system's
+// text of the error.
+void TellPictureBitmapFailed(const char* path, DWORD error);
 
 // The run-time binding of Pixport ("Pixport.dkm", from the standard search
 // path). The module is loaded by the first call that needs it and kept

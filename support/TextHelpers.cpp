@@ -258,11 +258,11 @@ void SplitString(const char* text, CStringArray& out, char separator) {
   for (;;) {
     const char* end = strchr(part, separator);
     const int length = end ? (int)(end - part) : (int)strlen(part);
-    CString piece(part, length);
-    piece.Trim();
-    if (!piece.IsEmpty()) {
-      UnescapeXmlText(piece, 0);
-      out.Add(piece);
+    CString item(part, length);
+    item.Trim();
+    if (!item.IsEmpty()) {
+      UnescapeXmlText(item, 0);
+      out.Add(item);
     }
     if (!end || separator == 0) break;
     part = end + 1;

@@ -74,6 +74,35 @@ int ReplaceNoCase(CString& text, const CString& from, const CString& to) {
   return count;
 }
 
+// Serialises the changes of language files between processes: every copy
+// of the program (one per user and desktop) and every library with the
+// same translation code append to the same files, and a line written by
+// one must not be overwritten by another.
+class CLanguageFileGuard {
+ public:
+  CLanguageFileGuard() {
+#ifdef _WIN32
+    m_mutex = CreateMutexA(NULL, FALSE, "QUILLBEAM_LanguageFileChange");
+    const DWORD wait = m_mutex ? WaitForSingleObject(m_mutex, 5000) : WAIT_FAILED;
+    m_owned = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+#endif
+  }
+  ~CLanguageFileGuard() {
+#ifdef _WIN32
+    if (m_owned) ReleaseMutex(m_mutex);
+    if (m_mutex) CloseHandle(m_mutex);
+#endif
+  }
+  CLanguageFileGuard(const CLanguageFileGuard&) = delete;
+  CLanguageFileGuard& operator=(const CLanguageFileGuard&) = delete;
+
+#ifdef _WIN32
+ private:
+  HANDLE m_mutex = NULL;
+  bool m_owned = false;
+#endif
+};
+
 // A translation still stored under the unshortened key of a long text:
 // found in the main file alone, which is then rewritten with the short key.
 CString MigrateLongKey(const char* text, const CString& key, const CString& mainFile) {
@@ -83,28 +112,16 @@ CString MigrateLongKey(const char* text, const CString& key, const CString& main
   if (longKey.CompareNoCase(key) == 0) return CString();
   CString found = GetTextListCache().GetRandomEntry(mainFile, longKey, TRUE);
   if (found.IsEmpty()) return found;
+  CLanguageFileGuard guard;
   CString content;
   if (ReadFileToString(mainFile, content) && ReplaceNoCase(content, longKey, key) > 0)
     WriteStringToFile(mainFile, content);
   return found;
 }
 
-// Appends bytes to the end of the file, creating it when missing, in one
-// write, so that programs appending to the same file at once cannot
-// overwrite each other's lines.
+// Appends bytes to the end of the file, creating it when missing.
 bool AppendToFile(const char* path, const CString& bytes) {
-#ifdef _WIN32
-  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-  if (file != INVALID_HANDLE_VALUE) {
-    DWORD written = 0;
-    const BOOL done = WriteFile(file, (const char*)bytes, (DWORD)bytes.GetLength(), &written, NULL);
-    CloseHandle(file);
-    if (done && written == (DWORD)bytes.GetLength()) return true;
-    if (written) return false;  // never write a line twice
-  }
-  // Systems without append-only handles (Windows 9x).
-#endif
+  CLanguageFileGuard guard;
   FILE* stream = fopen(path, "ab");
   if (!stream) return false;
   const bool written = fwrite((const char*)bytes, 1, (size_t)bytes.GetLength(), stream) ==

@@ -70,6 +70,47 @@ TEST(BitmapFileLayout, RefusesEmptyAndHugeBitmaps) {
   EXPECT_FALSE(GetBitmapFileLayout(60000, 60000, 1, 32, layout));
 }
 
+TEST(BitmapFileLayout, CompleteFilesHoldEveryRow) {
+  CBitmapFileLayout layout;
+  ASSERT_TRUE(GetBitmapFileLayout(3, 2, 1, 24, layout));
+  BYTE header[54];
+  WriteBitmapFileHeaders(layout, header);
+  EXPECT_TRUE(IsBitmapFileComplete(header, 54, 78));
+  EXPECT_TRUE(IsBitmapFileComplete(header, 54, 90));
+  EXPECT_FALSE(IsBitmapFileComplete(header, 54, 77));
+  EXPECT_FALSE(IsBitmapFileComplete(header, 54, 54));
+  EXPECT_FALSE(IsBitmapFileComplete(header, 20, 20));
+  EXPECT_FALSE(IsBitmapFileComplete(NULL, 54, 78));
+  // Top-down bitmaps count their rows the same.
+  BYTE topDown[54];
+  memcpy(topDown, header, 54);
+  topDown[14 + 8] = 0xFE;
+  topDown[14 + 9] = topDown[14 + 10] = topDown[14 + 11] = 0xFF;
+  EXPECT_TRUE(IsBitmapFileComplete(topDown, 54, 78));
+  EXPECT_FALSE(IsBitmapFileComplete(topDown, 54, 70));
+  // Run-length bits: walked to their end when the whole file is given,
+  // else only their start is checked.
+  BYTE rle[54 + 8];
+  memcpy(rle, header, 54);
+  rle[14 + 16] = 1;
+  rle[10] = 54;
+  EXPECT_TRUE(IsRunLengthBitmap(rle, 54));
+  EXPECT_FALSE(IsRunLengthBitmap(header, 54));
+  const BYTE bits[8] = {3, 7, 0, 0, 0, 3, 1, 2};  // a run, end of row, 3 absolute pixels
+  memcpy(rle + 54, bits, 8);
+  EXPECT_TRUE(IsBitmapFileComplete(rle, 54, 60));
+  EXPECT_FALSE(IsBitmapFileComplete(rle, 54, 54));
+  EXPECT_FALSE(IsBitmapFileComplete(rle, 62, 62)) << "absolute run cut off";
+  rle[54 + 4] = 0;
+  rle[54 + 5] = 1;  // end of bitmap
+  EXPECT_TRUE(IsBitmapFileComplete(rle, 60, 60));
+  EXPECT_FALSE(IsBitmapFileComplete(rle, 58, 58)) << "ends inside the second row";
+  BYTE notBmp[54];
+  memcpy(notBmp, header, 54);
+  notBmp[0] = 'X';
+  EXPECT_FALSE(IsBitmapFileComplete(notBmp, 54, 78));
+}
+
 TEST(FitRect, KeepsTheImageProportionsCentred) {
   struct Case {
     RECT rect;

@@ -35,7 +35,7 @@ convert source.png -type palette pic8.pcx
 convert source.png -resize 32x32! pic.ico
 
 for f in pic*; do
-  convert "$f[0]" -background black -alpha remove -alpha off -depth 8 "rgb:$f.rgb"
+  convert "$f[0]" -auto-orient -background black -alpha remove -alpha off -depth 8 "rgb:$f.rgb"
 done
 
 # An archive with a member in a folder.

@@ -1,0 +1,11 @@
+// Resource ids of the class layer's window tests.
+#ifndef RESOURCES_TESTS_CLASSLIB_WINDOWTESTIDS_H
+#define RESOURCES_TESTS_CLASSLIB_WINDOWTESTIDS_H
+
+#define IDD_TEST_DIALOG 101
+#define IDC_TEST_EDIT 1001
+#define IDC_TEST_CHECK 1002
+#define IDC_TEST_NUMBER 1003
+#define IDC_TEST_BUTTON 1004
+
+#endif
