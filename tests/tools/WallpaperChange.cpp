@@ -21,16 +21,17 @@
 #include "engine/ApplyWallpaper.h"
 #include "engine/ThemeList.h"
 #include "engine/ThemeShellHooks.h"
-#include "engine/ThemesFile.h"
 #include "support/ShellRequests.h"
 #include "support/SystemInfo.h"
-#include "support/TextHelpers.h"
 
 namespace {
 
 std::string OneLine(const char* text) {
   std::string line;
-  for (const char* c = text ? text : ""; *c; ++c) line += *c == '\n' ? std::string("\\n") : std::string(1, *c);
+  for (const char* c = text ? text : ""; *c; ++c) {
+    if (*c == '\n') line += "\\n";
+    else line += *c;
+  }
   return line;
 }
 
@@ -44,22 +45,6 @@ int PrintQuestion(const CShellQuestion& question) {
   printf("question: %s|%s\n", OneLine(question.title).c_str(), OneLine(question.text).c_str());
   fflush(stdout);
   return IDNO;
-}
-
-CString ThemesFileName() { return objSettings.ReadText(objSettings.m_SaveTo); }
-
-CThemeOptions SettingsThemeOptions() {
-  CThemeOptions options;
-  options.lastWallpaperNumber = &objSettings.m_lastWallpaperNumber;
-  options.treatUnweightedRight = &objSettings.m_treatUnwthemesRight;
-  options.themeSyncCount = &objSettings.m_themeSyncCount;
-  options.themeSyncRemoveBroken = &objSettings.m_themeSyncRemoveBroken;
-  options.loadDirsRecursively = &objSettings.m_loadDirsRecursively;
-  options.appStarts = &objSettings.m_appStarts;
-  options.themesFileName = &ThemesFileName;
-  options.configFilePrefix = &GetConfigFilePrefix;
-  options.randomInRange = &RandomInRange;
-  return options;
 }
 
 int SetWallpaper(const char* path, int mode, const char* theme) {
@@ -95,8 +80,8 @@ int main(int argc, char** argv) {
   }
   objSettings.LoadSettings();
   printf("settings: %s\n", (const char*)objSettings.m_configPath);
-  CThemeList themes;
-  themes.SetOptions(SettingsThemeOptions());
+  // The settings object's theme store, bound to its options.
+  CThemeList& themes = *objSettings.m_pThemes;
   themes.LoadThemes(NULL);
 
   const int position = themes.ChooseNextImage(direction);
