@@ -5,9 +5,11 @@
 //   dk_wallpaper_change.exe /ul="C:\data\" [next|previous|random] [linger=MS]
 //                           [desktop=NAME]
 //
-// Prints "desktop: ..." and "settings: ..." (the configuration file), "picture: ...", "mode: ...", "wallpaper: ..." and "result: set"
-// or "result: failed"; notices and questions go to the output as
-// "notice: TITLE|TEXT" and "question: TITLE|TEXT" (answered No). With
+// Prints "desktop: ...", "settings: ..." (the configuration file),
+// "screen: WxH" (the desktop window's size), "picture: ...", "mode: ...",
+// "wallpaper: ..." and "result: set" or "result: failed"; notices and
+// questions go to the output as "notice: TITLE|TEXT" and "question:
+// TITLE|TEXT" (answered No). With
 // linger the program waits that long after the change, so that the
 // desktop can be looked at. With desktop the program changes nothing
 // unless it runs on the desktop of that name ("result: other desktop").
@@ -19,6 +21,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/ApplyWallpaper.h"
+#include "engine/RenderRequest.h"
 #include "engine/ThemeList.h"
 #include "engine/ThemeShellHooks.h"
 #include "support/ShellRequests.h"
@@ -79,7 +82,9 @@ int main(int argc, char** argv) {
     return 3;
   }
   objSettings.LoadSettings();
-  printf("settings: %s\n", (const char*)objSettings.m_configPath);
+  const CRect screen = GetDesktopScreenRect();
+  printf("settings: %s\nscreen: %dx%d\n", (const char*)objSettings.m_configPath, screen.Width(),
+         screen.Height());
   // The settings object's theme store, bound to its options.
   CThemeList& themes = *objSettings.m_pThemes;
   themes.LoadThemes(NULL);

@@ -129,7 +129,7 @@ for round in 1 2; do
   check "change $round bitmap file" "$(out_value wallpaper)" "$(winpath "$WALLPAPER")"
   [ -f "$WALLPAPER" ] || { fail "no bitmap file after change $round"; continue; }
   read -r width height centre <<<"$(bmp_facts "$WALLPAPER")"
-  check "change $round bitmap size" "$width x $height" "$SCREEN_W x $SCREEN_H"
+  check "change $round bitmap size" "${width}x$height" "$(out_value screen)"
   near "$centre" "$(colour_of "$picture")" || fail "change $round shows $centre, not $picture"
   check "Wallpaper value" "$(desktop_value Wallpaper)" "$(winpath "$WALLPAPER")"
   check "WallpaperStyle value" "$(desktop_value WallpaperStyle)" "0"
@@ -178,6 +178,8 @@ for _ in $(seq 1 60); do
 done
 tr -d '\r' <"$WORK/desktop.out" | sed 's/^/    | /'
 grep -q '^result: set' "$WORK/desktop.out" || fail "no change inside the Wine desktop"
+read -r width height centre <<<"$(bmp_facts "$WALLPAPER")"
+check "bitmap size on the Wine desktop" "$width x $height" "$SCREEN_W x $SCREEN_H"
 sleep 2
 import -window root "$WORK/shot.png" 2>"$WORK/import.log" || fail "no screenshot: $(cat "$WORK/import.log")"
 wait "$desktop_pid"
