@@ -9,10 +9,10 @@
 // "screen: WxH" (the desktop window's size), "picture: ...", "mode: ...",
 // "wallpaper: ..." and "result: set" or "result: failed"; notices and
 // questions go to the output as "notice: TITLE|TEXT" and "question:
-// TITLE|TEXT" (answered No). With
-// linger the program waits that long after the change, so that the
-// desktop can be looked at. With desktop the program changes nothing
-// unless it runs on the desktop of that name ("result: other desktop").
+// TITLE|TEXT" (answered No). With linger the program waits that long
+// after the change, so that the desktop can be looked at. With desktop it
+// changes nothing unless it runs on the desktop of that name ("result:
+// other desktop").
 // Exit code 0 when the wallpaper was set, 1 when it could not be, 2 when
 // there was no image to choose, 3 on another desktop.
 #include <stdio.h>
