@@ -65,19 +65,13 @@ class CSystemDesktopShell : public IDesktopShell {
 CSystemDesktopShell g_systemShell;
 IDesktopShell* g_installedShell = NULL;
 
-// COM for the time of one call on this thread.
-class CComScope {
- public:
-  CComScope() : m_initialised(SUCCEEDED(CoInitialize(NULL))) {}
-  ~CComScope() {
-    if (m_initialised) CoUninitialize();
-  }
-
- private:
-  BOOL m_initialised;
-};
-
 }  // namespace
+
+CComThreadScope::CComThreadScope() : m_initialised(SUCCEEDED(CoInitialize(NULL))) {}
+
+CComThreadScope::~CComThreadScope() {
+  if (m_initialised) CoUninitialize();
+}
 
 IDesktopShell& GetDesktopShell() {
   return g_installedShell ? *g_installedShell : g_systemShell;
@@ -92,7 +86,7 @@ IDesktopShell* SetDesktopShell(IDesktopShell* shell) {
 int IsActiveDesktopEnabled() { return GetDesktopShell().IsDesktopHtmlOn() ? 1 : 0; }
 
 int EnableActiveDesktop(int on) {
-  CComScope com;
+  CComThreadScope com;
   IActiveDesktopLink* desktop = GetDesktopShell().OpenActiveDesktop();
   if (desktop == NULL) return 0;
   const BOOL flag = on ? TRUE : FALSE;

@@ -35,6 +35,19 @@ class IDesktopShell {
   virtual IActiveDesktopLink* OpenActiveDesktop() = 0;
 };
 
+// COM initialised on the calling thread for the life of the object (and
+// released again when this object initialised it).
+class CComThreadScope {
+ public:
+  CComThreadScope();
+  ~CComThreadScope();
+  CComThreadScope(const CComThreadScope&) = delete;
+  CComThreadScope& operator=(const CComThreadScope&) = delete;
+
+ private:
+  BOOL m_initialised;
+};
+
 // The desktop shell in use: the system's unless a test installed another.
 IDesktopShell& GetDesktopShell();
 // Installs a shell (null: the system's again); returns the one replaced,

@@ -25,18 +25,6 @@ namespace {
 
 const char kFlashPlayerClass[] = "D27CDB6E-AE6D-11cf-96B8-444553540000";
 
-// COM for the time of one call on this thread.
-class CComScope {
- public:
-  CComScope() : m_initialised(SUCCEEDED(CoInitialize(NULL))) {}
-  ~CComScope() {
-    if (m_initialised) CoUninitialize();
-  }
-
- private:
-  BOOL m_initialised;
-};
-
 BOOL FileExists(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -135,7 +123,7 @@ CString EscapeHtmlAttribute(const char* text) {
 }
 
 int SetActiveDesktopPage(const char* bitmapPath) {
-  CComScope com;
+  CComThreadScope com;
   int done = 0;
   CString text;
   IDesktopShell& shell = GetDesktopShell();
