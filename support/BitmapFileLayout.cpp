@@ -142,5 +142,6 @@ BOOL IsBitmapFileComplete(const BYTE* data, size_t dataBytes, long long fileSize
   BOOL uncompressed = compression == 0 || compression == 3 || compression == 6;
   if (!uncompressed) return TRUE;
   long long rowBytes = ((width * bits + 31) & ~31LL) / 8;
-  return bitsOffset + rowBytes * height <= fileSize;
+  // Divided rather than multiplied: rows x height can pass 64 bits.
+  return rowBytes <= (fileSize - bitsOffset) / height;
 }

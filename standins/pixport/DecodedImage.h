@@ -21,6 +21,8 @@ struct CDecodedImage {
   // Sizes the pixels for width x height; false for a size out of range.
   bool Allocate(int w, int h) {
     if (w < 1 || h < 1 || w > kMaxDimension || h > kMaxDimension) return false;
+    // 32768 x 32768 x 4 bytes do not fit in a 32-bit size.
+    if ((unsigned long long)w * h * 4 > (size_t)-1) return false;
     width = w;
     height = h;
     rgba.assign((size_t)w * h * 4, 0);

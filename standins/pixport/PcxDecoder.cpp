@@ -45,11 +45,17 @@ bool ReadHeader(const uint8_t* data, size_t size, CPcxHeader& header) {
 // Expands the run-length coded (or plain) data into height lines of
 // planes x bytesPerLine bytes; false when the data ends early.
 bool Unpack(const uint8_t* data, size_t size, const CPcxHeader& header, std::vector<uint8_t>& out) {
-  size_t total = (size_t)header.height * header.planes * header.bytesPerLine;
+  // Counted wide: in a 32-bit process the product can wrap. A run of two
+  // bytes gives at most 63, so no more than 32 bytes per byte of data.
+  const unsigned long long wanted =
+      (unsigned long long)header.height * header.planes * header.bytesPerLine;
+  const unsigned long long available = size - kHeaderBytes;
+  if (wanted > (header.encoding == 0 ? available : available * 32) || wanted > (size_t)-1)
+    return false;
+  const size_t total = (size_t)wanted;
   out.assign(total, 0);
   size_t in = kHeaderBytes;
   if (header.encoding == 0) {
-    if (size - in < total) return false;
     memcpy(&out[0], data + in, total);
     return true;
   }

@@ -88,6 +88,15 @@ TEST(BitmapFileLayout, CompleteFilesHoldEveryRow) {
   topDown[14 + 9] = topDown[14 + 10] = topDown[14 + 11] = 0xFF;
   EXPECT_TRUE(IsBitmapFileComplete(topDown, 54, 78));
   EXPECT_FALSE(IsBitmapFileComplete(topDown, 54, 70));
+  // Headers claiming more rows than 64 bits can count are cut off too.
+  BYTE huge[54];
+  memcpy(huge, header, 54);
+  for (int at : {14 + 4, 14 + 8}) {
+    huge[at] = huge[at + 1] = huge[at + 2] = 0xFF;
+    huge[at + 3] = 0x7F;
+  }
+  huge[14 + 14] = 32;
+  EXPECT_FALSE(IsBitmapFileComplete(huge, 54, 78));
   // Run-length bits: walked to their end when the whole file is given,
   // else only their start is checked.
   BYTE rle[54 + 8];

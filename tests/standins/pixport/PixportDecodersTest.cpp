@@ -171,3 +171,23 @@ TEST(PixportDecoders, JpegEncodingRoundTrips) {
 }
 
 }  // namespace
+
+// Headers whose line data or pixels would not fit in memory are refused
+// before anything is allocated: in a 32-bit process their byte counts
+// would wrap to small numbers.
+TEST(PixportDecoders, PcxSizesBeyondTheDataAreRefused) {
+  std::vector<uint8_t> file = MakePcx(1, 4, 1, 1, 0, {}, 1, {});
+  file[10] = 0xFF;  // 32768 rows
+  file[11] = 0x7F;
+  file[66] = 0x00;  // 32768 bytes per line and plane: 4 GB of lines
+  file[67] = 0x80;
+  CDecodedImage image;
+  EXPECT_FALSE(DecodePcx(&file[0], file.size(), image));
+}
+
+TEST(PixportDecoders, PixelsThatDoNotFitInMemoryAreRefused) {
+  if (sizeof(size_t) > 4) GTEST_SKIP() << "4 GB fit in a 64-bit process";
+  CDecodedImage image;
+  EXPECT_FALSE(image.Allocate(kMaxDimension, kMaxDimension));
+  EXPECT_TRUE(image.Allocate(64, 48));
+}
