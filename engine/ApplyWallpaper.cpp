@@ -106,7 +106,9 @@ int ReplaceWallpaperFile(HBITMAP bitmap, const char* path) {
   }
   DeleteFileA(previous);
   const BOOL kept = MoveFileA(target, previous);
-  if (MoveFileA(fresh, target)) return 1;
+  // An old file that could not be kept as ".pre" is replaced all the same:
+  // only the copy is lost, not the change.
+  if (MoveFileExA(fresh, target, MOVEFILE_REPLACE_EXISTING)) return 1;
   // The new file could not take the name: the previous one goes back.
   const DWORD code = GetLastError();
   if (kept) MoveFileA(previous, target);

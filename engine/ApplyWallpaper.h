@@ -33,7 +33,8 @@ CString GetWallpaperBitmapPath();
 // Writes bitmap as the wallpaper file at path and keeps the file it
 // replaces as path + ".pre" (an older ".pre" is deleted). The bitmap is
 // written under a temporary name first: the previous file moves only
-// after that write succeeded, so the desktop never loses its file. 1 when
+// after that write succeeded, so the desktop never loses its file (when
+// it cannot be kept as ".pre", the new file replaces it). 1 when
 // the new file is in place; a failed write is reported to the user.
 int ReplaceWallpaperFile(HBITMAP bitmap, const char* path);
 

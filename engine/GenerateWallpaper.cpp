@@ -163,7 +163,10 @@ int GenerateWallpaper(CRenderRequest* request) {
 
   if (templatesWanted && objSettings.m_clockSuppressed == 0 && request->hResult != NULL) {
     CString error;
-    SaveBitmapFile(request->hResult, ResolveUserDataPath(kTemplateBackgroundFile), NULL, &error);
+    if (!SaveBitmapFile(request->hResult, ResolveUserDataPath(kTemplateBackgroundFile), NULL,
+                        &error)) {
+      RequestNotice(error.IsEmpty() ? CString("Error creating wallpaper") : error);
+    }
     // A page that could not be made leaves the composed picture standing.
     const int pageResult = BuildTemplatePage(*request);
     if (pageResult) result = pageResult;

@@ -149,6 +149,19 @@ TEST_F(ApplyWallpaperTest, FailuresLeaveThePreviousWallpaperInPlace) {
   EXPECT_NE(-1, CString(m_requests.Notices()[1].text).Find("Error creating wallpaper"));
 }
 
+TEST_F(ApplyWallpaperTest, PreviousFileThatCannotBeKeptDoesNotStopTheChange) {
+  ASSERT_EQ(1, PrepareAndSetWallpaper(Picture("a.bmp", kRed, kRed).c_str(), kDisplayFit, "T"));
+  // Something that is no file holds the ".pre" name: the old wallpaper
+  // cannot be kept, the new one replaces it all the same.
+  ASSERT_TRUE(CreateDirectoryA((m_wallpaper + ".pre").c_str(), NULL));
+  EXPECT_EQ(1, PrepareAndSetWallpaper(Picture("b.bmp", kBlue, kBlue).c_str(), kDisplayFit, "T"));
+  RemoveDirectoryA((m_wallpaper + ".pre").c_str());
+  EXPECT_EQ(kBlue, PixelAt(ReadPicture(m_wallpaper), m_width / 2, m_height / 2));
+  EXPECT_FALSE(CScratchFolder::Exists(m_wallpaper + ".new"));
+  EXPECT_TRUE(m_requests.Notices().empty());
+  EXPECT_EQ(2u, objSettings.m_appWPChanges);
+}
+
 TEST_F(ApplyWallpaperTest, NegativeModesDrawThePicturePlainly) {
   const int w = m_width / 2, h = m_height / 2;
   const std::string path = Picture("halves.bmp", kRed, kBlue, w, h);

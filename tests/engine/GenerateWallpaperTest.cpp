@@ -191,6 +191,16 @@ TEST_F(GenerateWallpaperTest, BackgroundPictureOnlyWithActiveTemplates) {
   CPixelImage written = ReadPicture(std::string((const char*)background));
   EXPECT_EQ(m_width, written.Width());
   DeleteFileA(background);
+  EXPECT_TRUE(m_requests.Notices().empty());
+
+  // The background picture cannot be written: the user is told.
+  ASSERT_TRUE(CreateDirectoryA(background, NULL));
+  CRenderRequest unwritable;
+  EXPECT_NE(0, Generate(unwritable, path, kDisplayFit));
+  RemoveDirectoryA(background);
+  const std::vector<CShellNotice> notices = m_requests.Notices();
+  ASSERT_EQ(1u, notices.size());
+  EXPECT_NE(-1, CString(notices[0].text).Find("Error creating wallpaper"));
 }
 
 TEST_F(GenerateWallpaperTest, BlankBaseAndMissingSource) {
