@@ -2,15 +2,14 @@
 // program that are not in this build yet. Each is defined in its own
 // "...Seam.cpp" file, does nothing and says so; the part that provides the
 // real function replaces that file (same declaration) and drops it from
-// engine/CMakeLists.txt.
+// engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
+// DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
+// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp).
 //
 //   TemplateListSeam.cpp   LoadTemplateList        template host
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
-//   ThemeStoreSeam.cpp     CreateThemeStore, DestroyThemeStore
 //   HtmlRendererSeam.cpp   DestroySnapshotClient   off-screen HTML renderer
-//   WallpaperStyleSeam.cpp SetWallpaperStyleKeys   applying the wallpaper
-//   ImageSourceSeam.cpp    GetModuleImageSource    image cache
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H
 
@@ -19,7 +18,7 @@
 class CAppSettings;
 class CThemeList;
 class CSnapshotClient;
-struct IImageSource;
+class IImageSource;
 
 // Fills the template lists of objSettings from folder (the program folder +
 // "Template\" when empty).

@@ -1,13 +1,11 @@
 #include "support/AppMainWindow.h"
 
-#include <atomic>
+#include "classlib/WinApp.h"
 
-namespace {
-
-std::atomic<HWND> g_mainWindow(nullptr);
-
-}  // namespace
-
-void SetAppMainWindow(HWND window) { g_mainWindow.store(window); }
-
-HWND GetAppMainWindow() { return g_mainWindow.load(); }
+CWnd* GetAppMainWindow() {
+  // Read from the application object on every call rather than kept: the
+  // class library clears it when the window is destroyed, so a caller never
+  // gets a window that is gone, and worker threads see the same window.
+  CWinApp* app = AfxGetApp();
+  return app == NULL ? NULL : app->m_pMainWnd;
+}

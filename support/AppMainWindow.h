@@ -4,11 +4,11 @@
 #ifndef SUPPORT_APPMAINWINDOW_H
 #define SUPPORT_APPMAINWINDOW_H
 
-// Made known by the application once its main window exists (null again
-// when it is destroyed).
-void SetAppMainWindow(HWND window);
+class CWnd;
 
-// The main window; null before there is one.
-HWND GetAppMainWindow();
+// The main window of the class library's application object (the main
+// thread's main window), from whichever thread asks; null before there is
+// one or without an application object.
+CWnd* GetAppMainWindow();
 
 #endif  // SUPPORT_APPMAINWINDOW_H

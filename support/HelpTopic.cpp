@@ -1,5 +1,6 @@
 #include "support/HelpTopic.h"
 
+#include "classlib/Wnd.h"
 #include "support/AppMainWindow.h"
 #include "support/FileOps.h"
 #include "support/ShellLaunch.h"
@@ -25,7 +26,7 @@ void ShowHelpTopic(const char* topic) {
   const CString folder = GetProgramFolder();
   const CString helpFile = FindHelpFile(folder, GetProgramName(), *GetApplicationLang());
   CShellLaunchRequest request;
-  request.owner = GetAppMainWindow();
+  request.owner = CWnd::SafeHwnd(GetAppMainWindow());
   request.folder = folder;
   request.show = SW_SHOWNORMAL;
   if (helpFile.IsEmpty()) {

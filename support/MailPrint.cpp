@@ -1,5 +1,6 @@
 #include "support/MailPrint.h"
 
+#include "classlib/Wnd.h"
 #include "support/AppMainWindow.h"
 #include "support/FileOps.h"
 #include "support/ShellLaunch.h"
@@ -28,7 +29,7 @@ CString MakeFeedbackMailLink(const char* mailbox, const char* versionLabel, cons
 
 void OpenFeedbackMail(const char* mailbox, const char* versionLabel, const char* subject) {
   CShellLaunchRequest request;
-  request.owner = GetAppMainWindow();
+  request.owner = CWnd::SafeHwnd(GetAppMainWindow());
   request.file = MakeFeedbackMailLink(mailbox, versionLabel, subject);
   request.show = SW_SHOWNORMAL;
   LaunchThroughShell(request);

@@ -198,13 +198,17 @@ CString ReadRegistryString(HKEY key, const char* valueName, int maxLength) {
   if (maxLength > kMaxRegistryText) maxLength = kMaxRegistryText;
   if (!key || maxLength <= 0) return CString();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    char buffer[kMaxRegistryText + 1];
+    // Room for maxLength characters and their terminator, plus one byte
+    // that stays zero for a value stored without one.
+    char buffer[kMaxRegistryText + 2];
     memset(buffer, 0, sizeof(buffer));
-    DWORD size = (DWORD)maxLength;  // the last byte stays the terminator
+    DWORD size = (DWORD)maxLength + 1;
     DWORD type = 0;
     if (RegQueryValueExA(key, valueName, NULL, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
-        ERROR_SUCCESS)
+        ERROR_SUCCESS) {
+      buffer[maxLength] = '\0';  // at most maxLength characters
       return CString(buffer);
+    }
   }
   return CString();
 }

@@ -26,22 +26,32 @@ FILE* CreateNewFile(const char* path) {
       CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE) return NULL;
   CloseHandle(handle);
-  return fopen(path, "r+b");
 #else
   const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (descriptor < 0) return NULL;
   close(descriptor);
-  return fopen(path, "r+b");
 #endif
+  FILE* file = fopen(path, "r+b");
+  if (!file) remove(path);  // leave no empty temporary behind
+  return file;
 }
 
 bool ReplaceFile(const char* from, const char* to) {
 #ifdef _WIN32
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-  // Windows 9x has no MoveFileEx: there the old file goes first.
+  // Windows 9x has no MoveFileEx: there the old file is moved aside first
+  // and put back when the new one cannot take its name.
   if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
-  DeleteFileA(to);
-  return MoveFileA(from, to) != 0;
+  CString aside(to);
+  aside += ".old~";
+  DeleteFileA(aside);
+  const bool hadOld = MoveFileA(to, aside) != 0;
+  if (!MoveFileA(from, to)) {
+    if (hadOld) MoveFileA(aside, to);
+    return false;
+  }
+  if (hadOld) DeleteFileA(aside);
+  return true;
 #else
   return rename(from, to) == 0;
 #endif

@@ -146,6 +146,64 @@ TEST_F(SettingsTest, EveryKeyIsSavedOnceAndLoadsBackToItsValue) {
   Discard(loaded);
 }
 
+// The order in which a save writes the keys; a numbered key stands for
+// its entries 0, 1, 2 ...
+const char* const kSavingOrder[] = {
+    "uint-language", "cur-version", "uint-changeWPInScrSaverMode", "uint-loadDirsRecursively",
+    "uint-skipChangeInMemDefic", "uint-skipChangeInMemDeficP", "uint-skipChangeInCPUDefic",
+    "uint-skipChangeInWndPresent", "uint-skipChangeInCPUDeficP", "uint-themeSyncCount",
+    "uint-themeSyncRemoveBroken", "uint-skipHelpToDup", "uint-appStarts", "uint-appWPChanges",
+    "uint-stickWindowsThreshold", "uint-onExitFromMainWnd", "uint-onWallpaperExchange",
+    "uint-setDefUserWp", "uint-checkForUpdates", "uint-checkForUpdDays", "uint-showPopupsOnErr",
+    "uint-showPopupsOnTBar", "uint-treatUnwthemesRight", "uint-reuseBrowser",
+    "uint-watchWallpaper", "uint-watchWallpaperSaveJpg", "uint-watchWallpaperSaveJpQ",
+    "uint-changeInLowP", "uint-changeOnResChange", "uint-disableClockBeforeSD",
+    "uint-disableNotesBeforeSD", "uint-hotkey%i", "dkrm-autoAddExtWP",
+    "dkrm-makeDesktopIconsTrans", "dkrm-SaveTo", "dkrm-column0Width", "dkrm-previewImage",
+    "dkrm-previewDelay", "dkrm-previewDelayMs", "dkrm-previewSize", "dkrm-previewDblToRename",
+    "dkrm-changeOnStart", "dkrm-openDir", "dkrm-openDir2", "dkrm-clocksDir", "dkrm-autoStretchLim",
+    "dkrm-wallpaperSystemFile", "dkrm-supportHTML", "dkrm-changeTrayIconOnWP",
+    "dkrm-showTrayIconAsWP", "dkrm-HTMLTimeout", "dkrm-HTML_WPT%lu", "dkrm-HTML_ACTIVECLOCKS",
+    "dkrm-HTML_CLOCKSAddPath", "dkrm-changePeriodically", "dkrm-hideConfidDataInLock",
+    "dkrm-hideConBmpDataInLock2", "dkrm-changePeriodMin", "dkrm-wallpaperBgColor",
+    "dkrm-wallpaperTxColor", "dkrm-wallpaperBgiColor", "dkrm-defIconsFont", "dkrm-changeDicoFont",
+    "dkrm-selectCurWPAtOpen", "dkrm-previewQuality", "dkrm-trimImagePaths", "dkrm-cycleType",
+    "dkrm-tileOrCenter", "dkrm-dotagivatBG", "dkrm-randBGDot", "dkrm-randBGDotBrd",
+    "dkrm-enableLivenor", "dkrm-showLivenor", "dkrm-desktopTooltips", "dkrm-lastWallpaperNumber",
+    "dkrm-stretchingQuality", "dkrm-reportBrokenLinks", "dkrm-reportAddWPNow",
+    "dkrm-reportActiveDeskChange", "dkrm-reportLongImProc", "dkrm-applyingChanges",
+    "dkrm-delThemeWarn", "dkrm-delNoteWarn", "dkrm-delImageWarn", "dkrm-delClockWarn",
+    "dkrm-reportInfAlerts", "dkrm-reportraHit", "dkrm-lasUsrWall", "dkrm-lasUsrWallStr",
+    "dkrm-lasUsrWallTile", "dkrm-scrTimeOut", "dkrm-scrEffect", "dkrm-scrExcTas",
+    "dkrm-disableNotes", "dkrm-warnFirstTiJE", "dkrm-warnFirstMini", "dkrm-defNoteSkin",
+    "dkrm-defNoteIcon", "dkrm-defNoteView", "dkrm-defNoteModif", "dkrm-defNoteType",
+    "dkrm-defNoteFont", "dkrm-defNoteTFont", "dkrm-defNoteAWrap", "dkrm-autoSaveNote",
+    "dkrm-customsLong", "dkrm-hideIcons", "dkrm-custIcon%lu", "dkrm-custBg%lu", "dkrm-custFont%lu",
+};
+
+TEST_F(SettingsTest, KeysAreSavedInTheirFixedOrder) {
+  std::unique_ptr<CAppSettings> settings = Make();
+  SetDistinctValues(*settings);
+  ASSERT_TRUE(settings->SaveSettings());
+  const std::string text = FileText();
+  size_t previous = 0;
+  std::string previousName = "the root";
+  for (const char* key : kSavingOrder) {
+    const CConfigKey* found = FindConfigKey(key);
+    ASSERT_NE(nullptr, found) << key;
+    const int entries = found->kind == kKeyHotkeys ? kActionHotkeyCount : 3;
+    for (const std::string& name : StoredNames(*found, entries)) {
+      size_t at = text.find("<" + name + " value=");
+      if (at == std::string::npos) at = text.find("<" + name + ">");
+      ASSERT_NE(std::string::npos, at) << name;
+      EXPECT_LT(previous, at) << name << " comes before " << previousName;
+      previous = at;
+      previousName = name;
+    }
+  }
+  Discard(settings);
+}
+
 TEST_F(SettingsTest, EachMissingKeyTakesItsDefault) {
   WriteFileText(
       "<?xml version='1.0' encoding='Windows-1251'?>\n\n<application-config>\n"

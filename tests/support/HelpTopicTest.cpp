@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "classlib/WinApp.h"
+#include "classlib/Wnd.h"
 #include "support/AppMainWindow.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
@@ -33,13 +37,17 @@ TEST(ShowHelpTopic, OpensTheHelpViewerOrThePlainPage) {
   const std::string chm = folder + GetProgramName() + ".chm";
   DeleteFileA(chm.c_str());
   HWND owner = (HWND)0x2345;
-  SetAppMainWindow(owner);
+  CWinApp app("help");
+  CWnd main;
+  main.m_hWnd = owner;  // never attached: only its handle is read
+  app.m_pMainWnd = &main;
 
   ShowHelpTopic("Options");
   CScratchFolder::WriteFile(chm, "x");
   ShowHelpTopic("Templates/Calendar");
   DeleteFileA(chm.c_str());
-  SetAppMainWindow(NULL);
+  app.m_pMainWnd = NULL;
+  main.m_hWnd = NULL;
 
   const std::vector<CShellLaunchRequest> requests = recorder.Requests();
   ASSERT_EQ(2u, requests.size());
@@ -54,7 +62,23 @@ TEST(ShowHelpTopic, OpensTheHelpViewerOrThePlainPage) {
   EXPECT_EQ("hh.exe", Text(requests[1].file));
   EXPECT_EQ(chm + "::/templates/calendar.shtml", Text(requests[1].parameters));
   EXPECT_EQ(folder, Text(requests[1].folder));
+  EXPECT_EQ(owner, requests[1].owner);
   EXPECT_EQ(SW_SHOWNORMAL, requests[1].show);
+}
+
+TEST(AppMainWindow, IsTheMainWindowOfTheApplicationObject) {
+  EXPECT_EQ(nullptr, GetAppMainWindow());  // no application object
+  CWinApp app("owner");
+  EXPECT_EQ(nullptr, GetAppMainWindow());  // no main window yet
+  CWnd main;
+  app.m_pMainWnd = &main;
+  EXPECT_EQ(&main, GetAppMainWindow());
+  CWnd* seen = nullptr;
+  std::thread worker([&seen] { seen = GetAppMainWindow(); });
+  worker.join();
+  EXPECT_EQ(&main, seen);
+  app.m_pMainWnd = NULL;
+  EXPECT_EQ(nullptr, GetAppMainWindow());
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "support/AppMainWindow.h"
+#include "classlib/WinApp.h"
+#include "classlib/Wnd.h"
 #include "support/SystemInfo.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ShellLaunchRecorder.h"
@@ -37,9 +38,13 @@ class NoProgramsStarted : public ::testing::Environment {
 TEST(FeedbackMail, OpensAMailtoLinkThroughTheShell) {
   CShellLaunchRecorder recorder;
   HWND owner = (HWND)0x1234;
-  SetAppMainWindow(owner);
+  CWinApp app("mail");
+  CWnd main;
+  main.m_hWnd = owner;  // never attached: only its handle is read
+  app.m_pMainWnd = &main;
   OpenFeedbackMail("Dekorama", "2.1", "Suggestion");
-  SetAppMainWindow(NULL);
+  app.m_pMainWnd = NULL;
+  main.m_hWnd = NULL;
 
   CString system;
   GetOSVersionName(system, NULL, NULL);

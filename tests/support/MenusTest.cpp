@@ -166,6 +166,12 @@ TEST(RegistryString, ReadsAndRetries) {
   EXPECT_EQ("C:\\x\\y", std::string(ReadRegistryString(key, "Path", 100000)));
   EXPECT_EQ("", std::string(ReadRegistryString(key, "Missing", 779)));
   EXPECT_EQ("", std::string(ReadRegistryString(key, "Path", 3)));  // does not fit
+  // A text of exactly maxLength characters fits; one more does not.
+  EXPECT_EQ("C:\\x\\y", std::string(ReadRegistryString(key, "Path", 6)));
+  EXPECT_EQ("", std::string(ReadRegistryString(key, "Path", 5)));
+  // A value stored without its terminator is still cut to maxLength.
+  RegSetValueExA(key, "Bare", 0, REG_SZ, (const BYTE*)"abcdefgh", 6);
+  EXPECT_EQ("abcdef", std::string(ReadRegistryString(key, "Bare", 6)));
   RegCloseKey(key);
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\DekoramaTests\\Menus");
   RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\DekoramaTests");

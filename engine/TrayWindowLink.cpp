@@ -1,0 +1,40 @@
+#include "engine/TrayWindowLink.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<const CTrayWindowHandlers*> g_tray(nullptr);
+
+}  // namespace
+
+const CTrayWindowHandlers* SetTrayWindowHandlers(const CTrayWindowHandlers* handlers) {
+  return g_tray.exchange(handlers);
+}
+
+BOOL HasTrayWindow() { return g_tray.load() != nullptr; }
+
+BOOL PostToTrayWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->post ? tray->post(message, wParam, lParam) : FALSE;
+}
+
+void ShowTrayBusyIcon(int iconId) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->showBusyIcon) tray->showBusyIcon(iconId);
+}
+
+void ShowTrayIdleIcon(HBITMAP wallpaper) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->showIdleIcon) tray->showIdleIcon(wallpaper);
+}
+
+void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->showBalloon) tray->showBalloon(title, text, infoFlags, timeoutMs);
+}
+
+void ApplyTrayDesktopIconSettings() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->applyDesktopIconSettings) tray->applyDesktopIconSettings();
+}

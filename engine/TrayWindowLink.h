@@ -1,0 +1,49 @@
+// What the wallpaper engine asks of the tray window. The tray window
+// belongs to the application shell, above the engine, so the shell
+// installs these handlers once its tray window exists and removes them
+// before the window goes. While none are installed there is no tray
+// window: the calls below then do nothing (HasTrayWindow is FALSE).
+#include "classlib/Core.h"
+
+#ifndef ENGINE_TRAYWINDOWLINK_H
+#define ENGINE_TRAYWINDOWLINK_H
+
+#ifdef _WIN32
+
+// Private messages and commands of the tray window that the engine sends.
+enum {
+  WM_DK_ACTIVEDESKTOP_CHANGED = WM_USER + 7,  // a new wallpaper was set
+  ID_CHANGE_WALLPAPER = 32834,
+  ID_EXCHANGE_WALLPAPER = 32949,
+  ID_HIDE_SHOW_ICONS = 32965
+};
+
+struct CTrayWindowHandlers {
+  // Posts a message to the tray window; FALSE when it could not be posted.
+  BOOL (*post)(UINT message, WPARAM wParam, LPARAM lParam);
+  // The busy tray icon: 0 while the wallpaper changes, negative while the
+  // theme store works.
+  void (*showBusyIcon)(int iconId);
+  // The normal tray icon; with a wallpaper, a small copy of it. The
+  // caller keeps its bitmap.
+  void (*showIdleIcon)(HBITMAP wallpaper);
+  // A balloon on the tray icon.
+  void (*showBalloon)(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
+  // Applies the desktop icon options again (label colours, hidden icons).
+  void (*applyDesktopIconSettings)();
+};
+
+// Installs handlers (null: no tray window) and returns those replaced.
+// The table must stay alive while it is installed.
+const CTrayWindowHandlers* SetTrayWindowHandlers(const CTrayWindowHandlers* handlers);
+
+BOOL HasTrayWindow();
+BOOL PostToTrayWindow(UINT message, WPARAM wParam, LPARAM lParam);
+void ShowTrayBusyIcon(int iconId);
+void ShowTrayIdleIcon(HBITMAP wallpaper);
+void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
+void ApplyTrayDesktopIconSettings();
+
+#endif  // _WIN32
+
+#endif  // ENGINE_TRAYWINDOWLINK_H

@@ -1,0 +1,258 @@
+#include "support/DibResample.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const int kWhole = 4096;  // weight of one whole target pixel
+const int kMaxTarget = 65535;
+
+// The weights of one axis: for each item (a source pixel when shrinking, a
+// target pixel when enlarging) the cell it starts in, the weight that goes
+// to that cell and the weight that spills into the next one, and whether
+// the item closes its cell.
+struct CAxisWeights {
+  std::vector<int> cell;
+  std::vector<DWORD> weight;
+  std::vector<DWORD> spill;
+  std::vector<BYTE> closes;
+};
+
+// Steps along the axis with an accumulator d: every item adds step; a cell
+// spans span. divisor and whole as the two directions need them.
+void BuildAxisWeights(int count, int step, int span, int divisor, DWORD whole, int cells,
+                      CAxisWeights& axis) {
+  axis.cell.resize(count);
+  axis.weight.resize(count);
+  axis.spill.resize(count);
+  axis.closes.resize(count);
+  long long d = 0;
+  int cell = 0;
+  for (int k = 0; k < count; ++k) {
+    axis.cell[k] = cell;
+    long long e = d + step;
+    if (e > span) {
+      axis.weight[k] = (DWORD)(((span - d) * kWhole) / divisor);
+      axis.spill[k] = (DWORD)(((e - span) * kWhole) / divisor);
+      axis.closes[k] = 1;
+      d = e - span;
+      ++cell;
+    } else if (e == span) {
+      axis.weight[k] = whole;
+      axis.spill[k] = 0;
+      axis.closes[k] = 1;
+      d = 0;
+      ++cell;
+    } else {
+      axis.weight[k] = whole;
+      axis.spill[k] = 0;
+      axis.closes[k] = 0;
+      d = e;
+    }
+    // The steps add up to whole cells, so the last item never spills past
+    // the end; keep the tables safe all the same.
+    if (axis.cell[k] + 1 >= cells) axis.spill[k] = 0;
+    if (axis.cell[k] >= cells) axis.cell[k] = cells - 1;
+  }
+}
+
+void BuildShrinkWeights(int sourceSize, int targetSize, CAxisWeights& axis) {
+  DWORD whole = (DWORD)(((long long)targetSize * kWhole) / sourceSize);
+  BuildAxisWeights(sourceSize, targetSize, sourceSize, sourceSize, whole, targetSize, axis);
+}
+
+void BuildEnlargeWeights(int sourceSize, int targetSize, CAxisWeights& axis) {
+  BuildAxisWeights(targetSize, sourceSize, targetSize, sourceSize, kWhole, sourceSize, axis);
+}
+
+BYTE TopByte(DWORD sum) { return (BYTE)(sum >> 24); }
+
+// Shrinking: the source rows are walked once. Each row is first summed
+// across into target columns (column weight x value), then added into the
+// current and the next target row with its row weight; a row that closes
+// a target row writes that row out. The products are the same integers as
+// weight x weight x value per pixel, as the sums are exact.
+BOOL Shrink(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& sink) {
+  CAxisWeights cols, rows;
+  BuildShrinkWeights(sw, tw, cols);
+  BuildShrinkWeights(sh, th, rows);
+  std::vector<DWORD> across((size_t)tw * 3);
+  std::vector<DWORD> accumulators((size_t)tw * 3 * 2);
+  DWORD* current = &accumulators[0];
+  DWORD* next = current + (size_t)tw * 3;
+  std::vector<BYTE> out((size_t)GetDibRowBytes(tw, 24));
+  int targetRow = 0;
+  for (int y = 0; y < sh; ++y) {
+    const BYTE* row = source.GetRow(y);
+    if (row == NULL) return FALSE;
+    std::fill(across.begin(), across.end(), 0);
+    for (int x = 0; x < sw; ++x) {
+      DWORD* cell = &across[(size_t)cols.cell[x] * 3];
+      const BYTE* pixel = row + (size_t)x * 3;
+      DWORD w = cols.weight[x];
+      cell[0] += w * pixel[0];
+      cell[1] += w * pixel[1];
+      cell[2] += w * pixel[2];
+      DWORD spill = cols.spill[x];
+      if (spill != 0) {
+        cell[3] += spill * pixel[0];
+        cell[4] += spill * pixel[1];
+        cell[5] += spill * pixel[2];
+      }
+    }
+    DWORD wy = rows.weight[y];
+    DWORD spillY = rows.spill[y];
+    size_t n = (size_t)tw * 3;
+    for (size_t i = 0; i < n; ++i) current[i] += wy * across[i];
+    if (spillY != 0) {
+      for (size_t i = 0; i < n; ++i) next[i] += spillY * across[i];
+    }
+    if (rows.closes[y]) {
+      for (size_t i = 0; i < n; ++i) out[i] = TopByte(current[i]);
+      if (!sink.PutRow(targetRow, &out[0])) return FALSE;
+      ++targetRow;
+      std::fill(current, current + n, 0);
+      std::swap(current, next);
+    }
+  }
+  return targetRow == th;
+}
+
+// Keeps copies of the two source rows an enlarged target row reads.
+class CRowPair {
+ public:
+  CRowPair(CDibRowSource& source, int rowBytes)
+      : m_source(source), m_rowBytes(rowBytes), m_lowIndex(-1), m_highIndex(-1),
+        m_low((size_t)rowBytes), m_high((size_t)rowBytes) {}
+
+  // Makes rows y and, when both is set, y + 1 available.
+  BOOL Ensure(int y, BOOL both) {
+    if (m_lowIndex != y) {
+      if (m_highIndex == y) {
+        m_low.swap(m_high);
+        m_lowIndex = y;
+        m_highIndex = -1;
+      } else if (!Fetch(y, m_low)) {
+        return FALSE;
+      } else {
+        m_lowIndex = y;
+      }
+    }
+    if (both && m_highIndex != y + 1) {
+      if (!Fetch(y + 1, m_high)) return FALSE;
+      m_highIndex = y + 1;
+    }
+    return TRUE;
+  }
+  const BYTE* Low() const { return &m_low[0]; }
+  const BYTE* High() const { return &m_high[0]; }
+
+ private:
+  BOOL Fetch(int y, std::vector<BYTE>& into) {
+    const BYTE* row = m_source.GetRow(y);
+    if (row == NULL) return FALSE;
+    memcpy(&into[0], row, (size_t)m_rowBytes);
+    return TRUE;
+  }
+
+  CDibRowSource& m_source;
+  int m_rowBytes;
+  int m_lowIndex;
+  int m_highIndex;
+  std::vector<BYTE> m_low;
+  std::vector<BYTE> m_high;
+};
+
+// Enlarging: each target pixel takes the at most two source pixels it
+// overlaps in each direction; the two source rows are first mixed down
+// with the row weights, then across with the column weights.
+BOOL Enlarge(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& sink) {
+  CAxisWeights cols, rows;
+  BuildEnlargeWeights(sw, tw, cols);
+  BuildEnlargeWeights(sh, th, rows);
+  CRowPair pair(source, GetDibRowBytes(sw, 24));
+  std::vector<DWORD> down((size_t)sw * 3 + 3);
+  std::vector<BYTE> out((size_t)GetDibRowBytes(tw, 24));
+  for (int ty = 0; ty < th; ++ty) {
+    int sy = rows.cell[ty];
+    DWORD wy = rows.weight[ty];
+    DWORD spillY = rows.spill[ty];
+    if (!pair.Ensure(sy, spillY != 0)) return FALSE;
+    const BYTE* low = pair.Low();
+    size_t n = (size_t)sw * 3;
+    if (spillY != 0) {
+      const BYTE* high = pair.High();
+      for (size_t i = 0; i < n; ++i) down[i] = wy * low[i] + spillY * high[i];
+    } else {
+      for (size_t i = 0; i < n; ++i) down[i] = wy * low[i];
+    }
+    for (int tx = 0; tx < tw; ++tx) {
+      const DWORD* cell = &down[(size_t)cols.cell[tx] * 3];
+      DWORD wx = cols.weight[tx];
+      DWORD spill = cols.spill[tx];
+      BYTE* pixel = &out[(size_t)tx * 3];
+      if (spill != 0) {
+        pixel[0] = TopByte(wx * cell[0] + spill * cell[3]);
+        pixel[1] = TopByte(wx * cell[1] + spill * cell[4]);
+        pixel[2] = TopByte(wx * cell[2] + spill * cell[5]);
+      } else {
+        pixel[0] = TopByte(wx * cell[0]);
+        pixel[1] = TopByte(wx * cell[1]);
+        pixel[2] = TopByte(wx * cell[2]);
+      }
+    }
+    if (!sink.PutRow(ty, &out[0])) return FALSE;
+  }
+  return TRUE;
+}
+
+class CMemoryRowSource : public CDibRowSource {
+ public:
+  CMemoryRowSource(const BYTE* bits, int rowBytes) : m_bits(bits), m_rowBytes(rowBytes) {}
+  const BYTE* GetRow(int y) override { return m_bits + (size_t)y * m_rowBytes; }
+
+ private:
+  const BYTE* m_bits;
+  int m_rowBytes;
+};
+
+class CMemoryRowSink : public CDibRowSink {
+ public:
+  CMemoryRowSink(BYTE* bits, int rowBytes) : m_bits(bits), m_rowBytes(rowBytes) {}
+  BOOL PutRow(int y, const BYTE* row) override {
+    memcpy(m_bits + (size_t)y * m_rowBytes, row, (size_t)m_rowBytes);
+    return TRUE;
+  }
+
+ private:
+  BYTE* m_bits;
+  int m_rowBytes;
+};
+
+}  // namespace
+
+int GetDibRowBytes(int width, int bits) { return ((width * bits + 31) & ~31) / 8; }
+
+BOOL IsMixedResample(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight) {
+  return (targetWidth < sourceWidth && targetHeight > sourceHeight) ||
+         (targetWidth > sourceWidth && targetHeight < sourceHeight);
+}
+
+BOOL ResampleDibRows(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                     CDibRowSource& source, CDibRowSink& sink) {
+  if (sourceWidth < 1 || sourceHeight < 1 || targetWidth < 1 || targetHeight < 1) return FALSE;
+  if (targetWidth > kMaxTarget || targetHeight > kMaxTarget) return FALSE;
+  if (IsMixedResample(sourceWidth, sourceHeight, targetWidth, targetHeight)) return FALSE;
+  if (targetWidth > sourceWidth || targetHeight > sourceHeight)
+    return Enlarge(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
+  return Shrink(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
+}
+
+BOOL ResampleDib24(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* target,
+                   int targetWidth, int targetHeight) {
+  if (source == NULL || target == NULL) return FALSE;
+  CMemoryRowSource rows(source, GetDibRowBytes(sourceWidth, 24));
+  CMemoryRowSink out(target, GetDibRowBytes(targetWidth, 24));
+  return ResampleDibRows(sourceWidth, sourceHeight, targetWidth, targetHeight, rows, out);
+}

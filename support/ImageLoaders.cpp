@@ -1,0 +1,217 @@
+#include "support/ImageLoaders.h"
+
+#include <olectl.h>
+#include <vector>
+
+#include "support/BitmapFileLayout.h"
+#include "support/DesktopInfo.h"
+#include "support/TextHelpers.h"
+#include "support/ShellRequests.h"
+#include "support/Paths.h"
+#include "support/Translation.h"
+
+namespace {
+
+// The URL download runs under the image lock: it must not hold it for ever.
+const DWORD kDownloadTimeoutMs = 30000;
+
+// COM for the calling thread while a picture is decoded; a thread that has
+// it already keeps its own.
+class CComScope {
+ public:
+  CComScope() : m_result(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED)) {}
+  ~CComScope() {
+    if (SUCCEEDED(m_result)) CoUninitialize();
+  }
+
+ private:
+  HRESULT m_result;
+};
+
+BOOL IsUrl(const char* path) { return strstr(path, "://") != NULL; }
+
+CString UrlExtension(const char* url) {
+  CString address(url);
+  int end = address.GetLength();
+  int question = address.Find('?'), ampersand = address.Find('&');
+  if (question >= 0 && question < end) end = question;
+  if (ampersand >= 0 && ampersand < end) end = ampersand;
+  CString beforeQuery = address.Left(end);
+  int dot = beforeQuery.ReverseFind('.');
+  return dot < 0 ? CString() : beforeQuery.Mid(dot);
+}
+
+CString MakeDownloadFileName() {
+  static volatile LONG counter = 0;
+  char folder[MAX_PATH + 1] = {0};
+  GetTempPathA(MAX_PATH, folder);
+  CString name;
+  name.Format("%sdk_temp%lu", folder, (unsigned long)InterlockedIncrement(&counter));
+  return name;
+}
+
+int HimetricToPixels(int dpi, long himetric) {
+  return (int)(((long long)dpi * himetric + 1270) / 2540);
+}
+
+}  // namespace
+
+namespace {
+
+// What a local file holds, as far as the system's bitmap readers care: a
+// .bmp file cut off before its last row would have them read the missing
+// rows from past the end of the file.
+enum BitmapFileState { kNotBitmapFile, kWholeBitmapFile, kCutBitmapFile };
+
+const LONGLONG kMaxRunLengthCheckBytes = 64 * 1024 * 1024;
+
+BitmapFileState GetBitmapFileState(const char* path) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+  if (file == INVALID_HANDLE_VALUE) return kNotBitmapFile;
+  std::vector<BYTE> data(kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes);
+  DWORD read = 0;
+  LARGE_INTEGER size;
+  BOOL ok = ReadFile(file, &data[0], (DWORD)data.size(), &read, NULL) && GetFileSizeEx(file, &size);
+  if (ok && IsRunLengthBitmap(&data[0], read) && size.QuadPart <= kMaxRunLengthCheckBytes) {
+    // Run-length bits are walked through: the whole file is read.
+    data.resize((size_t)size.QuadPart);
+    DWORD more = 0;
+    ok = ReadFile(file, &data[read], (DWORD)(data.size() - read), &more, NULL);
+    read += more;
+  }
+  CloseHandle(file);
+  if (!ok || read < 2 || data[0] != 'B' || data[1] != 'M') return kNotBitmapFile;
+  return IsBitmapFileComplete(&data[0], read, size.QuadPart) ? kWholeBitmapFile : kCutBitmapFile;
+}
+
+}  // namespace
+
+HBITMAP LoadBitmapFileImage(const char* path) {
+  if (path == NULL || *path == 0 || GetBitmapFileState(path) != kWholeBitmapFile) return NULL;
+  return (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+}
+
+void TellPictureBitmapFailed(const char* path, DWORD error) {
+  CString text = CString(path) + "\n" + GetSystemErrorText(error);
+  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
+}
+
+HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
+  if (bitmapError) *bitmapError = 0;
+  if (path == NULL || *path == 0) return NULL;
+  if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
+  int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
+  if (length <= 0) return NULL;
+  std::vector<WCHAR> wide((size_t)length);
+  MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], length);
+
+  CComScope com;
+  IPicture* picture = NULL;
+  if (FAILED(OleLoadPicturePath(&wide[0], NULL, 0, 0, IID_IPicture, (void**)&picture)) ||
+      picture == NULL)
+    return NULL;
+  OLE_XSIZE_HIMETRIC himetricWidth = 0;
+  OLE_YSIZE_HIMETRIC himetricHeight = 0;
+  picture->get_Width(&himetricWidth);
+  picture->get_Height(&himetricHeight);
+
+  HDC display = GetDisplayDC();
+  HDC dc = CreateCompatibleDC(display);
+  int width = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSX), himetricWidth);
+  int height = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSY), himetricHeight);
+  HBITMAP bitmap = NULL;
+  if (dc != NULL && width > 0 && height > 0) {
+    bitmap = CreateCompatibleBitmap(display, width, height);
+    if (bitmap == NULL) {
+      DWORD error = GetLastError();
+      if (bitmapError)
+        *bitmapError = error ? error : ERROR_NOT_ENOUGH_MEMORY;
+      else
+        TellPictureBitmapFailed(path, error);
+    } else {
+      // The source rectangle runs from the bottom up in HIMETRIC units:
+      // the picture's own orientation.
+      HGDIOBJ old = SelectObject(dc, bitmap);
+      RECT bounds = {0, 0, width, height};
+      picture->Render(dc, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight,
+                      &bounds);
+      SelectObject(dc, old);
+    }
+  }
+  if (dc != NULL) DeleteDC(dc);
+  picture->Release();
+  return bitmap;
+}
+
+CPixportBinding::CPixportBinding(const char* moduleName)
+    : m_loadBmp(NULL), m_convertToJpg(NULL), m_module(NULL), m_moduleName(moduleName),
+      m_loadBmpLooked(FALSE), m_convertLooked(FALSE) {}
+
+CPixportBinding::~CPixportBinding() {
+  if (m_module != NULL) FreeLibrary(m_module);
+}
+
+int CPixportBinding::GetTypeCode(const char* path) {
+  if (path == NULL || *path == 0) return 0;
+  CString extension = IsUrl(path) ? UrlExtension(path) : GetPathParts(path, FALSE, FALSE, FALSE, TRUE);
+  extension.MakeLower();
+  if (extension == ".png") return 3;
+  if (extension == ".tif" || extension == ".tiff") return 5;
+  if (extension == ".tga") return 6;
+  if (extension == ".pcx") return 7;
+  return 0;
+}
+
+BOOL CPixportBinding::LoadModule() {
+  if (m_module == NULL) m_module = LoadLibraryA(m_moduleName);
+  return m_module != NULL;
+}
+
+HBITMAP CPixportBinding::LoadBmp(const char* path, BOOL* downloadFailed) {
+  if (downloadFailed) *downloadFailed = FALSE;
+  int type = GetTypeCode(path);
+  if (type == 0) return NULL;
+  LoadBmpFn loadBmp = NULL;
+  {
+    CSingleLock lock(&m_lock, TRUE);
+    if (!LoadModule()) return NULL;
+    if (!m_loadBmpLooked) {
+      m_loadBmp = (LoadBmpFn)(void*)GetProcAddress(m_module, "LoadBmp");
+      m_loadBmpLooked = TRUE;
+    }
+    loadBmp = m_loadBmp;
+  }
+  if (loadBmp == NULL) return NULL;
+  if (!IsUrl(path)) return loadBmp(path, type);
+
+  // A picture on the web is read from a temporary copy; a download that
+  // fails leaves nothing for the module to read.
+  CString file = MakeDownloadFileName();
+  HBITMAP bitmap = NULL;
+  if (DownloadUrlToFile(path, file, kDownloadTimeoutMs)) {
+    bitmap = loadBmp(file, type);
+  } else if (downloadFailed) {
+    *downloadFailed = TRUE;
+  }
+  DeleteFileA(file);
+  return bitmap;
+}
+
+int CPixportBinding::ConvertToJpg(const char* source, const char* target, int quality) {
+  ConvertToJpgFn convert = NULL;
+  {
+    CSingleLock lock(&m_lock, TRUE);
+    if (!LoadModule()) return 0;
+    if (!m_convertLooked) {
+      m_convertToJpg = (ConvertToJpgFn)(void*)GetProcAddress(m_module, "ConvertToJpg");
+      m_convertLooked = TRUE;
+    }
+    convert = m_convertToJpg;
+  }
+  return convert ? convert(source, target, quality) : 0;
+}
+
+CPixportBinding& GetPixportBinding() {
+  static CPixportBinding binding;
+  return binding;
+}

@@ -1,0 +1,221 @@
+#include "engine/GenerateWallpaper.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ComposeWallpaper.h"
+#include "engine/RenderRequest.h"
+#include "support/UserData.h"
+#include "tests/engine/GenerationTestSupport.h"
+#include "tests/support/ShellRequestRecorder.h"
+
+namespace {
+
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kBackground = RGB(0, 0, 128);
+
+// Left half red, right half blue.
+COLORREF Halves(int x, int width) { return x < width / 2 ? kRed : kBlue; }
+
+class GenerateWallpaperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UsePlainGenerationOptions();
+    const CRect desktop = GetDesktopScreenRect();
+    m_width = desktop.Width();
+    m_height = desktop.Height();
+    ASSERT_GT(m_width, 400);
+    ASSERT_GT(m_height, 300);
+  }
+  std::string Picture(const std::string& name, int width, int height) {
+    const std::string path = m_scratch.Path(name);
+    EXPECT_TRUE(WritePicture(path, width, height, [width](int x, int) { return Halves(x, width); }));
+    return path;
+  }
+  // Generates path in mode; the request keeps the result.
+  int Generate(CRenderRequest& request, const std::string& path, int mode) {
+    request.sImagePath = path.c_str();
+    request.nDisplayMode = mode;
+    return GenerateWallpaper(&request);
+  }
+
+  CGenerationSettingsScope m_settings;
+  CScratchFolder m_scratch;
+  CShellRequestRecorder m_requests;
+  int m_width = 0, m_height = 0;
+};
+
+SIZE SizeOf(HBITMAP bitmap) {
+  BITMAP info;
+  SIZE size = {0, 0};
+  if (GetObjectA(bitmap, sizeof(info), &info)) {
+    size.cx = info.bmWidth;
+    size.cy = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  }
+  return size;
+}
+
+}  // namespace
+
+TEST_F(GenerateWallpaperTest, OwnSizePictureIsFilledToTheScreenOnlyWhenSmallerBothWays) {
+  const int w = m_width - 224, h = m_height - 168;
+  CRenderRequest small;
+  ASSERT_NE(0, Generate(small, Picture("small.bmp", w, h), kDisplayOwnSize));
+  EXPECT_EQ(w, small.nSourceWidth);
+  EXPECT_EQ(h, small.nSourceHeight);
+  EXPECT_EQ(m_width, small.nTargetWidth);
+  EXPECT_EQ(m_height, small.nTargetHeight);
+  const SIZE filled = SizeOf(small.hResult);
+  EXPECT_EQ(m_width, filled.cx);
+  EXPECT_EQ(m_height, filled.cy);
+  // Tiled ("dkrm-tileOrCenter" 1): the picture starts again to its right.
+  CPixelImage pixels = ReadPicture(small.hResult);
+  EXPECT_EQ(kRed, PixelAt(pixels, w + 1, 1));
+  EXPECT_EQ(kBlue, PixelAt(pixels, w - 1, h - 1));
+
+  CRenderRequest wide;
+  ASSERT_NE(0, Generate(wide, Picture("wide.bmp", m_width + 176, h), kDisplayOwnSize));
+  EXPECT_EQ(m_width + 176, SizeOf(wide.hResult).cx);
+  EXPECT_EQ(h, SizeOf(wide.hResult).cy);
+}
+
+TEST_F(GenerateWallpaperTest, DisplayModesAndBorderFillsOnTheScreenCanvas) {
+  const std::string path = Picture("tall.bmp", 100, 200);
+  // Centred at its own size, borders in the background colour.
+  CRenderRequest centred;
+  ASSERT_NE(0, Generate(centred, path, kDisplayCentre));
+  CPixelImage plain = ReadPicture(centred.hResult);
+  ASSERT_EQ(m_width, plain.Width());
+  EXPECT_EQ(kBackground, PixelAt(plain, 0, 0));
+  EXPECT_EQ(kRed, PixelAt(plain, (m_width - 100) / 2 + 1, m_height / 2));
+  EXPECT_EQ(kBlue, PixelAt(plain, (m_width - 100) / 2 + 98, m_height / 2));
+
+  // Edge borders repeat the edge columns out to the screen's sides.
+  objSettings.m_dotagivatBG = 1;
+  CRenderRequest edges;
+  ASSERT_NE(0, Generate(edges, path, kDisplayCentre));
+  CPixelImage bordered = ReadPicture(edges.hResult);
+  EXPECT_EQ(kRed, PixelAt(bordered, 0, m_height / 2));
+  EXPECT_EQ(kBlue, PixelAt(bordered, m_width - 1, m_height / 2));
+
+  // Stretched by the system's own stretching, and by the smooth resampler.
+  for (DWORD quality = 0; quality <= 1; ++quality) {
+    objSettings.m_stretchingQuality = quality;
+    CRenderRequest stretched;
+    ASSERT_NE(0, Generate(stretched, path, kDisplayStretch));
+    CPixelImage canvas = ReadPicture(stretched.hResult);
+    EXPECT_EQ(kRed, PixelAt(canvas, 2, 2)) << quality;
+    EXPECT_EQ(kBlue, PixelAt(canvas, m_width - 3, m_height - 3)) << quality;
+  }
+}
+
+TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {
+  objSettings.m_generationBusy = 1;
+  CRenderRequest request;
+  EXPECT_EQ(0, Generate(request, Picture("p.bmp", 50, 50), kDisplayFit));
+  EXPECT_EQ(NULL, request.hResult);
+  EXPECT_EQ(1, objSettings.m_generationBusy);
+  const std::vector<CShellNotice> notices = m_requests.Notices();
+  ASSERT_EQ(1u, notices.size());
+  EXPECT_STREQ("Wallpaper not prepared yet. Please wait", notices[0].text);
+  EXPECT_EQ(3000, notices[0].timeoutMs);
+
+  // Once free, the flag is taken for the generation and given back.
+  objSettings.m_generationBusy = 0;
+  EXPECT_NE(0, Generate(request, Picture("p.bmp", 50, 50), kDisplayFit));
+  EXPECT_EQ(0, objSettings.m_generationBusy);
+}
+
+TEST_F(GenerateWallpaperTest, BrokenAndUnreadablePicturesAreReported) {
+  const std::string broken = m_scratch.Path("broken.jpg");
+  CScratchFolder::WriteFile(broken, "this is no picture at all");
+  const std::string locked = Picture("locked.bmp", 40, 40);
+  HANDLE hold = CreateFileA(locked.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
+  ASSERT_NE(INVALID_HANDLE_VALUE, hold);
+  for (const std::string& path : {broken, locked, m_scratch.Path("missing.bmp")}) {
+    CRenderRequest request;
+    EXPECT_EQ(0, Generate(request, path, kDisplayFit)) << path;
+    EXPECT_EQ(NULL, request.hSource);
+    EXPECT_EQ(NULL, request.hResult);
+  }
+  CloseHandle(hold);
+  const std::vector<CShellNotice> notices = m_requests.Notices();
+  ASSERT_EQ(3u, notices.size());
+  EXPECT_EQ(kNoticeOnce, notices[0].kind);
+  EXPECT_STREQ("Broken image link", notices[0].title);
+  EXPECT_EQ(13000, notices[0].timeoutMs);
+  EXPECT_EQ(reinterpret_cast<int*>(&objSettings.m_reportBrokenLinks), notices[0].dontShowAgain);
+  const CString text = notices[0].text;
+  EXPECT_EQ(0, text.Find("Failed to load image\n'"));
+  EXPECT_NE(-1, text.Find("broken.jpg'"));
+  EXPECT_NE(-1, text.Find("..."));  // the path shortened to 50 characters
+  EXPECT_LE(text.GetLength(), (int)strlen("Failed to load image\n''") + 50);
+
+  // "Don`t show again" answered: nothing more is shown.
+  objSettings.m_reportBrokenLinks = 1;
+  CRenderRequest again;
+  EXPECT_EQ(0, Generate(again, broken, kDisplayFit));
+  EXPECT_EQ(3u, m_requests.Notices().size());
+}
+
+TEST_F(GenerateWallpaperTest, WebPageWithoutAnHtmlEngineFailsCleanly) {
+  CRenderRequest request;
+  EXPECT_EQ(0, Generate(request, "http://127.0.0.1:9/page.html", kDisplayFit));
+  EXPECT_EQ(1, request.bHtmlSource);
+  EXPECT_EQ(0, request.bTimedOut);
+  EXPECT_EQ(NULL, request.hSource);
+  EXPECT_EQ(NULL, request.hResult);
+  EXPECT_EQ(0, objSettings.m_generationBusy);
+}
+
+TEST_F(GenerateWallpaperTest, BackgroundPictureOnlyWithActiveTemplates) {
+  const CString background = ResolveUserDataPath(kTemplateBackgroundFile);
+  DeleteFileA(background);
+  const std::string path = Picture("p.bmp", 64, 48);
+  CRenderRequest plain;
+  ASSERT_NE(0, Generate(plain, path, kDisplayFit));
+  EXPECT_FALSE(CScratchFolder::Exists((const char*)background));
+
+  objSettings.m_activeTemplates.Add("Calendar");
+  CRenderRequest noTemplates;
+  noTemplates.bNoTemplates = 1;
+  ASSERT_NE(0, Generate(noTemplates, path, kDisplayFit));
+  EXPECT_FALSE(CScratchFolder::Exists((const char*)background));
+
+  // The template page cannot be made in this build: the composed picture
+  // stands and the generation still counts.
+  CRenderRequest templated;
+  EXPECT_NE(0, Generate(templated, path, kDisplayFit));
+  EXPECT_NE((HBITMAP)NULL, templated.hResult);
+  EXPECT_TRUE(CScratchFolder::Exists((const char*)background));
+  CPixelImage written = ReadPicture(std::string((const char*)background));
+  EXPECT_EQ(m_width, written.Width());
+  DeleteFileA(background);
+  EXPECT_TRUE(m_requests.Notices().empty());
+
+  // The background picture cannot be written: the user is told.
+  ASSERT_TRUE(CreateDirectoryA(background, NULL));
+  CRenderRequest unwritable;
+  EXPECT_NE(0, Generate(unwritable, path, kDisplayFit));
+  RemoveDirectoryA(background);
+  const std::vector<CShellNotice> notices = m_requests.Notices();
+  ASSERT_EQ(1u, notices.size());
+  EXPECT_NE(-1, CString(notices[0].text).Find("Error creating wallpaper"));
+}
+
+TEST_F(GenerateWallpaperTest, BlankBaseAndMissingSource) {
+  CRenderRequest request;
+  request.nTargetWidth = 30;
+  request.nTargetHeight = 20;
+  MakeBlankBase(&request);
+  EXPECT_EQ(30, request.nSourceWidth);
+  CPixelImage blank = ReadPicture(request.hResult);
+  ASSERT_EQ(30, blank.Width());
+  EXPECT_EQ(kBackground, PixelAt(blank, 29, 19));
+
+  // Without a source nothing is composed and the result stays.
+  HBITMAP before = request.hResult;
+  EXPECT_EQ(0, ComposeWallpaper(&request));
+  EXPECT_EQ(before, request.hResult);
+  EXPECT_EQ(0, GenerateWallpaper(NULL));
+}

@@ -1,0 +1,303 @@
+// The themes file: its layout, loading and saving, and the stored image
+// lines.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/ThemesFile.h"
+#include "tests/engine/ThemeStoreFixture.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The file of one active theme "Main theme" (display mode 3, weight 100)
+// with the drawable image C:\Pics\a.jpg and the excluded C:\Pics\b.jpg.
+const char kExampleFile[] =
+    "<?xml version='1.0' encoding='Windows-1251'?>\n"
+    "\n"
+    "<d-korama>\n"
+    "<theme0><title>Main theme</title><use value=\"1\"/><f-sync value=\"0\"/>"
+    "<f-sync-folder></f-sync-folder><resampling-style value=\"3\"/><weight value=\"100\"/>"
+    "<files>\n"
+    "C:\\Pics\\a.jpg\n"
+    "[B]:???:C:\\Pics\\b.jpg\n"
+    "</files></theme0>\n"
+    "</d-korama>\n";
+
+// The nested document of a theme as the file stores it.
+std::string ThemeElement(int number, const std::string& title, int use, const std::string& files) {
+  const std::string tag = "theme" + std::to_string(number);
+  return "<" + tag + "><title>" + title + "</title><use value=\"" + std::to_string(use) +
+         "\"/><f-sync value=\"0\"/><f-sync-folder></f-sync-folder>"
+         "<resampling-style value=\"3\"/><weight value=\"0\"/><files>" +
+         files + "</files></" + tag + ">\n";
+}
+
+std::string FileOf(const std::string& elements) {
+  return "<?xml version='1.0' encoding='Windows-1251'?>\n\n<d-korama>\n" + elements +
+         "</d-korama>\n";
+}
+
+class ThemesFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options.Apply(store, ScriptedRandom::Draw);
+    path = folder.Path("themes.xml");
+  }
+
+  void Write(const std::string& bytes) { CScratchFolder::WriteFile(path, bytes); }
+  std::string Read() const { return CScratchFolder::ReadFile(path); }
+
+  CScratchFolder folder;
+  std::string path;
+  TestThemeOptions options;
+  CThemeList store;
+};
+
+TEST_F(ThemesFileTest, TheExampleFileLoadsAndSavesToTheSameContent) {
+  Write(kExampleFile);
+  store.LoadThemes(path.c_str());
+  ASSERT_EQ(3, store.GetEntryCount());
+  const CWallpaperEntry* theme = store.GetEntry(0);
+  EXPECT_STREQ("Main theme", theme->m_sName);
+  EXPECT_EQ(1, theme->m_nFlag);
+  EXPECT_EQ(3, theme->m_nDisplayMode);
+  EXPECT_EQ(100, theme->m_nWeightOrTheme);
+  EXPECT_STREQ("C:\\Pics\\a.jpg", store.GetEntry(1)->m_sName);
+  EXPECT_EQ(0, store.GetEntry(1)->m_nFlag);
+  EXPECT_STREQ("C:\\Pics\\b.jpg", store.GetEntry(2)->m_sName);
+  EXPECT_EQ(1, store.GetEntry(2)->m_nFlag);
+  EXPECT_EQ(kEntryImage, store.GetEntry(2)->m_nKind);
+  EXPECT_EQ(0, store.GetEntry(2)->m_nWeightOrTheme);
+  EXPECT_EQ(-1, store.GetEntry(2)->m_nDisplayMode);
+  EXPECT_EQ(2, store.GetImageCount());
+  EXPECT_FALSE(store.IsBusy());
+
+  CScratchFolder::WriteFile(path, "");
+  store.SaveThemes(path.c_str());
+  EXPECT_EQ(kExampleFile, Read());
+}
+
+TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
+  options.themeSyncCount = 5;  // synchronised only every 15th start
+  const int main = AddTheme(store, "Main", 1, 60, 3);
+  store.GetEntry(main)->m_sAttributes = "C:\\Sync\\<LAST-CHECK:1234>";
+  store.GetEntry(main)->m_nSyncAtStart = 1;
+  const int off = AddTheme(store, "Switched off", 0, 0, 1);
+  const int odd = AddTheme(store, "Odd & <chars> \"quoted\"", 1, 40, 0);
+  AddImage(store, main, "C:\\Pics\\one.jpg");
+  AddImage(store, off, "http://example.com/pic.jpg", 1);
+  AddImage(store, odd, "C:\\A&B\\<x>.jpg");
+  AddImage(store, main, "C:\\Pics\\arc.zip\\inner\\two.gif", 1);
+  AddImage(store, off, "D:\\page.html");
+  AddImage(store, main, "C:\\Pics\\three.bmp");
+  store.RebuildRotation("", FALSE);
+  store.SaveThemes(path.c_str());
+  const std::string saved = Read();
+
+  CThemeList loaded;
+  options.Apply(loaded, ScriptedRandom::Draw);
+  loaded.LoadThemes(path.c_str());
+  // Themes come back in the file's order: the active ones first.
+  struct Expected {
+    int kind;
+    const char* name;
+    int weightOrTheme, flag, mode;
+  } expected[] = {
+      {kEntryTheme, "Main", 60, 1, 3},
+      {kEntryImage, "C:\\Pics\\one.jpg", 0, 0, -1},
+      {kEntryImage, "C:\\Pics\\three.bmp", 0, 0, -1},
+      {kEntryImage, "C:\\Pics\\arc.zip\\inner\\two.gif", 0, 1, -1},
+      {kEntryTheme, "Odd & <chars> \"quoted\"", 40, 1, 0},
+      {kEntryImage, "C:\\A&B\\<x>.jpg", 4, 0, -1},
+      {kEntryTheme, "Switched off", 0, 0, 1},
+      {kEntryImage, "http://example.com/pic.jpg", 6, 1, -1},
+      {kEntryImage, "D:\\page.html", 6, 0, -1},
+  };
+  ASSERT_EQ((int)(sizeof(expected) / sizeof(expected[0])), loaded.GetEntryCount());
+  for (int i = 0; i < loaded.GetEntryCount(); ++i) {
+    const CWallpaperEntry* entry = loaded.GetEntry(i);
+    EXPECT_EQ(expected[i].kind, entry->m_nKind) << i;
+    EXPECT_STREQ(expected[i].name, entry->m_sName) << i;
+    EXPECT_EQ(expected[i].weightOrTheme, entry->m_nWeightOrTheme) << i;
+    EXPECT_EQ(expected[i].flag, entry->m_nFlag) << i;
+    EXPECT_EQ(expected[i].mode, entry->m_nDisplayMode) << i;
+  }
+  EXPECT_STREQ("C:\\Sync\\<LAST-CHECK:1234>", loaded.GetEntry(0)->m_sAttributes);
+  EXPECT_EQ(1, loaded.GetEntry(0)->m_nSyncAtStart);
+
+  loaded.SaveThemes(path.c_str());
+  EXPECT_EQ(saved, Read());
+}
+
+TEST_F(ThemesFileTest, LoadingStopsAtTheFirstMissingThemeNumber) {
+  Write(FileOf(ThemeElement(0, "zero", 1, "\nC:\\0.jpg\n") + ThemeElement(1, "one", 1, "\n") +
+               ThemeElement(3, "three", 1, "\nC:\\3.jpg\n")));
+  store.LoadThemes(path.c_str());
+  ASSERT_EQ(3, store.GetEntryCount());
+  EXPECT_STREQ("zero", store.GetEntry(0)->m_sName);
+  EXPECT_STREQ("C:\\0.jpg", store.GetEntry(1)->m_sName);
+  EXPECT_STREQ("one", store.GetEntry(2)->m_sName);
+}
+
+TEST_F(ThemesFileTest, StoredImageLines) {
+  const int theme = AddTheme(store, "T", 1, 0);
+  struct Case {
+    const char* line;
+    BOOL added;
+    const char* name;
+    int excluded;
+  } cases[] = {
+      {"[B]:???:C:\\Pics\\b.jpg", TRUE, "C:\\Pics\\b.jpg", 1},
+      {"  C:\\Pics\\blank.jpg \t", TRUE, "C:\\Pics\\blank.jpg", 0},
+      {"[X]:???:C:\\Pics\\x.jpg", TRUE, "C:\\Pics\\x.jpg", 0},
+      {"x[B]y:???:a:???:b", TRUE, "a:???:b", 1},  // the first separator ends the flags
+      {"", FALSE, "", 0},
+      {" \r", FALSE, "", 0},
+  };
+  for (const Case& c : cases) {
+    CString line(c.line);
+    const int before = store.GetEntryCount();
+    EXPECT_EQ(c.added, store.AddImageFromStoredLine(line, theme)) << c.line;
+    EXPECT_STREQ(c.name, line) << c.line;  // the caller's line is left as the name
+    if (!c.added) {
+      EXPECT_EQ(before, store.GetEntryCount());
+      continue;
+    }
+    const CWallpaperEntry* image = store.GetEntry(before);
+    EXPECT_STREQ(c.name, image->m_sName);
+    EXPECT_EQ(c.excluded, image->m_nFlag);
+    EXPECT_EQ(kEntryImage, image->m_nKind);
+    EXPECT_EQ(theme, image->m_nWeightOrTheme);
+    EXPECT_EQ(-1, image->m_nDisplayMode);
+  }
+  EXPECT_STREQ("C:\\x.jpg", GetStoredLinePath(" [B]:???: C:\\x.jpg "));
+  EXPECT_STREQ("C:\\y.jpg", GetStoredLinePath("C:\\y.jpg"));
+}
+
+TEST_F(ThemesFileTest, AMissingFileGivesAnEmptyStore) {
+  AddTheme(store, "old", 1, 100);
+  store.LoadThemes(folder.Path("nothing-here.xml").c_str());
+  EXPECT_EQ(0, store.GetEntryCount());
+  EXPECT_FALSE(store.IsBusy());
+  EXPECT_EQ(kNoImageToChoose, store.ChooseNextImage(0));
+}
+
+TEST_F(ThemesFileTest, SavingKeepsWhatWasAddedOrSwitchedSinceTheLastRebuild) {
+  Write(kExampleFile);
+  store.LoadThemes(path.c_str());
+  const int later = AddTheme(store, "Added later", 1, 0);
+  AddImage(store, later, "C:\\New\\n.jpg");
+  AddImage(store, 0, "C:\\Pics\\c.jpg");
+  const int off = AddTheme(store, "Added off", 0, 0);
+  AddImage(store, off, "C:\\Off\\o.jpg", 1);
+  store.SaveThemes(path.c_str());
+
+  EXPECT_EQ(FileOf(
+                "<theme0><title>Main theme</title><use value=\"1\"/><f-sync value=\"0\"/>"
+                "<f-sync-folder></f-sync-folder><resampling-style value=\"3\"/>"
+                "<weight value=\"100\"/><files>\nC:\\Pics\\a.jpg\nC:\\Pics\\c.jpg\n"
+                "[B]:???:C:\\Pics\\b.jpg\n</files></theme0>\n"
+                "<theme1><title>Added later</title><use value=\"1\"/><f-sync value=\"0\"/>"
+                "<f-sync-folder></f-sync-folder><resampling-style value=\"3\"/>"
+                "<weight value=\"0\"/><files>\nC:\\New\\n.jpg\n</files></theme1>\n"
+                "<theme2><title>Added off</title><use value=\"0\"/><f-sync value=\"0\"/>"
+                "<f-sync-folder></f-sync-folder><resampling-style value=\"3\"/>"
+                "<weight value=\"0\"/><files>\n[B]:???:C:\\Off\\o.jpg\n</files></theme2>\n"),
+            Read());
+  // The tables now know the additions too.
+  EXPECT_EQ((Names{"C:\\Pics\\a.jpg", "C:\\Pics\\c.jpg", "C:\\Pics\\b.jpg", "C:\\New\\n.jpg",
+                   "C:\\Off\\o.jpg"}),
+            PositionNames(store));
+  EXPECT_EQ(4, store.GetImageCount());
+}
+
+TEST_F(ThemesFileTest, SavingWritesTheRotationOrderAndKeepsTheCycleGoing) {
+  const int a = AddTheme(store, "A", 1, 100);
+  AddImage(store, a, "1");
+  AddImage(store, a, "2");
+  AddImage(store, a, "3");
+  const int b = AddTheme(store, "B", 1, 0);
+  AddImage(store, b, "b");
+  store.RebuildRotation("", FALSE);
+  ScriptedRandom::Set({0, 0, 1});  // draws "2": positions 1, 3, 2
+  ASSERT_EQ(2, store.ChooseNextImage(0));
+  options.lastWallpaperNumber = 2;
+
+  store.SaveThemes(path.c_str());
+  EXPECT_NE(std::string::npos, Read().find("<files>\n1\n3\n2\n</files>"));
+  EXPECT_EQ(1, (int)store.m_aDrawsLeft[0]);  // the draw goes on
+  EXPECT_EQ(2u, options.lastWallpaperNumber);
+
+  // Switching A off since the rebuild moves it behind the active themes;
+  // the current wallpaper's position follows its image.
+  store.GetEntry(a)->SetActive(0);
+  store.SaveThemes(path.c_str());
+  const std::string saved = Read();
+  EXPECT_LT(saved.find("<theme0><title>B</title>"), saved.find("<theme1><title>A</title>"));
+  EXPECT_EQ((Names{"b", "1", "3", "2"}), PositionNames(store));
+  EXPECT_EQ(1, store.GetImageCount());
+  EXPECT_EQ(2u, options.lastWallpaperNumber);  // "2" is not among the active ones
+}
+
+TEST_F(ThemesFileTest, ASaveThatMeetsAnotherWaitsForIt) {
+  static CThemeList* saving;
+  static std::string* target;
+  static std::atomic<bool> secondDone;
+  static std::atomic<bool> secondStarted;
+  static bool waited;
+  saving = &store;
+  target = &path;
+  secondDone = false;
+  secondStarted = false;
+  waited = false;
+  AddTheme(store, "T", 1, 100);
+  store.RebuildRotation("", FALSE);
+
+  // The first save's busy icon starts a second save and checks that it
+  // does not come back while the first one runs.
+  GetThemeShellHooks().showBusyTrayIcon = [](int) {
+    if (secondStarted.exchange(true)) return;
+    std::thread([] {
+      saving->SaveThemes(target->c_str());
+      secondDone = true;
+    }).detach();
+    Sleep(150);
+    waited = !secondDone;
+  };
+  store.SaveThemes(path.c_str());
+  for (int i = 0; i < 200 && !secondDone; ++i) Sleep(10);
+  GetThemeShellHooks() = CThemeShellHooks();
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(secondDone);
+  EXPECT_NE(std::string::npos, Read().find("<title>T</title>"));
+}
+
+TEST_F(ThemesFileTest, LoadAndSaveShowTheBusyTrayAndTheStoreIsBusyUntilTheRebuildEnds) {
+  static CThemeList* loading;
+  static int answerDuringLoad;
+  loading = &store;
+  answerDuringLoad = 0;
+  Write(kExampleFile);
+  {
+    RecordedShellHooks hooks;
+    GetThemeShellHooks().setTrayTip = [](const char* text) {
+      RecordedShellHooks::Calls().push_back(std::string("tip ") + text);
+      if (std::string(text) == "Preparing themes images...") {
+        answerDuringLoad = loading->ChooseNextImage(1);
+      }
+    };
+    store.LoadThemes(path.c_str());
+    store.SaveThemes(path.c_str());
+    EXPECT_EQ((Names{"busy -317", "tip Loading and synchronizing themes...", "busy -317",
+                     "tip Preparing themes images...", "idle", "idle", "busy -317",
+                     "tip Saving themes...", "idle"}),
+              RecordedShellHooks::Calls());
+  }
+  EXPECT_EQ(kThemeStoreBusy, answerDuringLoad);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "support/DibResample.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+// A 24-bit bottom-up image in memory.
+struct CTestDib {
+  int width;
+  int height;
+  int rowBytes;
+  std::vector<BYTE> bits;
+
+  CTestDib(int w, int h)
+      : width(w), height(h), rowBytes(GetDibRowBytes(w, 24)), bits((size_t)rowBytes * h, 0xEE) {}
+  BYTE& At(int x, int y, int channel) { return bits[(size_t)y * rowBytes + x * 3 + channel]; }
+};
+
+CTestDib RandomDib(int w, int h, unsigned seed) {
+  CTestDib dib(w, h);
+  std::mt19937 random(seed);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) dib.At(x, y, c) = (BYTE)(random() & 0xFF);
+  return dib;
+}
+
+CTestDib Resampled(CTestDib& source, int w, int h) {
+  CTestDib target(w, h);
+  EXPECT_TRUE(ResampleDib24(&source.bits[0], source.width, source.height, &target.bits[0], w, h));
+  return target;
+}
+
+// The exact area-weighted average of the source under target pixel (tx, ty).
+double ExactAverage(CTestDib& source, int tw, int th, int tx, int ty, int channel) {
+  double scaleX = (double)source.width / tw, scaleY = (double)source.height / th;
+  double x0 = tx * scaleX, x1 = x0 + scaleX, y0 = ty * scaleY, y1 = y0 + scaleY;
+  double sum = 0;
+  for (int sy = (int)y0; sy < source.height && sy < y1; ++sy) {
+    double overlapY = std::min<double>(sy + 1, y1) - std::max<double>(sy, y0);
+    for (int sx = (int)x0; sx < source.width && sx < x1; ++sx) {
+      double overlapX = std::min<double>(sx + 1, x1) - std::max<double>(sx, x0);
+      sum += overlapX * overlapY * source.At(sx, sy, channel);
+    }
+  }
+  return sum / (scaleX * scaleY);
+}
+
+TEST(DibResample, HalvingAveragesEachTwoByTwoBlock) {
+  CTestDib source = RandomDib(640, 480, 1);
+  CTestDib target = Resampled(source, 320, 240);
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = source.At(2 * x, 2 * y, c) + source.At(2 * x + 1, 2 * y, c) +
+                  source.At(2 * x, 2 * y + 1, c) + source.At(2 * x + 1, 2 * y + 1, c);
+        ASSERT_EQ(sum / 4, target.At(x, y, c)) << x << "," << y << "," << c;
+      }
+}
+
+TEST(DibResample, ExactWeightsOfSmallRows) {
+  struct Case {
+    std::vector<int> source;
+    int targetWidth;
+    std::vector<int> expected;
+  } cases[] = {
+      // Enlarging 2 -> 3: the middle pixel is half of each (127.5, truncated).
+      {{0, 255}, 3, {0, 127, 255}},
+      // Shrinking 3 -> 2: weights 2730 and 1365 of 4096; white loses a
+      // step to the truncated weights.
+      {{255, 255, 255}, 2, {254, 254}},
+      {{90, 30, 210}, 2, {69, 149}},
+      // Enlarging 1 -> 4 repeats the pixel.
+      {{77}, 4, {77, 77, 77, 77}},
+      // Equal sizes keep the pixels.
+      {{1, 2, 3, 250}, 4, {1, 2, 3, 250}},
+  };
+  for (const Case& test : cases) {
+    CTestDib source((int)test.source.size(), 1);
+    for (size_t i = 0; i < test.source.size(); ++i)
+      for (int c = 0; c < 3; ++c) source.At((int)i, 0, c) = (BYTE)test.source[i];
+    CTestDib target = Resampled(source, test.targetWidth, 1);
+    for (int x = 0; x < test.targetWidth; ++x)
+      EXPECT_EQ(test.expected[x], target.At(x, 0, 1)) << test.source.size() << "->" << x;
+  }
+}
+
+TEST(DibResample, EveryPixelIsTheAreaAverageWithinTruncation) {
+  struct Size {
+    int sw, sh, tw, th;
+  } sizes[] = {{37, 23, 11, 7}, {50, 40, 49, 39}, {13, 9, 40, 31}, {7, 7, 7, 20},
+               {64, 48, 64, 17}, {5, 3, 17, 3}};
+  unsigned seed = 10;
+  for (const Size& size : sizes) {
+    CTestDib source = RandomDib(size.sw, size.sh, ++seed);
+    CTestDib target = Resampled(source, size.tw, size.th);
+    for (int y = 0; y < size.th; ++y)
+      for (int x = 0; x < size.tw; ++x)
+        for (int c = 0; c < 3; ++c) {
+          double exact = ExactAverage(source, size.tw, size.th, x, y, c);
+          int got = target.At(x, y, c);
+          ASSERT_LE(got, exact + 1e-6) << size.sw << "x" << size.sh << "->" << size.tw << "x"
+                                       << size.th << " at " << x << "," << y;
+          ASSERT_GE(got, exact - 2) << size.sw << "x" << size.sh << "->" << size.tw << "x"
+                                    << size.th << " at " << x << "," << y;
+        }
+  }
+}
+
+TEST(DibResample, RefusesMixedChangesAndEmptySizes) {
+  CTestDib source = RandomDib(100, 100, 3);
+  CTestDib target(300, 50);
+  EXPECT_TRUE(IsMixedResample(100, 100, 300, 50));
+  EXPECT_TRUE(IsMixedResample(100, 100, 50, 300));
+  EXPECT_FALSE(IsMixedResample(100, 100, 100, 300));
+  EXPECT_FALSE(ResampleDib24(&source.bits[0], 100, 100, &target.bits[0], 300, 50));
+  EXPECT_FALSE(ResampleDib24(&source.bits[0], 100, 100, &target.bits[0], 0, 50));
+  EXPECT_FALSE(ResampleDib24(&source.bits[0], 0, 100, &target.bits[0], 10, 10));
+  EXPECT_FALSE(ResampleDib24(NULL, 100, 100, &target.bits[0], 10, 10));
+}
+
+// Counts the row requests and can stop after a number of rows.
+class CCountingSource : public CDibRowSource {
+ public:
+  CCountingSource(CTestDib& dib, int stopAt) : m_dib(dib), m_stopAt(stopAt) {}
+  const BYTE* GetRow(int y) override {
+    requests.push_back(y);
+    if (y == m_stopAt) return NULL;
+    return &m_dib.bits[(size_t)y * m_dib.rowBytes];
+  }
+  std::vector<int> requests;
+
+ private:
+  CTestDib& m_dib;
+  int m_stopAt;
+};
+
+class CCountingSink : public CDibRowSink {
+ public:
+  BOOL PutRow(int y, const BYTE*) override {
+    rows.push_back(y);
+    return TRUE;
+  }
+  std::vector<int> rows;
+};
+
+TEST(DibResample, StreamsRowsInOrderAndStopsOnAMissingRow) {
+  CTestDib dib = RandomDib(30, 20, 4);
+  {
+    // Shrinking reads every source row once, in order.
+    CCountingSource source(dib, -1);
+    CCountingSink sink;
+    ASSERT_TRUE(ResampleDibRows(30, 20, 9, 7, source, sink));
+    ASSERT_EQ(20u, source.requests.size());
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(i, source.requests[i]);
+    ASSERT_EQ(7u, sink.rows.size());
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(i, sink.rows[i]);
+  }
+  {
+    // Enlarging asks for each source row at most once, never going back.
+    CCountingSource source(dib, -1);
+    CCountingSink sink;
+    ASSERT_TRUE(ResampleDibRows(30, 20, 45, 33, source, sink));
+    for (size_t i = 1; i < source.requests.size(); ++i)
+      EXPECT_LT(source.requests[i - 1], source.requests[i]);
+    EXPECT_EQ(33u, sink.rows.size());
+  }
+  {
+    CCountingSource source(dib, 5);
+    CCountingSink sink;
+    EXPECT_FALSE(ResampleDibRows(30, 20, 9, 7, source, sink));
+  }
+}
+
+}  // namespace
