@@ -2,10 +2,12 @@
 
 #include "resources/controls/InfoWindowIds.h"
 #include "support/DesktopInfo.h"
+#include "support/ImageCache.h"
 #include "support/ImageListName.h"
 #include "support/LayeredWindow.h"
 #include "support/Menus.h"
 #include "support/SystemInfo.h"
+#include "support/TextBox.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 
@@ -33,54 +35,12 @@ const COLORREF kTextFrame = 0x646464;
 
 // Text effects of a see-through window: the text outlined twice in the
 // colour a third of the way from the background to the text.
-const int kEffectOutline = 0x02;
-const int kEffectThirdColour = 0x04;
-const int kEffectDouble = 0x80;
-const int kSeeThroughEffects = kEffectOutline | kEffectThirdColour | kEffectDouble;
+const int kSeeThroughEffects = kTextBoxOutline | kTextBoxThirdShadow | kTextBoxDouble;
 
 // Layout labels of the first button's row: shown, or pushed below.
 const int kLabelOkRow = 0;
 const int kLabelOkRowHidden = 1;
 const int kLabelOkRowEnd = 100;
-
-COLORREF ThirdOfTheWay(COLORREF from, COLORREF to) {
-  const int r = GetRValue(from) + (GetRValue(to) - GetRValue(from)) / 3;
-  const int g = GetGValue(from) + (GetGValue(to) - GetGValue(from)) / 3;
-  const int b = GetBValue(from) + (GetBValue(to) - GetBValue(from)) / 3;
-  return RGB(r, g, b);
-}
-
-// The message in its box: the box filled with the background colour, the
-// text centred vertically (with DT_SINGLELINE) and, with the outline
-// effects, drawn first around its place in the outline colour.
-void DrawMessageText(HDC dc, const CString& text, const RECT& box, COLORREF textColour,
-                     COLORREF backColour, int effects, UINT format) {
-  HBRUSH fill = ::CreateSolidBrush(backColour);
-  ::FillRect(dc, &box, fill);
-  ::DeleteObject(fill);
-  if (text.IsEmpty()) return;
-  format |= DT_VCENTER;
-  const int oldMode = ::SetBkMode(dc, TRANSPARENT);
-  const COLORREF oldColour = ::GetTextColor(dc);
-  if (effects & kEffectOutline) {
-    ::SetTextColor(dc, (effects & kEffectThirdColour) ? ThirdOfTheWay(backColour, textColour)
-                                                      : backColour);
-    const int distances = (effects & kEffectDouble) ? 2 : 1;
-    const POINT diagonals[] = {{1, 1}, {-1, -1}, {1, -1}, {-1, 1}};
-    for (int d = 1; d <= distances; ++d) {
-      for (const POINT& step : diagonals) {
-        RECT moved = box;
-        ::OffsetRect(&moved, step.x * d, step.y * d);
-        ::DrawTextA(dc, text, text.GetLength(), &moved, format);
-      }
-    }
-  }
-  ::SetTextColor(dc, textColour);
-  RECT place = box;
-  ::DrawTextA(dc, text, text.GetLength(), &place, format);
-  ::SetTextColor(dc, oldColour);
-  ::SetBkMode(dc, oldMode);
-}
 
 HICON LoadIconResource(int id) {
   return (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0,
@@ -90,7 +50,7 @@ HICON LoadIconResource(int id) {
 }  // namespace
 
 CInfoWindowOptions& GetInfoWindowOptions() {
-  static CInfoWindowOptions options = {NULL, NULL, NULL, NULL};
+  static CInfoWindowOptions options = {NULL, NULL, NULL};
   return options;
 }
 
@@ -131,8 +91,9 @@ void CInfoDsc::DrawItem(LPDRAWITEMSTRUCT item) {
   ::FillRect(dc, &whole, fill);
   ::DeleteObject(fill);
   const CInfoWindowParams& params = m_pInfoWindow->Params();
-  DrawMessageText(dc, params.text, text, m_pInfoWindow->m_textColour,
-                  m_pInfoWindow->m_backColour, m_pInfoWindow->m_textEffects, params.textFormat);
+  DrawTextBox(dc, (const char*)params.text, &text, NULL, m_pInfoWindow->m_textColour,
+              m_pInfoWindow->m_backColour,
+              m_pInfoWindow->m_textEffects | kTextBoxFill | kTextBoxVCentre, params.textFormat, 0);
   CDC::FromHandle(dc)->Draw3dRect(&frame, kTextFrame, kTextFrame);
 }
 
@@ -347,9 +308,8 @@ void CInfoWindow::SetUpIcon() {
   m_iconControl.SetIcon(frame, 2);
   if (frame != NULL) ::DestroyIcon(frame);
   m_iconControl.SetStyle(kBitmapBackground | 8);
-  HBITMAP bitmap =
-      options.findImage != NULL ? options.findImage(GetImageListBitmapName(picture)) : NULL;
-  if (bitmap != NULL) m_iconControl.SetBitmap(bitmap, 0, 50, 0, -10);
+  CBitmap* bitmap = GetImageCache().FindImage(GetImageListBitmapName(picture));
+  if (bitmap != NULL) m_iconControl.SetBitmap((HBITMAP)bitmap->m_hObject, 0, 50, 0, -10);
 }
 
 CMenu* CInfoWindow::BuildTrayMenu(void* user) {

@@ -50,15 +50,14 @@ class CInfoWindowParams {
   CRect rect;           // when not empty: the window's exact place; no size from the text
 };
 
-// What the message window takes from the program's settings and image
-// store. The application fills it at start-up; without it the window
-// snaps at 10 pixels, has no taskbar button and shows no image-list
-// pictures.
+// What the message window takes from the program's settings and from the
+// application. The application fills it at start-up; without it the
+// window snaps at 10 pixels, has no taskbar button and no window icon for
+// a picture of the image list.
 struct CInfoWindowOptions {
   const DWORD* snapDistance;   // the "uint-stickWindowsThreshold" option
   const DWORD* showOnTaskbar;  // the "uint-showPopupsOnTBar" option
   HIMAGELIST imageList;        // the application's 16 x 16 image list
-  HBITMAP (*findImage)(const char* name);  // the image cache's lookup of "IML_<n>" pictures
 };
 CInfoWindowOptions& GetInfoWindowOptions();
 
@@ -93,8 +92,10 @@ class CInfoWindow : public CDialog {
   ~CInfoWindow() override;
 
   // Installs the one-shot button callback. With a callback the message
-  // becomes the default button and gets the focus. Call on the window's
-  // thread.
+  // becomes the default button and gets the focus (the focus only when
+  // called on the window's thread). The requester may call it on the
+  // window that PostInfoAndWait returned; the callback runs on the
+  // window's thread.
   void SetButtonCallback(ButtonCallback callback, void* parameter);
 
   const CInfoWindowParams& Params() const { return *m_params; }

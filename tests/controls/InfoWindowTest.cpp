@@ -13,6 +13,7 @@
 #include "controls/InfoRequests.h"
 #include "controls/InfoWindow.h"
 #include "resources/controls/InfoWindowIds.h"
+#include "support/ImageCache.h"
 #include "support/ShellRequests.h"
 #include "support/Shutdown.h"
 #include "support/Translation.h"
@@ -451,6 +452,41 @@ TEST_F(InfoWindowTest, AButtonCallbackRunsOnceAndMayKeepTheWindowOpen) {
   Press(handle, IDOK);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
   EXPECT_EQ(1, calls.count);
+}
+
+TEST_F(InfoWindowTest, APictureOfTheImageListIsTheIcon) {
+  // Picture 2 of the application's image list, also kept in the image
+  // cache under its image-list name.
+  HDC screen = GetDC(NULL);
+  CBitmap picture;
+  picture.Attach(CreateCompatibleBitmap(screen, 16, 16));
+  ReleaseDC(NULL, screen);
+  ASSERT_TRUE(GetImageCache().StoreImage("IML_2", &picture, 16, 16) != NULL);
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 0);
+  HICON icon = (HICON)LoadImageA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_INFO_QUESTION),
+                                 IMAGE_ICON, 16, 16, 0);
+  for (int i = 0; i < 3; ++i) ImageList_AddIcon(list, icon);
+  DestroyIcon(icon);
+  GetInfoWindowOptions().imageList = list;
+
+  CInfoWindowParams* params = new CInfoWindowParams;
+  params->text = "With a picture";
+  params->title = "Picture";
+  params->icon = -2;
+  CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+  ASSERT_TRUE(window != NULL);
+  CBitmapStatic* iconControl =
+      (CBitmapStatic*)CWnd::FromHandlePermanent(GetDlgItem(window->m_hWnd, IDC_INFO_ICON));
+  ASSERT_TRUE(iconControl != NULL);
+  EXPECT_TRUE(iconControl->m_icons[0] != NULL);  // the picture
+  EXPECT_TRUE(iconControl->m_icons[2] != NULL);  // its frame
+  EXPECT_EQ(kBitmapBackground | 8, iconControl->m_style);
+  const HWND handle = window->m_hWnd;
+  PostMessageA(handle, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+  GetInfoWindowOptions().imageList = NULL;
+  ImageList_Destroy(list);
+  GetImageCache().RemoveImage("IML_2");
 }
 
 }  // namespace
