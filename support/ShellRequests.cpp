@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "support/Shutdown.h"
+#include "support/UserData.h"
 #include "support/Translation.h"
 
 namespace {
@@ -102,6 +103,11 @@ int RequestQuestion(const char* text, const char* title, int* rememberedAnswer, 
   if (handlers && handlers->askQuestion) {
     return handlers->askQuestion(question) == IDYES ? IDYES : IDNO;
   }
-  ShowPlainBox(question.text, question.title, question.owner);
-  return IDNO;
+  // Without the message window the question still offers both answers;
+  // during shutdown nothing is shown and the answer is No.
+  if (*GetShutdownFlag()) return IDNO;
+  const CString caption = question.title.IsEmpty() ? CString(GetProgramName()) : question.title;
+  const int answer = MessageBoxA(question.owner, question.text, caption,
+                                 MB_YESNO | MB_ICONQUESTION);
+  return answer == IDYES ? IDYES : IDNO;
 }

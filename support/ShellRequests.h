@@ -2,8 +2,8 @@
 // application's windows. The application installs handlers that show them
 // in its message window; until it does (and after it is gone) a notice is a
 // plain message box, which is not shown at all while the program shuts
-// down (GetShutdownFlag), and a question shows the same box and counts as
-// No.
+// down (GetShutdownFlag), and a question is a plain Yes/No box (no box
+// and No during shutdown).
 #include "classlib/Core.h"
 
 #ifndef SUPPORT_SHELLREQUESTS_H

@@ -1,6 +1,6 @@
-// Without the application's handlers, notices and questions fall back on a
-// plain message box with an OK button. A watcher thread finds each box,
-// notes what it shows and closes it.
+// Without the application's handlers, notices fall back on a plain message
+// box with an OK button and questions on one with Yes and No. A watcher
+// thread finds each box, notes what it shows and answers it (OK, or Yes).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +18,7 @@ struct SeenBox {
   std::string title;
   std::string text;
   bool hasOk;
+  bool hasYesNo;
   bool hasOther;
 };
 
@@ -49,12 +50,13 @@ class BoxWatcher {
         seen.title = TextOf(box);
         seen.text = TextOf(GetDlgItem(box, 0xFFFF));
         seen.hasOk = GetDlgItem(box, IDOK) != NULL;
-        seen.hasOther = GetDlgItem(box, IDCANCEL) || GetDlgItem(box, IDYES) || GetDlgItem(box, IDNO);
+        seen.hasYesNo = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
+        seen.hasOther = GetDlgItem(box, IDCANCEL) != NULL;
         {
           std::lock_guard<std::mutex> hold(m_lock);
           m_seen.push_back(seen);
         }
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        PostMessageA(box, WM_COMMAND, seen.hasYesNo ? IDYES : IDOK, 0);
         while (IsWindow(box) && !m_done.load()) Sleep(20);
       }
       Sleep(20);
@@ -67,12 +69,12 @@ class BoxWatcher {
   std::thread m_thread;
 };
 
-TEST(PlainMessageBox, ShowsNoticesAndQuestionsWithOnlyOk) {
+TEST(PlainMessageBox, ShowsNoticesWithOkAndQuestionsWithYesAndNo) {
   ASSERT_EQ(0, *GetShutdownFlag());
   BoxWatcher watcher;
   EXPECT_EQ(0, RequestNoticeTitled("Error loading image", "C:\\a.jpg", 5000));
   EXPECT_EQ(0, RequestNotice("Plain notice"));
-  EXPECT_EQ(IDNO, RequestQuestion("Delete the clock?", "Confirmation", NULL, NULL));
+  EXPECT_EQ(IDYES, RequestQuestion("Delete the clock?", "Confirmation", NULL, NULL));
 
   const std::vector<SeenBox> seen = watcher.Seen();
   ASSERT_EQ(3u, seen.size());
@@ -82,10 +84,12 @@ TEST(PlainMessageBox, ShowsNoticesAndQuestionsWithOnlyOk) {
   EXPECT_EQ("Plain notice", seen[1].text);
   EXPECT_EQ("Confirmation", seen[2].title);
   EXPECT_EQ("Delete the clock?", seen[2].text);
-  for (const SeenBox& box : seen) {
-    EXPECT_TRUE(box.hasOk) << box.title;
-    EXPECT_FALSE(box.hasOther) << box.title;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(seen[i].hasOk) << seen[i].title;
+    EXPECT_FALSE(seen[i].hasYesNo || seen[i].hasOther) << seen[i].title;
   }
+  EXPECT_TRUE(seen[2].hasYesNo);
+  EXPECT_FALSE(seen[2].hasOk || seen[2].hasOther);
 }
 
 }  // namespace
