@@ -16,16 +16,8 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkgenbench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 convert -size 4000x3000 -seed 7 plasma:fractal -quality 90 "$WORK/in.jpg"
 
-best_of() {
-  local best=""
-  for _ in 1 2 3; do
-    local start end us
-    start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N)
-    us=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
-}
+source "$ROOT/tests/bench/bench-common.sh"
+best_of() { best_of_n 3 1 "$@"; }
 IM_RESIZE=$(best_of convert "$WORK/in.jpg" -resize 1920x1080 "$WORK/im.bmp")
 IM_CANVAS=$(best_of convert "$WORK/in.jpg" -resize 1920x1080 -background black -gravity center \
   -extent 1920x1080 "$WORK/im-canvas.bmp")

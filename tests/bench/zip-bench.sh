@@ -22,16 +22,8 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
 PY
 
 # Best of five runs, in milliseconds.
-best_of() {
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local start end ms
-    start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N)
-    ms=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.3f", us / 1000 }'
-}
+source "$ROOT/tests/bench/bench-common.sh"
+best_of() { best_of_n 5 3 "$@"; }
 UNZIP_LIST=$(best_of unzip -l "$WORK/bench.zip")
 UNZIP_PRINT=$(best_of unzip -p "$WORK/bench.zip")
 
