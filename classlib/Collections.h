@@ -107,7 +107,7 @@ class CArray {
 
   // Sets the element, growing the array to index + 1 when needed.
   void SetAtGrow(int index, ARG_TYPE newElement) {
-    if (index < 0) return;
+    if (index < 0 || index == INT_MAX) return;  // index + 1 must fit in an int
     if (index < m_nSize) {
       m_pData[index] = newElement;
       return;
@@ -175,8 +175,9 @@ class CArray {
       InsertAt(startIndex, &copy);
       return;
     }
+    int oldSize = m_nSize;
     InsertAt(startIndex, other->m_pData[0], other->m_nSize);
-    if (startIndex + other->m_nSize > m_nSize) return;  // insertion failed
+    if (m_nSize == oldSize) return;  // insertion failed
     for (int i = 1; i < other->m_nSize; ++i) m_pData[startIndex + i] = other->m_pData[i];
   }
 

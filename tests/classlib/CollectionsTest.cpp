@@ -105,6 +105,11 @@ TEST(CArray, BadIndicesAreSafe) {
   a.SetSize(-3);
   a.SetAt(5, "x");
   a.SetAtGrow(-1, "x");
+  a.SetAtGrow(INT_MAX, "x");  // one past it would not fit in an int
+  CStringArray two;
+  two.Add("x");
+  two.Add("y");
+  a.InsertAt(INT_MAX - 1, &two);  // the end would not fit in an int
   a.InsertAt(0, (const CStringArray*)NULL);
   EXPECT_EQ(Items(a), (Strings{"a"}));
   EXPECT_TRUE(a.GetAt(5).IsEmpty());
