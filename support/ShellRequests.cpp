@@ -16,18 +16,19 @@ const unsigned kFormatCentredSingleLine = 37;      // ... | DT_SINGLELINE
 
 std::atomic<const CShellRequestHandlers*> g_handlers(nullptr);
 
-// The message box the program falls back on: nothing during shutdown.
-void ShowPlainBox(const CString& text, const CString& title, HWND owner) {
-  if (*GetShutdownFlag()) return;
-  const CString caption =
-      title.IsEmpty() ? TranslateText("Dekorama: Warning") + "!" : title;
-  MessageBoxA(owner, text, caption, MB_OK);
+// The message box the program falls back on: nothing (0) during shutdown,
+// else the button pressed.
+int ShowPlainBox(const CString& text, const CString& caption, HWND owner, UINT style) {
+  if (*GetShutdownFlag()) return 0;
+  return MessageBoxA(owner, text, caption, style);
 }
 
 INT_PTR Dispatch(const CShellNotice& notice) {
   const CShellRequestHandlers* handlers = g_handlers.load();
   if (handlers && handlers->showNotice) return handlers->showNotice(notice);
-  ShowPlainBox(notice.text, notice.title, notice.owner);
+  const CString caption =
+      notice.title.IsEmpty() ? TranslateText("Dekorama: Warning") + "!" : notice.title;
+  ShowPlainBox(notice.text, caption, notice.owner, MB_OK);
   return 0;
 }
 
@@ -105,9 +106,8 @@ int RequestQuestion(const char* text, const char* title, int* rememberedAnswer, 
   }
   // Without the message window the question still offers both answers;
   // during shutdown nothing is shown and the answer is No.
-  if (*GetShutdownFlag()) return IDNO;
   const CString caption = question.title.IsEmpty() ? CString(GetProgramName()) : question.title;
-  const int answer = MessageBoxA(question.owner, question.text, caption,
-                                 MB_YESNO | MB_ICONQUESTION);
+  const int answer =
+      ShowPlainBox(question.text, caption, question.owner, MB_YESNO | MB_ICONQUESTION);
   return answer == IDYES ? IDYES : IDNO;
 }
