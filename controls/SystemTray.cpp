@@ -9,8 +9,8 @@ namespace {
 // -1 until the first Create asks the shell.
 int s_balloons = -1;
 
-const UINT kLongRecord = NOTIFYICONDATAA_V2_SIZE;   // 488 bytes, with balloons
-const UINT kShortRecord = NOTIFYICONDATAA_V1_SIZE;  // 88 bytes
+const UINT kLongRecord = NOTIFYICONDATAA_V2_SIZE;   // with balloons (488 bytes in a 32-bit build)
+const UINT kShortRecord = NOTIFYICONDATAA_V1_SIZE;  // 88 bytes in a 32-bit build
 
 int ComputeBalloonSupport() {
   HMODULE shell = ::LoadLibraryA("Shell32.dll");

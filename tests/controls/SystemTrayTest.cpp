@@ -257,7 +257,7 @@ TEST_F(TrayFixture, MenuBuilderIsAskedAndItsMenuDeleted) {
 TEST_F(TrayFixture, BalloonShows) {
   ASSERT_EQ(tray.Create(NULL, kTrayMessage, "tip", icon, IDI_TEST_TRAY, &target, FALSE), 1);
   ASSERT_TRUE(CSystemTray::ShellHasBalloons());
-  EXPECT_EQ(tray.m_tnd.cbSize, 488u);
+  EXPECT_EQ(tray.m_tnd.cbSize, (DWORD)NOTIFYICONDATAA_V2_SIZE);  // the record with balloons
   WaitForIcon(kMagenta, true);
   EXPECT_EQ(tray.ShowTrayBalloon("Dekorama", "Balloon from the test", 0, 9000), 1);
   EXPECT_EQ(tray.m_tnd.dwInfoFlags, (DWORD)NIIF_INFO);
