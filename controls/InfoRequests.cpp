@@ -179,6 +179,26 @@ LRESULT HandleShowInfoMessage(CWnd* host, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+int DrainInfoRequests(HWND host) {
+  if (host == NULL) return 0;
+  int taken = 0;
+  MSG msg;
+  while (PeekMessageA(&msg, host, WM_DK_SHOWINFO, WM_DK_SHOWINFO, PM_REMOVE)) {
+    if (msg.wParam != kInfoHandOver || msg.lParam == 0) continue;
+    CInfoHandOver* handOver = (CInfoHandOver*)msg.lParam;
+    if (InterlockedCompareExchange(&handOver->state, 1, 0) == 0) {
+      // A question's second button is its No.
+      handOver->result = handOver->params->modal ? 2 : 0;
+      delete handOver->params;
+      handOver->params = NULL;
+      if (handOver->done != NULL) SetEvent(handOver->done);
+    }
+    Release(handOver);
+    ++taken;
+  }
+  return taken;
+}
+
 INT_PTR PostInfo(CInfoWindowParams* params) { return Post(params, FALSE); }
 
 INT_PTR PostInfoAndWait(CInfoWindowParams* params) { return Post(params, TRUE); }

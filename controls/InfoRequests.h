@@ -42,6 +42,11 @@ HWND GetInfoHostWindow();
 // returns the window as an integer (0 when it could not be made).
 LRESULT HandleShowInfoMessage(CWnd* host, WPARAM wParam, LPARAM lParam);
 
+// Takes every request still queued for host off its queue, on the host's
+// thread, on the way out: notices are freed unshown and waiting questions
+// are answered No. Returns the number of requests taken.
+int DrainInfoRequests(HWND host);
+
 // Hands a request over (see the top of this file); the record belongs to
 // the message system from now on. The answer of a modal request; for a
 // modeless one the window as an integer on the host's thread, 1 when it

@@ -31,6 +31,7 @@ class CThemeList;       // the theme store (engine/ThemeList.h)
 class CSnapshotClient;  // the off-screen HTML renderer's client
 class CDesktopNote;     // one desktop note (the notes code)
 class CNoteSkin;        // one note skin (the notes code)
+class CWnd;
 
 // The registry key of the program under HKEY_CURRENT_USER.
 extern const char kProgramRegistryKey[];
@@ -82,6 +83,10 @@ class CAppSettings {
   // Replaces a text option so that readers on other threads never see it
   // half changed.
   void WriteText(CString& option, const char* value);
+
+  // Opens the preferences at the section titled section (null: the
+  // first) over parent, one dialog at a time. 1 when they were shown.
+  int ShowPreferences(const char* section, CWnd* parent);
 
   // Sets every option to the default of its key.
   void ApplyDefaults();
@@ -195,6 +200,8 @@ class CAppSettings {
   DWORD m_customsLong, m_hideIcons;
   CString m_skipChangeInWndPresent;
   DWORD m_scrExcTas, m_previewDblToRename;
+  // The maker's web site, the base of every page the program opens there.
+  CString m_makerSiteUrl;
 
   // Guards every text option and text list against a change while another
   // thread copies it.

@@ -152,6 +152,7 @@ constexpr CConfigKey kKeys[] = {
     Uint("dkrm-autoSaveNote", &S::m_autoSaveNote, 0),
     Uint("dkrm-customsLong", &S::m_customsLong, 10),
     Uint("dkrm-hideIcons", &S::m_hideIcons, 0),
+    Text("dkrm-makerSiteUrl", &S::m_makerSiteUrl, "http://www.quillbeam.example/"),
     List("dkrm-custIcon%lu", &S::m_custIcons),
     List("dkrm-custBg%lu", &S::m_custBgs),
     List("dkrm-custFont%lu", &S::m_custFonts),

@@ -38,3 +38,8 @@ void ApplyTrayDesktopIconSettings() {
   const CTrayWindowHandlers* tray = g_tray.load();
   if (tray && tray->applyDesktopIconSettings) tray->applyDesktopIconSettings();
 }
+
+IHostServices* GetTrayHostServices() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray ? tray->hostServices : NULL;
+}

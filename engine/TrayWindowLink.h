@@ -4,6 +4,7 @@
 // before the window goes. While none are installed there is no tray
 // window: the calls below then do nothing (HasTrayWindow is FALSE).
 #include "classlib/Core.h"
+#include "support/HostServices.h"
 
 #ifndef ENGINE_TRAYWINDOWLINK_H
 #define ENGINE_TRAYWINDOWLINK_H
@@ -31,6 +32,9 @@ struct CTrayWindowHandlers {
   void (*showBalloon)(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
   // Applies the desktop icon options again (label colours, hidden icons).
   void (*applyDesktopIconSettings)();
+  // The tray window's host services, handed to renderers and template
+  // extensions.
+  IHostServices* hostServices;
 };
 
 // Installs handlers (null: no tray window) and returns those replaced.
@@ -43,6 +47,8 @@ void ShowTrayBusyIcon(int iconId);
 void ShowTrayIdleIcon(HBITMAP wallpaper);
 void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
 void ApplyTrayDesktopIconSettings();
+// The tray window's host services; null while there is no tray window.
+IHostServices* GetTrayHostServices();
 
 #endif  // _WIN32
 

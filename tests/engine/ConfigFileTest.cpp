@@ -178,7 +178,7 @@ const char* const kSavingOrder[] = {
     "dkrm-disableNotes", "dkrm-warnFirstTiJE", "dkrm-warnFirstMini", "dkrm-defNoteSkin",
     "dkrm-defNoteIcon", "dkrm-defNoteView", "dkrm-defNoteModif", "dkrm-defNoteType",
     "dkrm-defNoteFont", "dkrm-defNoteTFont", "dkrm-defNoteAWrap", "dkrm-autoSaveNote",
-    "dkrm-customsLong", "dkrm-hideIcons", "dkrm-custIcon%lu", "dkrm-custBg%lu", "dkrm-custFont%lu",
+    "dkrm-customsLong", "dkrm-hideIcons", "dkrm-makerSiteUrl", "dkrm-custIcon%lu", "dkrm-custBg%lu", "dkrm-custFont%lu",
 };
 
 TEST_F(SettingsTest, KeysAreSavedInTheirFixedOrder) {
@@ -286,6 +286,7 @@ const ExpectedDefault kFixedDefaults[] = {
     {"dkrm-delClockWarn", "0"}, {"dkrm-reportBrokenLinks", "0"}, {"dkrm-reportAddWPNow", "0"},
     {"dkrm-reportActiveDeskChange", "0"}, {"dkrm-reportLongImProc", "0"},
     {"dkrm-reportInfAlerts", "0"}, {"dkrm-reportraHit", "0"}, {"uint-skipHelpToDup", "0"},
+    {"dkrm-makerSiteUrl", "http://www.quillbeam.example/"},
 };
 
 std::string StoredValue(const CXmlStore& file, const char* key) {

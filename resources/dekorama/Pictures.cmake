@@ -1,0 +1,50 @@
+# Draws the program's pictures with ImageMagick into ${DK_PROGRAM_PICTURES_DIR}
+# and lists them in DK_PROGRAM_PICTURES:
+#   dk_main.ico       the program's icon: a blue-green landscape frame (32, 16)
+#   dk_changing.ico   the same in amber: a wallpaper is being made
+#   dk_busy.ico       grey with a dark frame: the collection is being worked on
+#   dk_imagelist.bmp  the 16 x 16 picture strip of the image list (80 pictures)
+#   dk_dropdown.bmp   12 x 12 drop-down arrow on white
+#   logo.jpg          the About box's picture (lies beside the program)
+find_program(DK_CONVERT NAMES convert-im6.q16 convert REQUIRED)
+set(DK_PROGRAM_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)
+set(DK_PROGRAM_PICTURES
+  ${DK_PROGRAM_PICTURES_DIR}/dk_main.ico
+  ${DK_PROGRAM_PICTURES_DIR}/dk_changing.ico
+  ${DK_PROGRAM_PICTURES_DIR}/dk_busy.ico
+  ${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/dk_dropdown.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/logo.jpg)
+
+# One framed square per picture of the strip, its hue stepping round.
+set(DK_STRIP_DRAW "")
+foreach(i RANGE 0 79)
+  math(EXPR left "${i} * 16 + 2")
+  math(EXPR right "${i} * 16 + 13")
+  math(EXPR hue "(${i} * 37) % 360")
+  list(APPEND DK_STRIP_DRAW -fill "hsl(${hue},75%,45%)" -draw "rectangle ${left},2 ${right},13")
+endforeach()
+
+add_custom_command(
+  OUTPUT ${DK_PROGRAM_PICTURES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DK_PROGRAM_PICTURES_DIR}
+  COMMAND ${DK_CONVERT} -size 32x32 "xc:#00B4A0" -fill "#0050B4" -draw "rectangle 0,20 31,31"
+          -fill "#F0F000" -draw "circle 22,9 26,9" -fill none -stroke "#003040"
+          -draw "rectangle 0,0 31,31" -define icon:auto-resize=32,16
+          ${DK_PROGRAM_PICTURES_DIR}/dk_main.ico
+  COMMAND ${DK_CONVERT} -size 32x32 "xc:#F0A000" -fill "#B45000" -draw "rectangle 0,20 31,31"
+          -fill none -stroke "#402000" -draw "rectangle 0,0 31,31" -define icon:auto-resize=32,16
+          ${DK_PROGRAM_PICTURES_DIR}/dk_changing.ico
+  COMMAND ${DK_CONVERT} -size 32x32 "xc:#A0A0A0" -fill none -stroke "#303030"
+          -draw "rectangle 0,0 31,31" -draw "line 4,16 27,16" -define icon:auto-resize=32,16
+          ${DK_PROGRAM_PICTURES_DIR}/dk_busy.ico
+  COMMAND ${DK_CONVERT} -size 1280x16 xc:white ${DK_STRIP_DRAW}
+          -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
+  COMMAND ${DK_CONVERT} -size 12x12 xc:white -fill black -draw "polygon 2,4 9,4 5,8"
+          -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_dropdown.bmp
+  COMMAND ${DK_CONVERT} -size 384x163 "gradient:#0050B4-#00B4A0" -fill "#F0F000"
+          -draw "circle 300,50 330,50" -fill "#003040" -draw "polygon 0,163 120,70 220,163"
+          -fill "#005060" -draw "polygon 140,163 260,90 384,163" -quality 90
+          ${DK_PROGRAM_PICTURES_DIR}/logo.jpg
+  COMMENT "Drawing the program's pictures"
+  VERBATIM)

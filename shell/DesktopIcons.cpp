@@ -1,0 +1,12 @@
+#include "shell/DesktopIcons.h"
+
+#include "engine/AppSettings.h"
+#include "engine/ApplyWallpaper.h"
+#include "engine/ShellSeams.h"
+
+void ApplyDesktopIconSettings() {
+  COLORREF background = objSettings.m_wallpaperBgiColor;
+  ApplyIconLabelColors(objSettings.m_makeDesktopIconsTrans > 1, background,
+                       objSettings.m_wallpaperTxColor);
+  SetDesktopIconsHidden((int)objSettings.m_hideIcons);
+}

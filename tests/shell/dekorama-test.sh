@@ -1,0 +1,161 @@
+#!/bin/bash
+# Checks the program Dekorama from outside, in Wine's "shell" desktop (the
+# one with a taskbar), in the build's Wine session: one copy per user, the
+# hidden tray window published as "MainWindow", its icon in the taskbar,
+# the About box, Exit with its question, the settings saved, "-wait", and
+# the first start's Startup shortcut.
+#   tests/shell/dekorama-test.sh Dekorama.exe dk_tray_post.exe
+set -u
+EXE=$(realpath "$1")
+POST=$(realpath "$2")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkprogram.XXXXXX")
+SHOTS="$(dirname "$EXE")/test-screenshots"
+mkdir -p "$SHOTS"
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
+winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+post() { wine "$POST" "$@" 2>/dev/null </dev/null | tr -d '\r'; }
+value_of() { sed -n "s/^$1: //p" | head -1; }
+keys() { xdotool search --name "shell - Wine desktop" windowfocus --sync key --delay 50 "$@" 2>/dev/null; }
+# The value of a setting in the configuration file.
+setting() { sed -n "s/.*<$2 value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1; }
+
+finish() {
+  post command 32772 >/dev/null
+  sleep 1
+  keys y
+  post gone 10 >/dev/null || wineserver -k
+  rm -rf "$WORK"
+}
+trap finish EXIT
+
+# A user-data folder with settings and two pictures; data files inside
+# the "shell" desktop carry "shell_".
+make_data() {
+  local data="$1"
+  mkdir -p "$data"
+  convert -size 320x240 'xc:rgb(200,30,30)' -type truecolor "bmp3:$data/red.bmp"
+  convert -size 320x240 'xc:rgb(20,160,40)' -type truecolor "bmp3:$data/green.bmp"
+  cat >"$data/shell_Dekorama.conf" <<'CONF'
+<?xml version='1.0' encoding='Windows-1251'?>
+
+<application-config>
+<uint-checkForUpdates value="0"/>
+<dkrm-changePeriodically value="0"/>
+</application-config>
+CONF
+  {
+    printf "<?xml version='1.0' encoding='Windows-1251'?>\n\n<d-korama>\n"
+    printf '<theme0><title>Colours</title><use value="1"/><f-sync value="0"/>'
+    printf '<f-sync-folder></f-sync-folder><resampling-style value="2"/><weight value="100"/><files>\n'
+    printf '%s\n%s\n' "$(winpath "$data/red.bmp")" "$(winpath "$data/green.bmp")"
+    printf '</files></theme0>\n</d-korama>\n'
+  } >"$data/shell_dkorama.xml"
+}
+
+start() {  # data folder, further options
+  local data="$1"; shift
+  wine explorer /desktop=shell,1024x768 "$EXE" "/ul=$(winpath "$data")\\" "$@" \
+    >>"$WORK/wine.log" 2>&1 </dev/null &
+}
+
+# Exits through the tray command; the question is answered with the key.
+exit_with() {
+  post command 32772 >/dev/null
+  sleep 2
+  keys "$1"
+  sleep 2
+}
+
+DATA="$WORK/data"
+make_data "$DATA"
+STARTUP=$(winepath -u 'C:\users\'"$USER"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Startup' 2>/dev/null)
+
+echo "== start"
+start "$DATA"
+post wait=60 window >"$WORK/window.txt"
+check "the tray window is published" "$(grep -c '^window:' "$WORK/window.txt")" 1
+check "the tray window is the About box" "$(value_of title <"$WORK/window.txt")" "About"
+check "the tray window is hidden" "$(value_of visible <"$WORK/window.txt")" 0
+handle=$(value_of window <"$WORK/window.txt")
+reg=$(wine reg query 'HKCU\SOFTWARE\Quillbeam\Dekorama' /v MainWindow 2>/dev/null </dev/null |
+  tr -d '\r' | sed -n 's/.*REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p')
+check "\"MainWindow\" names it" "$((16#${reg:-0}))" "$handle"
+post windows >"$WORK/windows.txt"
+check "DK_ROOT exists hidden" "$(grep -c '|0|DK_ROOT$' "$WORK/windows.txt")" 1
+sleep 3
+import -window root "$SHOTS/dekorama-taskbar.png" 2>/dev/null
+icon=$(python3 - "$SHOTS/dekorama-taskbar.png" <<'PY'
+import subprocess, sys
+# Pixels of the icon's own colour in the bottom 40 rows (the taskbar).
+out = subprocess.run(["convert", sys.argv[1], "-crop", "1024x40+0+728", "+repage", "txt:-"],
+                     capture_output=True, text=True).stdout
+print(sum(1 for line in out.splitlines() if "#00B4A0" in line.upper()))
+PY
+)
+[ "${icon:-0}" -ge 20 ] && echo "ok: the icon shows in the taskbar ($icon pixels)" ||
+  fail "the icon's colour is not in the taskbar ($icon pixels)"
+
+echo "== a second copy"
+start "$DATA"
+sleep 6
+post windows >"$WORK/windows.txt"
+check "the second copy ended, one tray window stays" "$(grep -c '|#32770|0|About$' "$WORK/windows.txt")" 1
+grep -q 'Themes and wallpapers' "$WORK/windows.txt" && echo "ok: the first shows the themes notice" ||
+  { grep -iq 'info\|warning' "$WORK/windows.txt" && echo "ok: the first shows a notice" ||
+    fail "no notice from the first copy"; }
+
+echo "== About"
+post command 32915 >/dev/null
+sleep 2
+check "the About box shows" "$(post window | value_of visible)" 1
+import -window root "$SHOTS/dekorama-about.png" 2>/dev/null
+keys Escape
+
+echo "== -wait=YES does not wait, -wait=yes does"
+start "$DATA" -wait=YES
+sleep 6
+check "-wait=YES ended at once" "$(post windows | grep -c '|#32770|[01]|About$')" 1
+start "$DATA" -wait=yes
+sleep 5
+
+echo "== Exit"
+exit_with n
+check "No keeps the program" "$(post window | grep -c '^window:')" 1
+exit_with y
+sleep 4
+# The waiting copy takes over once the first has gone.
+post wait=30 window >"$WORK/window2.txt"
+handle2=$(value_of window <"$WORK/window2.txt")
+[ -n "$handle2" ] && [ "$handle2" != "$handle" ] && echo "ok: -wait=yes started after the first ended" ||
+  fail "-wait=yes did not take over ($handle2)"
+starts=$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)
+check "the first copy saved its start count" "$starts" 1
+exit_with y
+post gone 15 >/dev/null && echo "ok: Yes ends the program" || fail "the program is still running"
+check "the start count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)" 2
+
+echo "== first start"
+FRESH="$WORK/fresh"
+mkdir -p "$FRESH"
+rm -f "$STARTUP/Dekorama.lnk"
+start "$FRESH"
+post wait=60 window >/dev/null
+sleep 2
+[ -f "$STARTUP/Dekorama.lnk" ] && echo "ok: the first start made the Startup shortcut" ||
+  fail "no Startup shortcut after the first start ($STARTUP)"
+exit_with y
+post gone 15 >/dev/null
+rm -f "$STARTUP/Dekorama.lnk"
+start "$FRESH"
+post wait=60 window >/dev/null
+sleep 2
+[ -f "$STARTUP/Dekorama.lnk" ] && fail "a later start made the shortcut again" ||
+  echo "ok: only the first start makes the shortcut"
+exit_with y
+post gone 15 >/dev/null
+
+echo "screenshots: $SHOTS"
+[ $failures = 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
+exit $failures

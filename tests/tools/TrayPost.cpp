@@ -1,0 +1,169 @@
+// Reaches a running Dekorama from outside, as other programs do: finds its
+// tray window through the registry value "MainWindow" and posts to it.
+//
+//   dk_tray_post.exe [wait=SECONDS] window
+//       prints "window: HANDLE", "title: TEXT", "visible: 0|1", "class: NAME"
+//   dk_tray_post.exe [wait=SECONDS] command ID          posts WM_COMMAND ID
+//   dk_tray_post.exe [wait=SECONDS] message MSG [WPARAM [LPARAM]]
+//       posts MSG: a number, or the name of a registered message
+//   dk_tray_post.exe [wait=SECONDS] send MSG [WPARAM [LPARAM]]
+//       sends MSG and prints "result: N"
+//   dk_tray_post.exe [wait=SECONDS] copydata WPARAM TEXT
+//       sends WM_COPYDATA with TEXT and its terminating zero
+//   dk_tray_post.exe [wait=SECONDS] copydata-raw WPARAM COUNT CHAR
+//       sends WM_COPYDATA of COUNT bytes of CHAR, without a terminator
+//   dk_tray_post.exe event NAME                         signals a named event
+//   dk_tray_post.exe windows    lists the top-level windows of the desktop,
+//       one a line: "HANDLE|CLASS|VISIBLE|TITLE"
+//   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
+//
+// With wait=SECONDS the tool waits that long for the window to exist.
+// Exit code 0 on success, 1 when the window or the event is not there,
+// 2 on a usage error.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+
+namespace {
+
+const char kProgramKey[] = "SOFTWARE\\Quillbeam\\Dekorama";
+
+HWND FindTrayWindow() {
+  HKEY key = NULL;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return NULL;
+  }
+  DWORD value = 0, size = sizeof(value), type = 0;
+  const LONG read = RegQueryValueExA(key, "MainWindow", NULL, &type, (BYTE*)&value, &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || type != REG_DWORD) return NULL;
+  // A handle left from an earlier run may name another window by now.
+  HWND window = (HWND)(UINT_PTR)value;
+  char name[64] = "";
+  if (!IsWindow(window) || !GetClassNameA(window, name, sizeof(name))) return NULL;
+  return strcmp(name, "#32770") == 0 ? window : NULL;
+}
+
+HWND WaitForTrayWindow(int seconds) {
+  for (int i = 0;; ++i) {
+    HWND window = FindTrayWindow();
+    if (window != NULL || i >= seconds * 10) return window;
+    Sleep(100);
+  }
+}
+
+UINT MessageNumber(const char* text) {
+  char* end = NULL;
+  const unsigned long number = strtoul(text, &end, 0);
+  if (end != text && *end == 0) return (UINT)number;
+  return RegisterWindowMessageA(text);
+}
+
+LPARAM Number(int argc, char** argv, int index) {
+  return index < argc ? (LPARAM)strtol(argv[index], NULL, 0) : 0;
+}
+
+int SendCopyData(HWND window, WPARAM wParam, const std::string& bytes) {
+  COPYDATASTRUCT data = {};
+  data.dwData = 0;
+  data.cbData = (DWORD)bytes.size();
+  data.lpData = (void*)bytes.data();
+  const LRESULT result = SendMessageA(window, WM_COPYDATA, wParam, (LPARAM)&data);
+  printf("result: %ld\n", (long)result);
+  return 0;
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
+  char title[256] = "", name[256] = "";
+  GetWindowTextA(window, title, sizeof(title));
+  GetClassNameA(window, name, sizeof(name));
+  printf("%lu|%s|%d|%s\n", (unsigned long)(UINT_PTR)window, name, IsWindowVisible(window) ? 1 : 0,
+         title);
+  return TRUE;
+}
+
+int Usage() {
+  fprintf(stderr, "usage: dk_tray_post [wait=SECONDS] window|command|message|send|copydata|"
+                  "copydata-raw|event|gone|windows ...\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int first = 1, wait = 0;
+  if (argc > 1 && strncmp(argv[1], "wait=", 5) == 0) {
+    wait = atoi(argv[1] + 5);
+    first = 2;
+  }
+  if (argc <= first) return Usage();
+  const std::string verb = argv[first];
+  const int rest = argc - first - 1;
+  char** args = argv + first + 1;
+
+  if (verb == "event") {
+    if (rest < 1) return Usage();
+    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, args[0]);
+    if (event == NULL) {
+      printf("no event %s\n", args[0]);
+      return 1;
+    }
+    SetEvent(event);
+    CloseHandle(event);
+    return 0;
+  }
+  if (verb == "windows") {
+    EnumWindows(PrintWindow, 0);
+    return 0;
+  }
+  if (verb == "gone") {
+    const int seconds = rest > 0 ? atoi(args[0]) : 10;
+    for (int i = 0; i < seconds * 10; ++i) {
+      if (FindTrayWindow() == NULL) return 0;
+      Sleep(100);
+    }
+    return 1;
+  }
+
+  HWND window = WaitForTrayWindow(wait);
+  if (window == NULL) {
+    printf("no tray window\n");
+    return 1;
+  }
+  if (verb == "window") {
+    char title[256] = "", name[256] = "";
+    GetWindowTextA(window, title, sizeof(title));
+    GetClassNameA(window, name, sizeof(name));
+    printf("window: %lu\ntitle: %s\nvisible: %d\nclass: %s\n", (unsigned long)(UINT_PTR)window,
+           title, IsWindowVisible(window) ? 1 : 0, name);
+    return 0;
+  }
+  if (verb == "command") {
+    if (rest < 1) return Usage();
+    return PostMessageA(window, WM_COMMAND, (WPARAM)strtoul(args[0], NULL, 0), 0) ? 0 : 1;
+  }
+  if (verb == "message" || verb == "send") {
+    if (rest < 1) return Usage();
+    const UINT message = MessageNumber(args[0]);
+    const WPARAM wParam = (WPARAM)Number(rest, args, 1);
+    const LPARAM lParam = Number(rest, args, 2);
+    if (verb == "message") return PostMessageA(window, message, wParam, lParam) ? 0 : 1;
+    printf("result: %ld\n", (long)SendMessageA(window, message, wParam, lParam));
+    return 0;
+  }
+  if (verb == "copydata") {
+    if (rest < 2) return Usage();
+    return SendCopyData(window, (WPARAM)strtoul(args[0], NULL, 0),
+                        std::string(args[1], strlen(args[1]) + 1));
+  }
+  if (verb == "copydata-raw") {
+    if (rest < 3) return Usage();
+    return SendCopyData(window, (WPARAM)strtoul(args[0], NULL, 0),
+                        std::string((size_t)atoi(args[1]), args[2][0]));
+  }
+  return Usage();
+}
