@@ -15,20 +15,27 @@ failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
 winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-post() { wine "$POST" "$@" 2>/dev/null </dev/null | tr -d '\r'; }
+post() { wine "$POST" desktop=shell "$@" 2>/dev/null </dev/null | tr -d '\r'; }
 value_of() { sed -n "s/^$1: //p" | head -1; }
 keys() { xdotool search --name "shell - Wine desktop" windowfocus --sync key --delay 50 "$@" 2>/dev/null; }
 # The value of a setting in the configuration file.
 setting() { sed -n "s/.*<$2 value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1; }
 
+running() { post windows | grep -q '|DK_ROOT$'; }
+# A copy left running (by this run or an earlier one) would make every
+# later start a second copy: it is asked to exit, else its Wine session ends.
 finish() {
-  post command 32772 >/dev/null
-  sleep 1
-  keys y
-  post gone 10 >/dev/null || wineserver -k
+  if running; then
+    post command 32772 >/dev/null
+    sleep 2
+    keys y
+    sleep 3
+    running && wineserver -k
+  fi
   rm -rf "$WORK"
 }
 trap finish EXIT
+running && { echo "a copy of the program was left running: ending the Wine session"; wineserver -k; sleep 2; }
 
 # A user-data folder with settings and two pictures; data files inside
 # the "shell" desktop carry "shell_".
@@ -70,7 +77,8 @@ exit_with() {
 
 DATA="$WORK/data"
 make_data "$DATA"
-STARTUP=$(winepath -u 'C:\users\'"$USER"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs\Startup' 2>/dev/null)
+# The Startup shortcut, wherever the prefix keeps the user's Startup folder.
+shortcut() { find "$WINEPREFIX/drive_c/users" -iname 'Dekorama.lnk' 2>/dev/null | head -1; }
 
 echo "== start"
 start "$DATA"
@@ -99,12 +107,18 @@ PY
 
 echo "== a second copy"
 start "$DATA"
-sleep 6
+# The first copy answers by opening its themes window: in this build a
+# brief notice says that window is not there.
+notice=0
+for i in $(seq 1 40); do
+  post windows | grep -q '|#32770|1|Dekorama: Warning!$' && { notice=1; break; }
+  sleep 0.3
+done
+check "the first copy shows the themes notice" "$notice" 1
+sleep 4
 post windows >"$WORK/windows.txt"
 check "the second copy ended, one tray window stays" "$(grep -c '|#32770|0|About$' "$WORK/windows.txt")" 1
-grep -q 'Themes and wallpapers' "$WORK/windows.txt" && echo "ok: the first shows the themes notice" ||
-  { grep -iq 'info\|warning' "$WORK/windows.txt" && echo "ok: the first shows a notice" ||
-    fail "no notice from the first copy"; }
+check "one root window" "$(grep -c '|DK_ROOT$' "$WORK/windows.txt")" 1
 
 echo "== About"
 post command 32915 >/dev/null
@@ -139,19 +153,23 @@ check "the start count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uin
 echo "== first start"
 FRESH="$WORK/fresh"
 mkdir -p "$FRESH"
-rm -f "$STARTUP/Dekorama.lnk"
+rm -f "$(shortcut)"
 start "$FRESH"
+# The first start opens the preferences before the tray window exists;
+# in this build a notice box stands for them, closed with its button.
+sleep 8
+keys Return
 post wait=60 window >/dev/null
 sleep 2
-[ -f "$STARTUP/Dekorama.lnk" ] && echo "ok: the first start made the Startup shortcut" ||
-  fail "no Startup shortcut after the first start ($STARTUP)"
+[ -n "$(shortcut)" ] && echo "ok: the first start made the Startup shortcut" ||
+  fail "no Startup shortcut after the first start"
 exit_with y
 post gone 15 >/dev/null
-rm -f "$STARTUP/Dekorama.lnk"
+rm -f "$(shortcut)"
 start "$FRESH"
 post wait=60 window >/dev/null
 sleep 2
-[ -f "$STARTUP/Dekorama.lnk" ] && fail "a later start made the shortcut again" ||
+[ -n "$(shortcut)" ] && fail "a later start made the shortcut again" ||
   echo "ok: only the first start makes the shortcut"
 exit_with y
 post gone 15 >/dev/null

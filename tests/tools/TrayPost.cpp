@@ -17,7 +17,8 @@
 //       one a line: "HANDLE|CLASS|VISIBLE|TITLE"
 //   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
 //
-// With wait=SECONDS the tool waits that long for the window to exist.
+// With wait=SECONDS the tool waits that long for the window to exist; with
+// desktop=NAME it looks from that desktop (as a program started there).
 // Exit code 0 on success, 1 when the window or the event is not there,
 // 2 on a usage error.
 #include <windows.h>
@@ -87,7 +88,7 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: dk_tray_post [wait=SECONDS] window|command|message|send|copydata|"
+  fprintf(stderr, "usage: dk_tray_post [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
                   "copydata-raw|event|gone|windows ...\n");
   return 2;
 }
@@ -96,9 +97,15 @@ int Usage() {
 
 int main(int argc, char** argv) {
   int first = 1, wait = 0;
-  if (argc > 1 && strncmp(argv[1], "wait=", 5) == 0) {
-    wait = atoi(argv[1] + 5);
-    first = 2;
+  for (; first < argc; ++first) {
+    if (strncmp(argv[first], "wait=", 5) == 0) {
+      wait = atoi(argv[first] + 5);
+    } else if (strncmp(argv[first], "desktop=", 8) == 0) {
+      HDESK desktop = OpenDesktopA(argv[first] + 8, 0, FALSE, GENERIC_ALL);
+      if (desktop != NULL) SetThreadDesktop(desktop);
+    } else {
+      break;
+    }
   }
   if (argc <= first) return Usage();
   const std::string verb = argv[first];
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (verb == "windows") {
-    EnumWindows(PrintWindow, 0);
+    EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), PrintWindow, 0);
     return 0;
   }
   if (verb == "gone") {
