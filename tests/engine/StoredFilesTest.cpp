@@ -42,7 +42,8 @@ void ExpectStoredBytes(const std::string& written, const char* name) {
   EXPECT_EQ(expected.size(), bytes.size()) << name;
   size_t first = 0;
   while (first < bytes.size() && first < expected.size() && bytes[first] == expected[first]) ++first;
-  EXPECT_TRUE(bytes == expected) << name << " differs from its expected bytes at offset " << first;
+  EXPECT_TRUE(bytes == expected) << name << " differs from its expected bytes at offset " << first
+                                 << " (a format changed on purpose: rewrite them with DK_WRITE_EXPECTED)";
 }
 
 TEST_F(SettingsTest, TheConfigurationFileIsTheSameBytesInEveryBuild) {
