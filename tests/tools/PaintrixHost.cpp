@@ -5,7 +5,7 @@
 //
 //   dk_paintrix_host --script FILE --canvas IN.bmp --out OUT.bmp
 //       [--zones FILE] [--report FILE] [--image-log FILE] [--pictures FILE]
-//       [--no-host] [--ddb] [--cycles N] [--module NAME]
+//       [--no-host] [--ddb] [--cycles N [--stats FILE]] [--module NAME]
 //
 // --zones: one line per registered zone, "left,top,right,bottom" TAB action.
 // --report: the renderer's report of the (last) call.
@@ -14,7 +14,8 @@
 // --no-host: the renderer gets no host. --ddb: the canvas is a bitmap
 // compatible with the display instead of a top-down DIB section.
 // --cycles N: load, render and free N times, then print the process's GDI
-// object count and private memory before and after.
+// object count and private memory before and after (to FILE with --stats,
+// else to the standard output).
 // Exit code 0 on success, 2 for bad arguments, 3 when the module or its
 // export is missing, 4 when the canvas cannot be read or written.
 #include "classlib/Core.h"
@@ -48,6 +49,7 @@ struct CToolOptions {
   CString imageLog;
   CString pictures;
   CString module;
+  CString stats;
   BOOL noHost;
   BOOL ddb;
   int cycles;
@@ -149,6 +151,8 @@ BOOL ParseOptions(int argc, char** argv, CToolOptions* options) {
       options->pictures = argv[++i];
     } else if (arg == "--module") {
       options->module = argv[++i];
+    } else if (arg == "--stats") {
+      options->stats = argv[++i];
     } else if (arg == "--cycles") {
       options->cycles = atoi(argv[++i]);
     } else {
@@ -209,7 +213,17 @@ int RenderOnce(const CToolOptions& options, const CString& script, HBITMAP* canv
   return 0;
 }
 
-DWORD GdiObjects() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
+// The process's GDI objects. Wine's GetGuiResources counts none; there a
+// handle's low word alone names a live table entry, so the entries in use
+// are counted one by one.
+DWORD GdiObjects() {
+  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (count != 0) return count;
+  DWORD live = 0;
+  for (ULONG_PTR index = 1; index < 0x10000; ++index)
+    if (GetObjectType((HGDIOBJ)index) != 0) ++live;
+  return live;
+}
 
 SIZE_T PrivateBytes() {
   PROCESS_MEMORY_COUNTERS counters;
@@ -256,9 +270,13 @@ int main(int argc, char** argv) {
     const SIZE_T memoryBefore = PrivateBytes();
     for (int i = 0; i < options.cycles && result == 0; ++i)
       result = RenderOnce(options, script, &canvas, &images, hostServices);
-    printf("gdi %lu %lu\nmemory %lu %lu\n", (unsigned long)gdiBefore,
-           (unsigned long)GdiObjects(), (unsigned long)memoryBefore,
-           (unsigned long)PrivateBytes());
+    const CString stats = FormatString("gdi %lu %lu\nmemory %lu %lu\n", (unsigned long)gdiBefore,
+                                       (unsigned long)GdiObjects(), (unsigned long)memoryBefore,
+                                       (unsigned long)PrivateBytes());
+    if (options.stats.IsEmpty())
+      fputs(stats, stdout);
+    else
+      WriteStringToFile(options.stats, stats);
   } else {
     result = RenderOnce(options, script, &canvas, &images, hostServices);
   }
