@@ -27,7 +27,9 @@ std::string BinFolder() { return WindowsPath(DK_BIN_FOLDER) + "\\"; }
 std::string Scratch() {
   char folder[MAX_PATH];
   GetTempPathA(MAX_PATH, folder);
-  std::string path = std::string(folder) + "dk-paintrix-test\\";
+  // One folder per test: CTest runs the tests of this program at once.
+  std::string path = std::string(folder) + "dk-paintrix-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
   CreateDirectoryA(path.c_str(), NULL);
   return path;
 }
