@@ -1,36 +1,42 @@
-// IHostServices: how code outside the program calls back into it. The
-// template renderer gets it with every script it draws and the template
-// extension libraries with every zone action: a picture of the user's
-// collection, an active zone, a tray balloon, a picture drawn at a size.
+// IHostServices: the services the program offers the libraries it loads
+// (the template renderer, template extension libraries): a picture of the
+// collection, an active desktop zone, a tray balloon and a picture of the
+// collection drawn at a given size. The tray window implements it.
 //
-// The slot order and the argument lists are binding: separately built
-// libraries call the slots by position. There are no data members and no
-// virtual destructor; the program owns the object.
+// Separately built libraries call it by slot position: the four operations
+// stay in this order, and there is no virtual destructor (nobody deletes
+// the host through this interface).
+#include "classlib/Core.h"
+
 #ifndef SUPPORT_HOSTSERVICES_H
 #define SUPPORT_HOSTSERVICES_H
 
-#include "classlib/Core.h"
-
-#ifdef _WIN32
+#ifndef _WIN32
+// The handle type of the last operation, so that the pixel code and its
+// fakes also build natively.
+struct HBITMAP__;
+typedef HBITMAP__* HBITMAP;
+#endif
 
 class IHostServices {
  public:
-  // Slot 0: the path of the next (1), previous (-1) or a random (0)
-  // picture of the rotation, which moves on; empty when there is none.
+  // The path (or archive member path) of the picture the collection's
+  // chooser gives for direction (1 next, -1 previous, 0 random); empty when
+  // there is none.
   virtual CString GetPicturePath(int direction) = 0;
-  // Slot 1: registers an active zone (rectangle in wallpaper coordinates
-  // and its action text, both copied); nothing for a null argument. 1.
-  virtual int AddZone(const RECT* rect, const char* action) = 0;
-  // Slot 2: a balloon on the program's tray icon for 9 seconds. 1.
+  // Registers the active zone rectangle (wallpaper coordinates) with its
+  // action text; both are copied. Null arguments add nothing. Returns 1.
+  virtual int AddZone(const RECT* rectangle, const char* action) = 0;
+  // A balloon on the tray icon for 9000 ms. Returns 1.
   virtual int ShowBalloon(const char* text, const char* title) = 0;
-  // Slot 3: draws entry index of the collection at width x height into a
-  // new bitmap stored in *result, which the caller deletes; templates only
-  // when withTemplates is set. A theme, an empty slot or no entry leaves
-  // *result as it was. 1.
-  virtual int DrawPicture(int index, HBITMAP* result, int width, int height,
+  // Draws the collection's entry (with the templates when asked) into a new
+  // bitmap of width x height stored in *result, which the caller deletes;
+  // *result is left alone when the entry is no picture. Returns 1.
+  virtual int DrawPicture(int entryIndex, HBITMAP* result, int width, int height,
                           int withTemplates) = 0;
-};
 
-#endif  // _WIN32
+ protected:
+  ~IHostServices() {}
+};
 
 #endif  // SUPPORT_HOSTSERVICES_H
