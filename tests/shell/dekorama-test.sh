@@ -32,6 +32,9 @@ finish() {
     sleep 3
     running && wineserver -k
   fi
+  # The desktop stays open after the program; it is closed, so that the
+  # later tests' desktops are not covered by it.
+  xdotool search --name "shell - Wine desktop" windowkill 2>/dev/null
   rm -rf "$WORK"
 }
 trap finish EXIT
