@@ -38,6 +38,17 @@ CMsimg32Holder& Msimg32() {
   return holder;
 }
 
+// The copy made when no blend or transparent copy could be done: stretched
+// when the sizes differ.
+void PlainCopy(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+               int sourceY, int sourceWidth, int sourceHeight) {
+  if (width == sourceWidth && height == sourceHeight)
+    BitBlt(dest, x, y, width, height, source, sourceX, sourceY, SRCCOPY);
+  else
+    StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+               SRCCOPY);
+}
+
 BYTE MixChannel(int source, int dest, int alpha) {
   return (BYTE)((source * alpha + dest * (255 - alpha)) / 256);
 }
@@ -89,13 +100,8 @@ BOOL WINAPI AlphaBlendCompat(HDC dest, int x, int y, int width, int height, HDC 
       blended = alphaBlend(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
                            sourceHeight, blend);
   }
-  if (!blended) {
-    if (width == sourceWidth && height == sourceHeight)
-      BitBlt(dest, x, y, width, height, source, sourceX, sourceY, SRCCOPY);
-    else
-      StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
-                 SRCCOPY);
-  }
+  if (!blended) PlainCopy(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                         sourceHeight);
   return 1;
 }
 
@@ -124,11 +130,7 @@ BOOL WINAPI TransparentBltCompat(HDC dest, int x, int y, int width, int height, 
                                  sourceHeight, key);
     if (result) return result;
   }
-  if (width == sourceWidth && height == sourceHeight)
-    BitBlt(dest, x, y, width, height, source, sourceX, sourceY, SRCCOPY);
-  else
-    StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
-               SRCCOPY);
+  PlainCopy(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight);
   return 1;
 }
 
