@@ -32,6 +32,9 @@ struct CTrayWindowHandlers {
   void (*showBalloon)(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
   // Applies the desktop icon options again (label colours, hidden icons).
   void (*applyDesktopIconSettings)();
+  // The window that owns the engine's questions and shell operations: the
+  // themes window while it is open, else the tray window.
+  HWND (*dialogOwner)();
   // The tray window's host services, handed to renderers and template
   // extensions.
   IHostServices* hostServices;
@@ -47,6 +50,8 @@ void ShowTrayBusyIcon(int iconId);
 void ShowTrayIdleIcon(HBITMAP wallpaper);
 void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
 void ApplyTrayDesktopIconSettings();
+// Null without a tray window.
+HWND GetTrayDialogOwner();
 // The tray window's host services; null while there is no tray window.
 IHostServices* GetTrayHostServices();
 

@@ -68,6 +68,13 @@ void TipOfLinked(const char* text) {
   if (tray != NULL) tray->SetTrayTip(text);
 }
 void IgnoreWeightChange(int) {}
+// The themes window while it is open, else the tray window.
+HWND DialogOwnerOfLinked() {
+  CTrayWindow* tray = g_linked;
+  if (tray == NULL) return NULL;
+  HWND themes = GetThemesWindowHandle(tray->dlgDKorama);
+  return themes != NULL ? themes : tray->m_hWnd;
+}
 
 HWND FindProgman() { return ::FindWindowA("Progman", NULL); }
 
@@ -120,7 +127,8 @@ CTrayWindow::~CTrayWindow() {
 
 void CTrayWindow::InstallLinks() {
   static CTrayWindowHandlers handlers = {PostToLinked, BusyIconOfLinked, IdleIconOfLinked,
-                                         BalloonOfLinked, ApplyDesktopIconSettings, NULL};
+                                         BalloonOfLinked, ApplyDesktopIconSettings,
+                                         DialogOwnerOfLinked, NULL};
   handlers.hostServices = this;
   g_linked = this;
   SetTrayWindowHandlers(&handlers);
