@@ -98,6 +98,12 @@ BOOL CThemeList::AddImageFromStoredLine(CString& line, int theme) {
   if (separator >= 0) {
     if (line.Left(separator).Find(kExcludedImageFlag) >= 0) image->SetActive(1);
     line = line.Mid(separator + (int)strlen(kStoredLineSeparator));
+    line.Trim();
+  }
+  // Flags and a separator with no name after them are no image.
+  if (line.IsEmpty()) {
+    delete image;
+    return FALSE;
   }
   image->m_sName = line;
   image->m_nWeightOrTheme = theme;
@@ -211,8 +217,12 @@ CString CThemeList::BuildThemeText(int slot) const {
   for (int p = (int)m_aFirstPosition[slot]; p <= (int)m_aLastWithExcluded[slot]; ++p) {
     const CWallpaperEntry* image = ImageAt((int)m_aPositions.GetAt(p));
     if (image == NULL) continue;
+    // A name that holds the separator keeps a flags field (empty when the
+    // image is drawable), so that the load cuts at the right separator.
     if (image->m_nFlag != 0) {
       files += kExcludedImageFlag;
+      files += kStoredLineSeparator;
+    } else if (image->m_sName.Find(kStoredLineSeparator) >= 0) {
       files += kStoredLineSeparator;
     }
     files += image->m_sName;

@@ -94,6 +94,7 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
   AddImage(store, main, "C:\\Pics\\arc.zip\\inner\\two.gif", 1);
   AddImage(store, off, "D:\\page.html");
   AddImage(store, main, "C:\\Pics\\three.bmp");
+  AddImage(store, main, "http://example.com/a:???:b.jpg");
   store.RebuildRotation("", FALSE);
   store.SaveThemes(path.c_str());
   const std::string saved = Read();
@@ -110,12 +111,13 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
       {kEntryTheme, "Main", 60, 1, 3},
       {kEntryImage, "C:\\Pics\\one.jpg", 0, 0, -1},
       {kEntryImage, "C:\\Pics\\three.bmp", 0, 0, -1},
+      {kEntryImage, "http://example.com/a:???:b.jpg", 0, 0, -1},
       {kEntryImage, "C:\\Pics\\arc.zip\\inner\\two.gif", 0, 1, -1},
       {kEntryTheme, "Odd & <chars> \"quoted\"", 40, 1, 0},
-      {kEntryImage, "C:\\A&B\\<x>.jpg", 4, 0, -1},
+      {kEntryImage, "C:\\A&B\\<x>.jpg", 5, 0, -1},
       {kEntryTheme, "Switched off", 0, 0, 1},
-      {kEntryImage, "http://example.com/pic.jpg", 6, 1, -1},
-      {kEntryImage, "D:\\page.html", 6, 0, -1},
+      {kEntryImage, "http://example.com/pic.jpg", 7, 1, -1},
+      {kEntryImage, "D:\\page.html", 7, 0, -1},
   };
   ASSERT_EQ((int)(sizeof(expected) / sizeof(expected[0])), loaded.GetEntryCount());
   for (int i = 0; i < loaded.GetEntryCount(); ++i) {
@@ -157,6 +159,13 @@ TEST_F(ThemesFileTest, StoredImageLines) {
       {"x[B]y:???:a:???:b", TRUE, "a:???:b", 1},  // the first separator ends the flags
       {"", FALSE, "", 0},
       {" \r", FALSE, "", 0},
+      // Damaged lines: flags without a name are no image; blanks after the
+      // separator are not part of the name; an empty flags field keeps a
+      // separator inside the name.
+      {"x:???:", FALSE, "", 0},
+      {"[B]:???: \t", FALSE, "", 0},
+      {"[B]:???:  C:\\Pics\\c.jpg ", TRUE, "C:\\Pics\\c.jpg", 1},
+      {":???:http://e.com/a:???:b.jpg", TRUE, "http://e.com/a:???:b.jpg", 0},
   };
   for (const Case& c : cases) {
     CString line(c.line);
