@@ -1,5 +1,6 @@
 #include "standins/pixport/StbCodecs.h"
 
+#include "standins/pixport/JpegMarkers.h"
 #include "standins/pixport/TgaLayout.h"
 
 #include <string.h>
@@ -32,14 +33,13 @@ const unsigned long long kGifPixelsPerByte = 16384;
 // stb would read them as (it tries JPEG, PNG, BMP and GIF, then TGA). The
 // TGA check is exact: stb fills a cut-off TGA with black.
 bool InputCanDescribe(const uint8_t* data, size_t size) {
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(data, (int)size, &width, &height, &channels)) return false;
-  if (width < 1 || height < 1) return false;
-  const unsigned long long pixels = (unsigned long long)width * height;
   stbi__context context;
   unsigned long long perByte = 0;
   stbi__start_mem(&context, data, (int)size);
   if (stbi__jpeg_test(&context)) {
+    // stb writes the codes of an oversized Huffman table past its tables,
+    // already while it reads the header.
+    if (!HasSoundJpegTables(data, size)) return false;
     perByte = kJpegPixelsPerByte;
   } else if (stbi__png_test(&context)) {
     perByte = kPngPixelsPerByte;
@@ -50,7 +50,10 @@ bool InputCanDescribe(const uint8_t* data, size_t size) {
   } else {
     return IsCompleteTga(data, size);
   }
-  return pixels <= (unsigned long long)size * perByte;
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(data, (int)size, &width, &height, &channels)) return false;
+  if (width < 1 || height < 1) return false;
+  return (unsigned long long)width * height <= (unsigned long long)size * perByte;
 }
 
 }  // namespace
