@@ -68,6 +68,18 @@ class CImageNameSet {
   CMapStringToPtr m_names;
 };
 
+// The value called name as CXmlStore::GetValue reads it (raw), looked for
+// from cursor on first; cursor moves past a value found there.
+BOOL NextStoredValue(const CXmlStore& file, const CString& name, int& cursor, CString& text) {
+  int position = cursor;
+  text = GetTextBetween("<" + name + ">", "</" + name + ">", file.m_body, XMLF_RAW, &position);
+  if (position >= 0) {
+    cursor = position;
+    return TRUE;
+  }
+  return file.GetValue(name, text, "", XMLF_RAW);
+}
+
 }  // namespace
 
 CString ResolveThemesFilePath(const char* path, const char* prefix, const char* fileName) {
@@ -121,10 +133,14 @@ void CThemeList::LoadThemes(const char* path) {
   const CString prefix = m_options.configFilePrefix ? m_options.configFilePrefix() : CString();
   const CString fileName = m_options.themesFileName ? m_options.themesFileName() : CString();
   CXmlStore file(ResolveThemesFilePath(path, prefix, fileName), kThemesFileRoot, TRUE);
+  // Themes stand in the file in their order: each is looked for after the
+  // one before it, and from the start only when it is not found there, so
+  // that the file is read once however many themes it holds.
+  int cursor = 0;
   for (int number = 0;; ++number) {
     CString name, text;
     name.Format("theme%i", number);
-    if (!file.GetValue(name, text, "", XMLF_RAW)) break;
+    if (!NextStoredValue(file, name, cursor, text)) break;
     LoadTheme(text);
   }
   RebuildRotation(CString(), TRUE);
