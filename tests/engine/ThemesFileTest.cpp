@@ -145,6 +145,19 @@ TEST_F(ThemesFileTest, LoadingStopsAtTheFirstMissingThemeNumber) {
   EXPECT_STREQ("one", store.GetEntry(2)->m_sName);
 }
 
+// Themes are looked for after the one before; one that stands earlier in
+// the file is still found.
+TEST_F(ThemesFileTest, ThemesOutOfOrderAreFoundAllTheSame) {
+  Write(FileOf(ThemeElement(1, "one", 1, "\nC:\\1.jpg\n") + ThemeElement(0, "zero", 1, "\n") +
+               ThemeElement(2, "two", 1, "\nC:\\2.jpg\n")));
+  store.LoadThemes(path.c_str());
+  ASSERT_EQ(5, store.GetEntryCount());
+  EXPECT_STREQ("zero", store.GetEntry(0)->m_sName);
+  EXPECT_STREQ("one", store.GetEntry(1)->m_sName);
+  EXPECT_STREQ("C:\\1.jpg", store.GetEntry(2)->m_sName);
+  EXPECT_STREQ("two", store.GetEntry(3)->m_sName);
+}
+
 TEST_F(ThemesFileTest, StoredImageLines) {
   const int theme = AddTheme(store, "T", 1, 0);
   struct Case {
