@@ -77,6 +77,20 @@ void DecodeEntities(CString& text) {
 
 }  // namespace
 
+void AppendEscapedXmlText(std::string& out, const char* text, size_t length) {
+  if (!text) return;
+  const char* run = text;
+  const char* end = text + length;
+  for (const char* p = text; p < end; ++p) {
+    const char* entity = EntityOf(*p, true);
+    if (!entity) continue;
+    out.append(run, (size_t)(p - run));
+    out.append(entity);
+    run = p + 1;
+  }
+  out.append(run, (size_t)(end - run));
+}
+
 void EscapeXmlText(CString& text, int flags) {
   if (flags & (XMLF_CRLF | XMLF_HTML)) text.Replace("\r\n", "\n");
   if (!(flags & XMLF_RAW)) EscapeEntities(text, !(flags & XMLF_KEEP_ANGLES));
