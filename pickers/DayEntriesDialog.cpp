@@ -24,20 +24,7 @@ void CDayEntriesDialog::GetDayState(NMDAYSTATE* request, LRESULT* result) {
   *result = 0;
 }
 
-void CDayEntriesDialog::RefreshDayStates() {
-  int year = 0, month = 0;
-  const int count = m_calendar.GetShownMonths(year, month);
-  if (count <= 0) return;
-  NMDAYSTATE request = {};
-  request.stStart.wYear = (WORD)year;
-  request.stStart.wMonth = (WORD)month;
-  request.stStart.wDay = 1;
-  request.cDayState = count;
-  LRESULT result = 0;
-  GetDayState(&request, &result);
-  m_calendar.SetDayState(count, request.prgDayState);
-  m_calendar.Invalidate(TRUE);
-}
+void CDayEntriesDialog::RefreshDayStates() { m_calendar.RefreshDayStates(); }
 
 BOOL CDayEntriesDialog::OnInitDialog() {
   m_calendar.LoadHolidays("HOLIDAYS.INI");

@@ -13,7 +13,8 @@ BOOL CDoubleClickTracker::IsSecondClick(HWND hwnd, DWORD time, POINT point) {
   return second;
 }
 
-CHolidayCalendarCtrl::CHolidayCalendarCtrl() : m_pProvider(NULL) {
+CHolidayCalendarCtrl::CHolidayCalendarCtrl()
+    : m_pProvider(NULL), m_nStateYear(0), m_nStateMonth(0), m_nStateCount(0), m_bRefreshing(FALSE) {
   memset(&m_lastHovered, 0, sizeof(m_lastHovered));
 }
 
@@ -43,12 +44,38 @@ int CHolidayCalendarCtrl::GetShownMonths(int& firstYear, int& firstMonth) {
   return (last.wYear - first.wYear) * 12 + last.wMonth - first.wMonth + 1;
 }
 
+void CHolidayCalendarCtrl::RefreshDayStates() {
+  int year = 0, month = 0;
+  const int count = GetShownMonths(year, month);
+  if (count <= 0) return;
+  m_bRefreshing = TRUE;
+  NMDAYSTATE request = {};
+  request.nmhdr.hwndFrom = m_hWnd;
+  request.nmhdr.idFrom = (UINT_PTR)GetDlgCtrlID();
+  request.nmhdr.code = MCN_GETDAYSTATE;
+  request.stStart.wYear = (WORD)year;
+  request.stStart.wMonth = (WORD)month;
+  request.stStart.wDay = 1;
+  request.cDayState = count;
+  LRESULT result = 0;
+  OnGetDayState(&request, &result);
+  if (request.prgDayState) SetDayState(count, request.prgDayState);
+  m_nStateYear = year;
+  m_nStateMonth = month;
+  m_nStateCount = count;
+  Invalidate(TRUE);
+  m_bRefreshing = FALSE;
+}
+
 void CHolidayCalendarCtrl::PreSubclassWindow() {
   CMonthCalCtrl::PreSubclassWindow();
   int year = 0, month = 0;
   const int count = GetShownMonths(year, month);
   ComputeDayStates(year, month, count, TRUE);
   if (GetDayStateCount() > 0) SetDayState(GetDayStateCount(), (const MONTHDAYSTATE*)GetDayStates());
+  m_nStateYear = year;
+  m_nStateMonth = month;
+  m_nStateCount = count;
   if (m_tooltip.Create(this)) {
     CRect whole;
     GetClientRect(&whole);
@@ -60,6 +87,9 @@ void CHolidayCalendarCtrl::PreSubclassWindow() {
 
 void CHolidayCalendarCtrl::OnGetDayState(NMDAYSTATE* request, LRESULT* result) {
   *result = 0;
+  m_nStateYear = request->stStart.wYear;
+  m_nStateMonth = request->stStart.wMonth;
+  m_nStateCount = request->cDayState;
   if (m_pProvider) {
     m_pProvider->GetDayState(request, result);
     return;
@@ -151,5 +181,16 @@ LRESULT CHolidayCalendarCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
       }
       break;
   }
-  return CMonthCalCtrl::WindowProc(message, wParam, lParam);
+  const LRESULT answer = CMonthCalCtrl::WindowProc(message, wParam, lParam);
+  // The messages after which the control may show other months.
+  const bool mayScroll = message == WM_SIZE || message == WM_LBUTTONDOWN ||
+                         message == WM_LBUTTONUP || message == WM_KEYDOWN || message == WM_TIMER ||
+                         message == MCM_SETCURSEL || message == MCM_SETRANGE;
+  if (mayScroll && !m_bRefreshing && ::IsWindow(m_hWnd) && (GetStyle() & MCS_DAYSTATE)) {
+    int year = 0, month = 0;
+    const int count = GetShownMonths(year, month);
+    if (count > 0 && (year != m_nStateYear || month != m_nStateMonth || count != m_nStateCount))
+      RefreshDayStates();
+  }
+  return answer;
 }

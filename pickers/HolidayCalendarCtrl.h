@@ -47,6 +47,12 @@ class CHolidayCalendarCtrl : public CMonthCalCtrl, public CHolidayCalendar {
   virtual void OnGetDayState(NMDAYSTATE* request, LRESULT* result);
   // The months shown, partly shown ones included: first and count.
   int GetShownMonths(int& firstYear, int& firstMonth);
+  // Answers a day-state request for the months shown now and hands the
+  // masks to the control. The control asks by itself only when the user
+  // scrolls; Wine's control also forgets the masks when it is resized or
+  // scrolled to a selection set from outside, so the control also does this
+  // itself whenever the months shown have changed.
+  void RefreshDayStates();
 
   BOOL PreTranslateMessage(MSG* msg) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -61,6 +67,8 @@ class CHolidayCalendarCtrl : public CMonthCalCtrl, public CHolidayCalendar {
   CToolTipCtrl m_tooltip;
   SYSTEMTIME m_lastHovered;
   CDoubleClickTracker m_clicks;
+  int m_nStateYear, m_nStateMonth, m_nStateCount;  // range of the masks set last
+  BOOL m_bRefreshing;
 };
 
 #endif  // PICKERS_HOLIDAYCALENDARCTRL_H
