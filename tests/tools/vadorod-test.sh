@@ -27,7 +27,7 @@ OUT="$WORK/out"
 # One idle call keeps each desktop (one per screen size) running, so that
 # each call does not wait for a desktop to start.
 for size in 1024x768 320x240; do
-  wine explorer "/desktop=$DESKTOP$size,$size" "$EXE" --linger 280000 >/dev/null 2>&1 </dev/null &
+  wine explorer "/desktop=$DESKTOP$size,$size" "$EXE" --linger 590000 >/dev/null 2>&1 </dev/null &
   LINGER+=($!)
 done
 sleep 2
@@ -111,13 +111,6 @@ xdo mousemove $((x + 12)) $((y + h - 14)) click --repeat 2 --delay 80 1
 finish
 check "a double-click on the dialog takes the selection" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
 
-start 320x240 GetDate
-focus_dialog
-xdo key Escape
-finish
-read -r x y w h <<<"$(value dialog)"
-check "on a 320x240 screen the dialog starts at x 0" "$x" "0"
-check "and is one pixel narrower than the screen" "$w" "319"
 
 echo "== holidays"
 printf '[FixedHolidays]\r\n1225=Christmas\r\n[MovableHolidays]\r\nA=Advent 1\r\n' >"$INI"
@@ -136,12 +129,17 @@ finish
 grep -q '^tooltip: \[Advent 1\]' "$OUT.txt" && echo "ok: 28 November shows Advent 1" || fail "no Advent 1 tooltip"
 grep -q '^tooltip: \[Christmas\]' "$OUT.txt" && echo "ok: 25 December shows Christmas" || fail "no Christmas tooltip"
 
+# A megabyte of garbage as the INI, on a screen smaller than two by two
+# months.
 head -c 1048576 /dev/urandom >"$INI"
-start 1024x768 GetDate --select 2004-03-05
+start 320x240 GetDate --select 2004-03-05
 focus_dialog
 xdo key Return
 finish
 check "a garbage INI still opens the calendar" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
+read -r x y w h <<<"$(value dialog)"
+check "on a 320x240 screen the dialog starts at x 0" "$x" "0"
+check "and is one pixel narrower than the screen" "$w" "319"
 rm -f "$INI"
 
 echo "== notes editor"
