@@ -4,12 +4,12 @@
 // real function replaces that file (same declaration) and drops it from
 // engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
 // DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
-// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp).
+// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
+// DestroySnapshotClient (HtmlSnapshot.cpp).
 //
 //   TemplateListSeam.cpp   LoadTemplateList        template host
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
-//   HtmlRendererSeam.cpp   DestroySnapshotClient   off-screen HTML renderer
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H
 

@@ -38,3 +38,8 @@ void ApplyTrayDesktopIconSettings() {
   const CTrayWindowHandlers* tray = g_tray.load();
   if (tray && tray->applyDesktopIconSettings) tray->applyDesktopIconSettings();
 }
+
+HWND GetTrayDialogOwner() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->dialogOwner ? tray->dialogOwner() : NULL;
+}

@@ -31,6 +31,9 @@ struct CTrayWindowHandlers {
   void (*showBalloon)(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
   // Applies the desktop icon options again (label colours, hidden icons).
   void (*applyDesktopIconSettings)();
+  // The window that owns the engine's questions and shell operations: the
+  // themes window while it is open, else the tray window.
+  HWND (*dialogOwner)();
 };
 
 // Installs handlers (null: no tray window) and returns those replaced.
@@ -43,6 +46,8 @@ void ShowTrayBusyIcon(int iconId);
 void ShowTrayIdleIcon(HBITMAP wallpaper);
 void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
 void ApplyTrayDesktopIconSettings();
+// Null without a tray window.
+HWND GetTrayDialogOwner();
 
 #endif  // _WIN32
 

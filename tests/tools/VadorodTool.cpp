@@ -4,8 +4,8 @@
 //   dk_vadorod.exe EXPORT [file] [--select Y-M-D] [--find Y-M-D]... [--lock]
 //   dk_vadorod.exe --linger MILLISECONDS
 //
-// The library is loaded by its full path from the "Template" folder of the
-// build (beside this program or up to two folders above it). GetDate is
+// The library is loaded by its full path from the "Template" folder beside
+// this program, as the program loads it. GetDate is
 // called with two 1024-byte buffers and prints "[date] [text] result";
 // Show4Months and the editors print "[] [] result". A helper thread watches
 // the dialog: once it shows it prints "dialog: x y width height", "months:
@@ -233,19 +233,14 @@ DWORD WINAPI Watch(LPVOID param) {
   return 0;
 }
 
-// The library in the "Template" folder of the build.
+// The library in the "Template" folder beside this program.
 std::string FindLibrary() {
   char path[MAX_PATH] = "";
   GetModuleFileNameA(NULL, path, MAX_PATH);
   std::string folder(path);
-  for (int up = 0; up < 3; ++up) {
-    const size_t slash = folder.find_last_of('\\');
-    if (slash == std::string::npos) break;
-    folder = folder.substr(0, slash);
-    const std::string candidate = folder + "\\Template\\Vadorod.dll";
-    if (GetFileAttributesA(candidate.c_str()) != INVALID_FILE_ATTRIBUTES) return candidate;
-  }
-  return "";
+  const size_t slash = folder.find_last_of('\\');
+  if (slash == std::string::npos) return "";
+  return folder.substr(0, slash) + "\\Template\\Vadorod.dll";
 }
 
 }  // namespace
