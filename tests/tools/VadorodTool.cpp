@@ -2,7 +2,7 @@
 // program's zone actions do, for tests driven from outside.
 //
 //   dk_vadorod.exe EXPORT [file] [--select Y-M-D] [--find Y-M-D]... [--lock]
-//   dk_vadorod.exe --linger MILLISECONDS
+//   dk_vadorod.exe --linger FILE
 //
 // The library is loaded by its full path from the "Template" folder beside
 // this program, as the program loads it. GetDate is
@@ -252,9 +252,11 @@ int main(int argc, char** argv) {
   }
   const std::string name = argv[1];
   // Keeps a test's Wine desktop alive between calls, so that each call
-  // does not wait for the desktop to start again.
+  // does not wait for the desktop to start again: runs while the file
+  // exists, ten minutes at most.
   if (name == "--linger" && argc > 2) {
-    Sleep((DWORD)atoi(argv[2]));
+    for (int i = 0; i < 6000 && GetFileAttributesA(argv[2]) != INVALID_FILE_ATTRIBUTES; ++i)
+      Sleep(100);
     return 0;
   }
   std::string file;

@@ -11,7 +11,8 @@ WINDIR_UNIX=$(winepath -u 'C:\windows' 2>/dev/null | tr -d '\r')
 INI="$WINDIR_UNIX/HOLIDAYS.INI"
 LINGER=()
 cleanup() {
-  rm -f "$INI"
+  rm -f "$INI" "$WORK/linger"
+  sleep 0.5
   for pid in "${LINGER[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -22,12 +23,15 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
 winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-DESKTOP=dkvadorod
+# Desktops of this run only: one left over from another run may hold
+# windows of an X display that is gone.
+DESKTOP=dkvadorod$$
 OUT="$WORK/out"
 # One idle call keeps each desktop (one per screen size) running, so that
 # each call does not wait for a desktop to start.
+touch "$WORK/linger"
 for size in 1024x768 320x240; do
-  wine explorer "/desktop=$DESKTOP$size,$size" "$EXE" --linger 590000 >/dev/null 2>&1 </dev/null &
+  wine explorer "/desktop=$DESKTOP$size,$size" "$EXE" --linger "$(winpath "$WORK/linger")" >/dev/null 2>&1 </dev/null &
   LINGER+=($!)
 done
 sleep 2
