@@ -4,9 +4,9 @@
 // real function replaces that file (same declaration) and drops it from
 // engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
 // DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
-// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp).
+// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
+// LoadTemplateList (TemplateHost.cpp).
 //
-//   TemplateListSeam.cpp   LoadTemplateList        template host
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
 //   HtmlRendererSeam.cpp   DestroySnapshotClient   off-screen HTML renderer
@@ -19,10 +19,6 @@ class CAppSettings;
 class CThemeList;
 class CSnapshotClient;
 class IImageSource;
-
-// Fills the template lists of objSettings from folder (the program folder +
-// "Template\" when empty).
-void LoadTemplateList(CString folder);
 
 // Loads the saved desktop notes of folder (ending with a backslash) into
 // the note array of objSettings, and the note skins.

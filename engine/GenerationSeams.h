@@ -6,10 +6,6 @@
 //
 //   HtmlSnapshotSeam.cpp    CreateSnapshotClient, SnapshotNavigateAndWait,
 //                           SnapshotCopy                 off-screen HTML renderer
-//   TemplateLayersSeam.cpp  ComposeTemplateLayers, ReadTemplateText
-//                                                        template host and layers
-//   TemplatePageSeam.cpp    BuildTemplatePage, GetDesktopPageTemplates
-//                                                        template page
 //   TemplateMacrosSeam.cpp  ExpandBasicMacros, ExpandTemplateMacros,
 //                           FinishTemplateText, ApplyDesktopPageTags
 //                                                        macro language
@@ -18,6 +14,11 @@
 #define ENGINE_GENERATIONSEAMS_H
 
 #include "classlib/Core.h"
+
+// Provided for real: the template host and layers, the template page.
+#include "engine/TemplateHost.h"
+#include "engine/TemplateLayers.h"
+#include "engine/TemplatePage.h"
 
 #ifdef _WIN32
 
@@ -35,21 +36,6 @@ int SnapshotNavigateAndWait(CSnapshotClient* client, const char* page, unsigned 
 // Replaces *out by a copy of the snapshot at width x height; 0 when there
 // is none.
 int SnapshotCopy(CSnapshotClient* client, HBITMAP* out, int width, int height);
-
-// The whole layer sequence of the active templates on a wallpaper bitmap;
-// always 1.
-int ComposeTemplateLayers(HBITMAP* bitmap, int fillKind);
-// The text of a template or clock page (its per-user configuration first,
-// then the file); 1 when the text is not empty.
-int ReadTemplateText(CString path, CString* text);
-
-// Renders the page templates over the plain wallpaper into the request's
-// result: 1 when no page template is active, non-zero when the page was
-// placed, 0 when it could not be made.
-int BuildTemplatePage(CRenderRequest& request);
-// The expanded text of the Active Desktop templates; 0 no desktop page
-// needed, 1 needed, 2 needed and the wallpaper picture itself not wanted.
-int GetDesktopPageTemplates(CString& text);
 
 // The macro language on a template text.
 void ExpandBasicMacros(CString& text, int lateOnly);

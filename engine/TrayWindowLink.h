@@ -10,12 +10,15 @@
 
 #ifdef _WIN32
 
+class IHostServices;
+
 // Private messages and commands of the tray window that the engine sends.
 enum {
   WM_DK_ACTIVEDESKTOP_CHANGED = WM_USER + 7,  // a new wallpaper was set
   ID_CHANGE_WALLPAPER = 32834,
   ID_EXCHANGE_WALLPAPER = 32949,
-  ID_HIDE_SHOW_ICONS = 32965
+  ID_HIDE_SHOW_ICONS = 32965,
+  ID_REFRESH_TEMPLATES = 1025  // to the themes window: template list reloaded
 };
 
 struct CTrayWindowHandlers {
@@ -31,6 +34,16 @@ struct CTrayWindowHandlers {
   void (*showBalloon)(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
   // Applies the desktop icon options again (label colours, hidden icons).
   void (*applyDesktopIconSettings)();
+  // The tray window's host services for renderers and extension libraries.
+  IHostServices* (*hostServices)();
+  // Sets the change request of the next change job (1 next, -1 previous,
+  // 0 random, -2 current picture, -3 regenerate).
+  void (*setChangeRequest)(int request);
+  // The tray window itself, and the open themes window (null when closed).
+  HWND (*window)();
+  HWND (*themesWindow)();
+  // The desktop hint tooltip with text.
+  void (*showDesktopHint)(const char* text);
 };
 
 // Installs handlers (null: no tray window) and returns those replaced.
@@ -43,6 +56,13 @@ void ShowTrayBusyIcon(int iconId);
 void ShowTrayIdleIcon(HBITMAP wallpaper);
 void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
 void ApplyTrayDesktopIconSettings();
+// Null while there is no tray window (or it offers no host services).
+IHostServices* GetTrayHostServices();
+void SetTrayChangeRequest(int request);
+HWND GetTrayWindowHandle();
+// Posts to the open themes window; FALSE when none is open.
+BOOL PostToThemesWindow(UINT message, WPARAM wParam, LPARAM lParam);
+void ShowTrayDesktopHint(const char* text);
 
 #endif  // _WIN32
 
