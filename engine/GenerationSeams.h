@@ -6,18 +6,17 @@
 //
 //   HtmlSnapshotSeam.cpp    CreateSnapshotClient, SnapshotNavigateAndWait,
 //                           SnapshotCopy                 off-screen HTML renderer
-//   TemplateMacrosSeam.cpp  ExpandBasicMacros, ExpandTemplateMacros,
-//                           FinishTemplateText, ApplyDesktopPageTags
-//                                                        macro language
 //   DesktopWindowsSeam.cpp  FindDesktopListView          desktop windows
 #ifndef ENGINE_GENERATIONSEAMS_H
 #define ENGINE_GENERATIONSEAMS_H
 
 #include "classlib/Core.h"
 
-// Provided for real: the template host and layers, the template page.
+// Provided for real: the template host and layers, the template page and
+// the macro language.
 #include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"
+#include "engine/TemplateMacros.h"
 #include "engine/TemplatePage.h"
 
 #ifdef _WIN32
@@ -36,14 +35,6 @@ int SnapshotNavigateAndWait(CSnapshotClient* client, const char* page, unsigned 
 // Replaces *out by a copy of the snapshot at width x height; 0 when there
 // is none.
 int SnapshotCopy(CSnapshotClient* client, HBITMAP* out, int width, int height);
-
-// The macro language on a template text.
-void ExpandBasicMacros(CString& text, int lateOnly);
-void ExpandTemplateMacros(CString& text, const CRenderRequest* request);
-void FinishTemplateText(CString& text, int keepSpecial);
-// The desktop page's own tags; background receives the page's background
-// image (featured unless a template names another).
-void ApplyDesktopPageTags(CString& text, CString featured, CString& background);
 
 // The desktop's icon list view, or null.
 HWND FindDesktopListView();
