@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "engine/MacroEnvironment.h"
 #include "support/FileOps.h"
 #include "support/FileScanner.h"
@@ -59,14 +61,30 @@ class CExpansionScope {
 
 const char kTag[] = "$=<";
 
+// The position of what in text at or after from, or -1. A search by the
+// first byte and a compare, so long texts with many hits stay linear.
+int FindFrom(const char* text, int length, const char* what, int whatLength, int from) {
+  if (whatLength <= 0 || from < 0) return -1;
+  const char first = what[0];
+  for (int at = from; at + whatLength <= length;) {
+    const void* hit = memchr(text + at, first, (size_t)(length - whatLength + 1 - at));
+    if (hit == NULL) return -1;
+    at = (int)(static_cast<const char*>(hit) - text);
+    if (memcmp(text + at, what, (size_t)whatLength) == 0) return at;
+    ++at;
+  }
+  return -1;
+}
+
+int FindFrom(const CString& text, const CString& what, int from) {
+  return FindFrom(text, text.GetLength(), what, what.GetLength(), from);
+}
+
 int Occurrences(const CString& text, const CString& what, int from = 0) {
-  if (what.IsEmpty() || from > text.GetLength()) return 0;
   int count = 0;
-  const char* at = (const char*)text + from;
-  const int length = what.GetLength();
-  while ((at = strstr(at, what)) != NULL) {
+  for (int at = FindFrom(text, what, from); at >= 0;
+       at = FindFrom(text, what, at + what.GetLength())) {
     ++count;
-    at += length;
   }
   return count;
 }
@@ -85,13 +103,18 @@ void ReplaceEverywhere(CString& text, const CString& what, const CString& with, 
     x.stopped = true;
     return;
   }
-  if (from <= 0) {
-    text.Replace(what, with);
-  } else {
-    CString tail = text.Mid(from);
-    tail.Replace(what, with);
-    text = text.Left(from) + tail;
+  std::string out;
+  out.reserve((size_t)grown);
+  const char* source = text;
+  int position = 0;
+  for (int at = FindFrom(text, what, from); at >= 0;
+       at = FindFrom(text, what, at + what.GetLength())) {
+    out.append(source + position, (size_t)(at - position));
+    out.append((const char*)with, (size_t)with.GetLength());
+    position = at + what.GetLength();
   }
+  out.append(source + position, (size_t)(text.GetLength() - position));
+  text = out.c_str();
   x.replacements += count;
 }
 
@@ -763,36 +786,46 @@ BOOL IsSpecialTag(const char* tag) {
 // everywhere without a trace; from then on removed tags leave a comment.
 // When time runs out only the part already cleaned is kept.
 void RemoveTags(CString& text, int keepSpecial, CExpansion& x) {
-  CString out;
+  const char* source = text;
+  const int length = text.GetLength();
+  std::string out;
+  out.reserve((size_t)length);
   CMapStringToPtr removedQuietly;
   BOOL debug = FALSE;
+  // Removed tags are remembered only while a "DEBUG:TRUE" may follow.
+  const BOOL debugLater = FindFrom(source, length, "$=<DEBUG:TRUE>", 14, 0) >= 0;
   int position = 0, scanned = 0;
   for (;;) {
-    const int start = text.Find(kTag, position);
-    const int end = start < 0 ? -1 : text.Find('>', start + 3);
-    if (end < 0) {
-      out += text.Mid(position);
+    const int start = FindFrom(source, length, kTag, 3, position);
+    const void* close = start < 0 ? NULL : memchr(source + start + 3, '>', (size_t)(length - start - 3));
+    if (close == NULL) {
+      out.append(source + position, (size_t)(length - position));
       break;
     }
-    out += text.Mid(position, start - position);
-    const CString tag = text.Mid(start + 3, end - start - 3);
+    const int end = (int)(static_cast<const char*>(close) - source);
+    out.append(source + position, (size_t)(start - position));
     position = end + 1;
-    if (keepSpecial && IsSpecialTag(tag)) {
-      out += text.Mid(start, end + 1 - start);
+    if (keepSpecial && IsSpecialTag(source + start + 3)) {
+      out.append(source + start, (size_t)(end + 1 - start));
+    } else if (!debugLater && !debug) {
+      // No "DEBUG:TRUE" follows: the tag just goes.
     } else {
+      const CString tag = text.Mid(start + 3, end - start - 3);
       if (tag == "DEBUG:TRUE") debug = TRUE;
       void* seen = NULL;
       if (!debug) {
         removedQuietly.SetAt(tag, NULL);
       } else if (!removedQuietly.Lookup(tag, seen)) {
-        out += "<!-- Skipped '" + tag + "' -->";
+        out += "<!-- Skipped '";
+        out += (const char*)tag;
+        out += "' -->";
       }
     }
     if ((++scanned & 255) == 0 && x.env.TickCount() - x.start > (DWORD)kMacroMaxMilliseconds) {
       break;
     }
   }
-  text = out;
+  text = out.c_str();
 }
 
 void Finish(CString& text, int keepSpecial, CExpansion& x) {

@@ -1,5 +1,6 @@
 // The fuzz entry point of the macro language: the input is expanded in
-// full, finished both ways and run through the desktop page tags, with the
+// full, finished (keeping the special tags or not, by its first byte) and
+// run through the desktop page tags, with the
 // scripted environment and a fixture "Template" folder. An output past the
 // text budget counts as a failure.
 #include "tests/engine/MacroFuzzTarget.h"
@@ -22,13 +23,10 @@ void RunMacroFuzzInput(const uint8_t* data, size_t size, const std::string& temp
   const std::string input(reinterpret_cast<const char*>(data), size);
   CString text(input.c_str());
   ExpandTemplateMacrosFor(text, NULL);
-  CString kept = text;
-  FinishTemplateText(text, 0);
-  FinishTemplateText(kept, 1);
+  FinishTemplateText(text, size > 0 && (data[0] & 1) ? 1 : 0);
   CString page(input.c_str()), background;
   ApplyDesktopPageTags(page, "featured.bmp", background);
-  if (text.GetLength() > kMacroMaxTextBytes || kept.GetLength() > kMacroMaxTextBytes ||
-      page.GetLength() > kMacroMaxTextBytes) {
+  if (text.GetLength() > kMacroMaxTextBytes || page.GetLength() > kMacroMaxTextBytes) {
     abort();
   }
 }
