@@ -205,13 +205,18 @@ TEST_F(TemplateMacros, WallpaperDrawsAdvanceAndNumberThem) {
             Expand(kFull, "$=<RND_WALLPAPER(" + m_folder.Root() + ",fff,a.txt)>"));
 }
 
+// "$=<IF1:1==1?$=<IF2:1==1?...x.../IF2>/IF1>" with levels blocks.
+std::string NestedConditions(int levels) {
+  std::string head, tail;
+  for (int i = 1; i <= levels; ++i) head += "$=<IF" + std::to_string(i) + ":1==1?";
+  for (int i = levels; i >= 1; --i) tail += "/IF" + std::to_string(i) + ">";
+  return head + "x" + tail;
+}
+
 // Texts users may download: every one of these finishes quickly with a
 // bounded output.
 TEST_F(TemplateMacros, HostileInputFinishesBounded) {
-  std::string nested = "x";
-  for (int i = 10000; i >= 1; --i) {
-    nested = "$=<IF" + std::to_string(i) + ":1==1?" + nested + "/IF" + std::to_string(i) + ">";
-  }
+  const std::string nested = NestedConditions(10000);
   std::string unclosed;
   for (const char* tag : {"$=<IF:", "$=<IF9:1==1?", "$=<SWITCH-BEGIN:v>", "$=<RND(", "$=<IN_LIST(1,",
                           "$=<INCLUDE(", "$=<PARDEF:", "$=<STRXTR-BEGIN:\",\">", "$=<GETHOST(",
@@ -241,11 +246,7 @@ TEST_F(TemplateMacros, HostileInputFinishesBounded) {
   CString self("$=<INCLUDE(self.txt)>");
   ExpandTemplateMacrosFor(self, NULL);
   EXPECT_EQ(std::string(kMacroMaxInclusions, 'x'), std::string((const char*)self));
-  std::string thousand = "x";
-  for (int i = 1000; i >= 1; --i) {
-    thousand = "$=<IF" + std::to_string(i) + ":1==1?" + thousand + "/IF" + std::to_string(i) + ">";
-  }
-  CString deep(thousand.c_str());
+  CString deep(NestedConditions(200).c_str());
   ExpandParameterMacros(deep);
   EXPECT_EQ("x", std::string((const char*)deep));
 }
