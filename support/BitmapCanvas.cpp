@@ -3,32 +3,50 @@
 #include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"
 #include "support/SystemInfo.h"
+#include "support/SystemLibrary.h"
 
 namespace {
 
 typedef BOOL(WINAPI* AlphaBlendFn)(HDC, int, int, int, int, HDC, int, int, int, int,
                                    BLENDFUNCTION);
+typedef BOOL(WINAPI* TransparentBltFn)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
 
-// Msimg32 is loaded on the first blend that needs it and freed at exit.
+// Msimg32, shared by the blend and the transparent copy: loaded from the
+// system folder on the first call that needs it (tried once) and freed when
+// the module that holds this code unloads.
 class CMsimg32Holder {
  public:
-  CMsimg32Holder() : m_module(LoadLibraryA("Msimg32.dll")), m_alphaBlend(NULL) {
-    if (m_module != NULL)
-      m_alphaBlend = (AlphaBlendFn)(void*)GetProcAddress(m_module, "AlphaBlend");
-  }
+  CMsimg32Holder() : m_tried(FALSE), m_module(NULL) {}
   ~CMsimg32Holder() {
     if (m_module != NULL) FreeLibrary(m_module);
   }
-  AlphaBlendFn AlphaBlend() const { return m_alphaBlend; }
+  FARPROC Entry(const char* name) {
+    if (!m_tried) {
+      m_tried = TRUE;
+      m_module = LoadSystemLibrary("Msimg32.dll");
+    }
+    return m_module != NULL ? GetProcAddress(m_module, name) : NULL;
+  }
 
  private:
+  BOOL m_tried;
   HMODULE m_module;
-  AlphaBlendFn m_alphaBlend;
 };
 
 CMsimg32Holder& Msimg32() {
   static CMsimg32Holder holder;
   return holder;
+}
+
+// The copy made when no blend or transparent copy could be done: stretched
+// when the sizes differ.
+void PlainCopy(HDC dest, int x, int y, int width, int height, HDC source, int sourceX,
+               int sourceY, int sourceWidth, int sourceHeight) {
+  if (width == sourceWidth && height == sourceHeight)
+    BitBlt(dest, x, y, width, height, source, sourceX, sourceY, SRCCOPY);
+  else
+    StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
+               SRCCOPY);
 }
 
 BYTE MixChannel(int source, int dest, int alpha) {
@@ -77,19 +95,71 @@ BOOL WINAPI AlphaBlendCompat(HDC dest, int x, int y, int width, int height, HDC 
       BlendConstantAlphaByPixel(dest, x, y, width, height, source, sourceX, sourceY, alpha);
       return 1;
     }
-    AlphaBlendFn alphaBlend = Msimg32().AlphaBlend();
+    AlphaBlendFn alphaBlend = (AlphaBlendFn)(void*)Msimg32().Entry("AlphaBlend");
     if (alphaBlend != NULL)
       blended = alphaBlend(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
                            sourceHeight, blend);
   }
-  if (!blended) {
-    if (width == sourceWidth && height == sourceHeight)
-      BitBlt(dest, x, y, width, height, source, sourceX, sourceY, SRCCOPY);
-    else
-      StretchBlt(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
-                 SRCCOPY);
-  }
+  if (!blended) PlainCopy(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                         sourceHeight);
   return 1;
+}
+
+BOOL WINAPI TransparentBltCompat(HDC dest, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, COLORREF key) {
+  return TransparentBltCompat(dest, x, y, width, height, source, sourceX, sourceY, width, height,
+                              key);
+}
+
+BOOL WINAPI TransparentBltCompat(HDC dest, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                                 COLORREF key) {
+  if (IsWindows9x()) {
+    // The source bitmap is taken out of its context for the mask copy.
+    HBITMAP placeholder = CreateBitmap(1, 1, 1, 1, NULL);
+    HBITMAP sourceBitmap = (HBITMAP)SelectObject(source, placeholder);
+    MaskTransparentBlt(dest, x, y, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                       sourceBitmap, key);
+    SelectObject(source, sourceBitmap);
+    DeleteObject(placeholder);
+    return 1;
+  }
+  TransparentBltFn transparentBlt = (TransparentBltFn)(void*)Msimg32().Entry("TransparentBlt");
+  if (transparentBlt != NULL) {
+    BOOL result = transparentBlt(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth,
+                                 sourceHeight, key);
+    if (result) return result;
+  }
+  PlainCopy(dest, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight);
+  return 1;
+}
+
+void MaskTransparentBlt(HDC dest, int x, int y, int width, int height, int sourceX, int sourceY,
+                        int sourceWidth, int sourceHeight, HBITMAP source, COLORREF key) {
+  (void)width;
+  (void)height;
+  if (dest == NULL || source == NULL) return;
+  const SIZE size = GetBitmapHandleSize(source);
+  const COLORREF oldBack = SetBkColor(dest, RGB(255, 255, 255));
+  const COLORREF oldText = SetTextColor(dest, RGB(0, 0, 0));
+  HDC imageDC = CreateCompatibleDC(dest);
+  HDC maskDC = CreateCompatibleDC(dest);
+  HBITMAP mask = CreateBitmap(size.cx, size.cy, 1, 1, NULL);
+  HGDIOBJ oldImage = SelectObject(imageDC, source);
+  HGDIOBJ oldMask = SelectObject(maskDC, mask);
+  // White in the mask where the source has the key colour.
+  SetBkColor(imageDC, key);
+  BitBlt(maskDC, 0, 0, size.cx, size.cy, imageDC, 0, 0, SRCCOPY);
+  BitBlt(dest, x, y, sourceWidth, sourceHeight, imageDC, sourceX, sourceY, SRCINVERT);
+  BitBlt(dest, x, y, sourceWidth, sourceHeight, maskDC, sourceX, sourceY, SRCAND);
+  BitBlt(dest, x, y, sourceWidth, sourceHeight, imageDC, sourceX, sourceY, SRCINVERT);
+  SelectObject(imageDC, oldImage);
+  SelectObject(maskDC, oldMask);
+  SetBkColor(dest, oldBack);
+  SetTextColor(dest, oldText);
+  DeleteObject(mask);
+  DeleteDC(imageDC);
+  DeleteDC(maskDC);
 }
 
 int FillCanvas(HBITMAP* bitmap, int width, int height, int kind) {

@@ -20,7 +20,7 @@ enum CanvasFillKind {
 // Same arguments as the system's AlphaBlend; only the source constant
 // alpha of blend is honoured. Alpha 255 copies. On Windows 9x every pixel
 // is mixed in software; elsewhere Msimg32's AlphaBlend (loaded on first
-// need) blends. When no blending could be done the source is copied
+// need, from the system folder) blends. When no blending could be done the source is copied
 // (stretched when the sizes differ). Returns 1.
 BOOL WINAPI AlphaBlendCompat(HDC dest, int x, int y, int width, int height, HDC source,
                              int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -31,6 +31,23 @@ BOOL WINAPI AlphaBlendCompat(HDC dest, int x, int y, int width, int height, HDC 
 // 256.
 void BlendConstantAlphaByPixel(HDC dest, int x, int y, int width, int height, HDC source,
                                int sourceX, int sourceY, int alpha);
+
+// Copies the source rectangle onto the destination leaving out the source
+// pixels of the key colour (same sizes in the first form). On Windows 9x
+// through MaskTransparentBlt (never stretched), elsewhere through
+// Msimg32's TransparentBlt; a plain copy when neither can be done. Returns
+// TransparentBlt's non-zero result, else 1.
+BOOL WINAPI TransparentBltCompat(HDC dest, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, COLORREF key);
+BOOL WINAPI TransparentBltCompat(HDC dest, int x, int y, int width, int height, HDC source,
+                                 int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                                 COLORREF key);
+
+// The three-operation mask copy of the source bitmap (not selected into
+// any context) at sourceWidth x sourceHeight: where the source has the key
+// colour the destination keeps its pixel. width and height are not used.
+void MaskTransparentBlt(HDC dest, int x, int y, int width, int height, int sourceX, int sourceY,
+                        int sourceWidth, int sourceHeight, HBITMAP source, COLORREF key);
 
 // Replaces the bitmap in *bitmap by a new canvas of width x height made
 // from it (a CanvasFillKind; other values stretch) and deletes the old

@@ -1,35 +1,42 @@
-// IHostServices: the one interface through which the template renderer and
-// the template extension libraries call back into the program. The tray
-// window implements it; a library gets its pointer (or null while there is
-// no tray window) as an argument of the call the program makes.
+// IHostServices: the services the program offers the libraries it loads
+// (the template renderer, template extension libraries): a picture of the
+// collection, an active desktop zone, a tray balloon and a picture of the
+// collection drawn at a given size. The tray window implements it.
 //
-// The slot order of the table is binding: libraries built on their own call
-// the operations by position. No data members, no virtual destructor.
+// Separately built libraries call it by slot position: the four operations
+// stay in this order, and there is no virtual destructor (nobody deletes
+// the host through this interface).
+#include "classlib/Core.h"
+
 #ifndef SUPPORT_HOSTSERVICES_H
 #define SUPPORT_HOSTSERVICES_H
 
-#include "classlib/Core.h"
-
-#ifdef _WIN32
+#ifndef _WIN32
+// The handle type of the last operation, so that the pixel code and its
+// fakes also build natively.
+struct HBITMAP__;
+typedef HBITMAP__* HBITMAP;
+#endif
 
 class IHostServices {
  public:
-  // Slot 0: the path of the next picture the program chooses (1 next,
-  // -1 previous, 0 random); empty when there is none. Advances the rotation.
+  // The path (or archive member path) of the picture the collection's
+  // chooser gives for direction (1 next, -1 previous, 0 random); empty when
+  // there is none.
   virtual CString GetPicturePath(int direction) = 0;
-  // Slot 1: registers an active zone (wallpaper coordinates) with its action
-  // text; both are copied. Null arguments do nothing. Always 1.
+  // Registers the active zone rectangle (wallpaper coordinates) with its
+  // action text; both are copied. Null arguments add nothing. Returns 1.
   virtual int AddZone(const RECT* rectangle, const char* action) = 0;
-  // Slot 2: a balloon on the program's tray icon. Always 1.
+  // A balloon on the tray icon for 9000 ms. Returns 1.
   virtual int ShowBalloon(const char* text, const char* title) = 0;
-  // Slot 3: draws picture entry index at width x height into a new bitmap
-  // stored through result (the caller deletes it); with withTemplates the
-  // templates are drawn too. Always 1; result is left alone when the entry
-  // is no picture.
+  // Draws the collection's entry (with the templates when asked) into a new
+  // bitmap of width x height stored in *result, which the caller deletes;
+  // *result is left alone when the entry is no picture. Returns 1.
   virtual int DrawPicture(int entryIndex, HBITMAP* result, int width, int height,
                           int withTemplates) = 0;
-};
 
-#endif  // _WIN32
+ protected:
+  ~IHostServices() {}
+};
 
 #endif  // SUPPORT_HOSTSERVICES_H

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "support/SystemLibrary.h"
 #include "support/WholeFileWrite.h"
 
 namespace {
@@ -31,7 +32,7 @@ LONGLONG ParseLength(const char* text) {
 }  // namespace
 
 CHttpClient::CHttpClient()
-    : m_module(LoadLibraryA("wininet.dll")),
+    : m_module(LoadSystemLibrary("wininet.dll")),
       m_httpQueryInfo(Bind<HttpQueryInfoFn>(m_module, "HttpQueryInfoA")),
       m_internetOpen(Bind<InternetOpenFn>(m_module, "InternetOpenA")),
       m_internetOpenUrl(Bind<InternetOpenUrlFn>(m_module, "InternetOpenUrlA")),

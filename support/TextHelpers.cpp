@@ -138,17 +138,30 @@ int NextRandom() {
   return StepLocked(random);
 }
 
-int RandomInRange(int a, int b) {
+int RandomRaw() {
   RandomState& random = Random();
-  int r;
-  {
-    CSingleLock hold(&random.lock, TRUE);
-    if (!random.seeded) {
-      random.state = (DWORD)time(NULL) - 7u * CurrentThreadNumber();
-      random.seeded = true;
-    }
-    r = StepLocked(random);
+  CSingleLock hold(&random.lock, TRUE);
+  if (!random.seeded) {
+    random.state = (DWORD)time(NULL) - 7u * CurrentThreadNumber();
+    random.seeded = true;
   }
+  return StepLocked(random);
+}
+
+double RandomDouble(double a, double b) {
+  const int r = RandomRaw();
+  return a + r * (b - a) / 32767.0;
+}
+
+void SeedRandomForTests(DWORD seed) {
+  RandomState& random = Random();
+  CSingleLock hold(&random.lock, TRUE);
+  random.state = seed;
+  random.seeded = true;
+}
+
+int RandomInRange(int a, int b) {
+  const int r = RandomRaw();
   const double span = (double)b - (double)a + 1.0;
   return (int)((double)a + floor(span * r / 32768.0));
 }

@@ -13,6 +13,14 @@
 
 // One step of the generator, without seeding.
 int NextRandom();
+// The next output 0..32767; seeds the generator from the clock and the
+// thread on the first draw.
+int RandomRaw();
+// a + r * (b - a) / 32767 for the next output r: a..b, both ends included.
+double RandomDouble(double a, double b);
+// Sets the generator's state (and marks it seeded), so that a test can
+// replay the same draws. Never called by the program itself.
+void SeedRandomForTests(DWORD seed);
 // a + floor((b - a + 1) * r / 32768) for the next output r; seeds the
 // generator from the clock and the thread on the first draw.
 int RandomInRange(int a, int b);

@@ -1,0 +1,13 @@
+// The image element. Until its drawing is built it reads its frame only,
+// so that its zone is registered, and says so in the report.
+#include "renderer/Elements.h"
+
+#include "renderer/ElementFrame.h"
+#include "renderer/RenderReport.h"
+
+void DrawImageElement(const CString& block, const CRenderPass& pass, int number) {
+  int opacity = 100;
+  RECT rect;
+  ReadElementFrame(block, &opacity, &rect, pass.host, NULL);
+  ReportElement("image", number, "frame read; the picture itself is not drawn by this build");
+}

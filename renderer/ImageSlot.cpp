@@ -1,0 +1,44 @@
+#include "renderer/ImageSlot.h"
+
+#include "support/FontDescription.h"
+#include "support/ImageCache.h"
+
+namespace {
+
+IImageSource* g_imageSource = NULL;
+
+}  // namespace
+
+IImageSource** ImageSourceSlot() { return &g_imageSource; }
+
+CBitmap* LoadSourceImage(const char* path) {
+  if (g_imageSource == NULL || path == NULL || *path == 0) return NULL;
+  return g_imageSource->LoadImageFile(path);
+}
+
+void FreeSourceImage(CBitmap** image) {
+  if (image == NULL || *image == NULL) return;
+  if (g_imageSource != NULL) g_imageSource->FreeImage(image);
+  *image = NULL;
+}
+
+CBitmap* GetCachedSourceImage(const char* name) {
+  if (g_imageSource == NULL || name == NULL) return NULL;
+  return g_imageSource->GetCachedImage(name, 0, 0);
+}
+
+CBitmap* LoadImageByBaseName(const char* path) {
+  if (path == NULL || *path == 0) return NULL;
+  static const char* const kSuffixes[] = {"", ".jpg", ".gif", ".bmp", ".ico"};
+  for (const char* suffix : kSuffixes) {
+    CBitmap* bitmap = LoadSourceImage(CString(path) + suffix);
+    if (bitmap != NULL) return bitmap;
+  }
+  return NULL;
+}
+
+HFONT FontFromBracketDescriptor(CString& value) {
+  value.Replace('[', '<');
+  value.Replace(']', '>');
+  return CreateFontFromDescription(value, NULL, NULL, NULL, NULL, NULL);
+}

@@ -1,0 +1,213 @@
+#include "renderer/StyledTextBox.h"
+
+#include <vector>
+
+#include "renderer/ImageSlot.h"
+#include "renderer/RenderReport.h"
+#include "renderer/SkinTiles.h"
+#include "renderer/TextStyle.h"
+#include "support/BitmapCanvas.h"
+#include "support/BitmapUtils.h"
+#include "support/FileOps.h"
+#include "support/TextBox.h"
+
+namespace {
+
+const COLORREF kSkinKey = RGB(255, 255, 255);
+const int kWarnMarkerSize = 12;
+// Largest working bitmap of one box (a full 4K screen is 8.3 million).
+const long long kMaxBoxPixels = 16LL * 1024 * 1024;
+
+// The size of the background box (step 10 of the drawing).
+SIZE MeasureBox(HDC dc, const CTextStyle& style, const RECT& rect, const CString& text,
+                int options, int alignment) {
+  SIZE box = {(LONG)((long long)rect.right - rect.left + style.backgroundXExpand),
+              (LONG)((long long)rect.bottom - rect.top + style.backgroundYExpand)};
+  if (style.HasHint("FULL-HEIGHT-BG") || style.textRectHeight > 0) return box;
+  HDC measureDC = CreateCompatibleDC(dc);
+  if (measureDC == NULL) return box;
+  HGDIOBJ oldFont = SelectObject(measureDC, GetCurrentObject(dc, OBJ_FONT));
+  RECT measured = {0, 0, box.cx, box.cy};
+  DrawTextBox(measureDC, (const char*)text, &measured, NULL, 0, 0,
+              (UINT)(options | kStyleMeasure), (UINT)(alignment | kAlignNoPrefix), 0);
+  SelectObject(measureDC, oldFont);
+  DeleteDC(measureDC);
+  const long long height =
+      (long long)measured.bottom - measured.top + style.borderTop + style.borderBottom;
+  long long width = (long long)rect.right - rect.left;
+  if (style.HasHint("FIT-TO-TEXT"))
+    width = (long long)measured.right - measured.left + style.borderLeft + style.borderRight;
+  box.cx = (LONG)width;
+  box.cy = (LONG)height;
+  return box;
+}
+
+// The skin picture's nine parts onto the working bitmap.
+void DrawSkin(HDC work, CBitmap* picture, const CTextStyle& style, SIZE box) {
+  const SIZE size = GetBitmapSize(picture);
+  SkinLayout layout = {size.cx,           size.cy,           style.borderLeft, style.borderTop,
+                       style.borderRight, style.borderBottom, box.cx,          box.cy};
+  std::vector<SkinPiece> pieces;
+  if (!ComputeSkinPieces(layout, &pieces))
+    ReportElement("styled text box", 0, "skin middle left out: too many tiles");
+  HDC pictureDC = CreateCompatibleDC(work);
+  HGDIOBJ old = SelectObject(pictureDC, (HBITMAP)*picture);
+  for (const SkinPiece& piece : pieces)
+    TransparentBltCompat(work, piece.x, piece.y, piece.w, piece.h, pictureDC, piece.sourceX,
+                         piece.sourceY, kSkinKey);
+  SelectObject(pictureDC, old);
+  DeleteDC(pictureDC);
+}
+
+void FrameBox(HDC work, SIZE box, COLORREF colour) {
+  RECT frame = {0, 0, box.cx, box.cy};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FrameRect(work, &frame, brush);
+  DeleteObject(brush);
+}
+
+void BlendOnto(HDC dc, const RECT& rect, HDC work, SIZE box, int alpha) {
+  BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)alpha, 0};
+  AlphaBlendCompat(dc, rect.left, rect.top, box.cx, box.cy, work, 0, 0, box.cx, box.cy, blend);
+}
+
+// Background, skin and frame (steps 11 to 15). The skin picture is the
+// caller's.
+void DrawBackground(HDC dc, const RECT& rect, const CTextStyle& style, SIZE box,
+                    CBitmap* picture, COLORREF background, COLORREF textColour) {
+  if (box.cx <= 0 || box.cy <= 0) return;
+  if ((long long)box.cx * box.cy > kMaxBoxPixels) {
+    ReportElement("styled text box", 0, "background box too large: left out");
+    return;
+  }
+  HDC work = CreateCompatibleDC(dc);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, box.cx, box.cy);
+  if (work == NULL || bitmap == NULL) {
+    ReportElement("styled text box", 0, "working bitmap could not be made: background left out");
+    if (work != NULL) DeleteDC(work);
+    SafeDeleteObject(&bitmap);
+    return;
+  }
+  HGDIOBJ old = SelectObject(work, bitmap);
+  BitBlt(work, 0, 0, box.cx, box.cy, dc, rect.left, rect.top, SRCCOPY);
+  // opacity x 2.55 and x 1.785, truncated, in integers: exact in every build.
+  int alpha = style.opacity * 255 / 100;
+  const BOOL noRect = style.HasHint("BG-NORECT");
+  if (!noRect) {
+    const int inset = style.backgroundRectOffsets;
+    RECT fill = {inset, inset, box.cx - inset, box.cy - inset};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(work, &fill, brush);
+    DeleteObject(brush);
+    BlendOnto(dc, rect, work, box, alpha);
+    alpha = style.opacity * 1785 / 1000;
+  }
+  if (picture != NULL) DrawSkin(work, picture, style, box);
+  if ((picture == NULL && !noRect) || (picture != NULL && style.HasHint("BG-RECT") && !noRect))
+    FrameBox(work, box, textColour);
+  BlendOnto(dc, rect, work, box, alpha);
+  SelectObject(work, old);
+  DeleteDC(work);
+  DeleteObject(bitmap);
+}
+
+// The picture at iconPath as a side x side icon at (x, y).
+void DrawIconPicture(HDC dc, const char* path, int x, int y, int side) {
+  CBitmap* picture = LoadSourceImage(path);
+  if (picture == NULL) return;
+  SIZE size = {side, side};
+  HICON icon = BitmapToIcon(picture, &size, 1);
+  if (icon != NULL) DrawIconEx(dc, x, y, icon, side, side, 0, NULL, DI_NORMAL);
+  SafeDestroyIcon(&icon);
+  FreeSourceImage(&picture);
+}
+
+void DrawIcon(HDC dc, const CTextStyle& style, const RECT& rect, const char* iconPath) {
+  if (style.iconSize <= 0 || iconPath == NULL || !CheckPathExists(iconPath)) return;
+  const int side = (int)(style.iconSize * 0.01 * 50);
+  if (side <= 0) return;
+  const long long width = (long long)rect.right - rect.left;
+  const long long height = (long long)rect.bottom - rect.top;
+  const int x = rect.left - side / 2 + (int)(width * style.iconXOffset * 0.01);
+  const int y = rect.top - side / 2 + (int)(height * style.iconYOffset * 0.01);
+  DrawIconPicture(dc, iconPath, x, y, side);
+}
+
+// The "DDOWN" marker in the bottom-right corner of the text area.
+void DrawClipMarker(HDC dc, const RECT& area) {
+  CBitmap* marker = GetCachedSourceImage("DDOWN");
+  if (marker == NULL) return;
+  SIZE size = {kWarnMarkerSize, kWarnMarkerSize};
+  HICON icon = BitmapToIcon(marker, &size, 1);
+  if (icon == NULL) return;
+  DrawIconEx(dc, area.right - kWarnMarkerSize, area.bottom - kWarnMarkerSize, icon,
+             kWarnMarkerSize, kWarnMarkerSize, 0, NULL, DI_NORMAL);
+  SafeDestroyIcon(&icon);
+}
+
+}  // namespace
+
+int DrawStyledTextBox(HDC dc, const char* skin, const char* styleName, RECT* rect, CString text,
+                      int alignment, int verticalOptions, int* background, int* textColour,
+                      RECT* borders, const char* iconPath) {
+  if (dc == NULL || rect == NULL) return 1;
+  CTextStyle style;
+  ReadTextStyle(skin, styleName, &style);
+  if (style.textWidth > 0) rect->right = (LONG)((long long)rect->left + style.textWidth);
+  const RECT saved = *rect;
+
+  COLORREF drawBackground = style.background;
+  COLORREF drawText = style.textColour;
+  if (background != NULL && textColour != NULL && *textColour != *background) {
+    drawBackground = (COLORREF)*background;
+    drawText = (COLORREF)*textColour;
+  }
+  if (background != NULL) *background = (int)style.background;
+  if (textColour != NULL) *textColour = (int)style.textColour;
+  if (borders != NULL) {
+    borders->left = style.borderLeft;
+    borders->top = style.borderTop;
+    borders->right = style.borderRight;
+    borders->bottom = style.borderBottom;
+  }
+  text = ApplyStyleText(style, text);
+
+  HFONT font = NULL;
+  HGDIOBJ oldFont = NULL;
+  if (!style.font.IsEmpty()) {
+    CString description = style.font;
+    font = FontFromBracketDescriptor(description);
+    oldFont = SelectObject(dc, font);
+  }
+  int options = StyleDrawingOptions(style, verticalOptions);
+  alignment = StyleHorizontalAlignment(style, alignment);
+
+  CBitmap* picture = NULL;
+  const CString pictureBase = StyleSkinPictureBase(style, styleName);
+  if (!pictureBase.IsEmpty()) picture = LoadImageByBaseName(pictureBase);
+  const SIZE box = MeasureBox(dc, style, *rect, text, options, alignment);
+  DrawBackground(dc, *rect, style, box, picture, drawBackground, drawText);
+  FreeSourceImage(&picture);
+  DrawIcon(dc, style, *rect, iconPath);
+
+  RECT area = {(LONG)((long long)rect->left + style.borderLeft + style.textXOffset),
+               (LONG)((long long)rect->top + style.borderTop + style.textYOffset),
+               (LONG)((long long)rect->right - style.borderRight + style.textClipXOffset),
+               (LONG)((long long)rect->bottom - style.borderBottom + style.textClipYOffset)};
+  if (style.textRectHeight > 0) area.bottom = (LONG)((long long)area.top + style.textRectHeight);
+  if (!style.HasHint("CLIP-TEXT") && style.textRectHeight <= 0) options |= kStyleFit;
+  int format = alignment | kAlignNoPrefix;
+  if (style.HasHint("WORD-WRAP")) format |= kAlignWordBreak;
+  const int tooTall = DrawTextBox(dc, (const char*)text, &area, NULL, drawText, drawBackground,
+                                  (UINT)options, (UINT)format, drawBackground);
+  if (style.warnClip != 0 && tooTall) DrawClipMarker(dc, area);
+
+  if (font != NULL) {
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+  }
+  area.bottom = (LONG)((long long)area.bottom - style.textClipYOffset);
+  *rect = saved;
+  rect->top = (LONG)((long long)area.bottom + (style.limitBottomToText ? 0 : style.borderBottom));
+  return 1;
+}

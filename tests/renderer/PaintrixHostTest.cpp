@@ -1,0 +1,320 @@
+// The renderer library as the program loads it: the test tool loads
+// "Template\Paintrix.dll" by full path and renders scripts; its canvas,
+// zone log and report are checked here.
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ComposeWallpaper.h"
+#include "support/BitmapFile.h"
+#include "support/DesktopInfo.h"
+#include "support/FileOps.h"
+
+namespace {
+
+std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+std::string BinFolder() { return WindowsPath(DK_BIN_FOLDER) + "\\"; }
+
+std::string Scratch() {
+  char folder[MAX_PATH];
+  GetTempPathA(MAX_PATH, folder);
+  // One folder per test: CTest runs the tests of this program at once.
+  std::string path = std::string(folder) + "dk-paintrix-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
+  CreateDirectoryA(path.c_str(), NULL);
+  return path;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(file != NULL) << path;
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+std::string ReadText(const std::string& path) {
+  CString text;
+  ReadFileToString(path.c_str(), text);
+  return std::string((const char*)text);
+}
+
+// A w x h picture file of one colour.
+void WriteCanvas(const std::string& path, int w, int h, COLORREF colour) {
+  DWORD* bits = NULL;
+  HBITMAP bitmap = CreateCanvasBitmap(w, h, &bits);
+  ASSERT_TRUE(bitmap != NULL);
+  const DWORD pixel = (DWORD)(GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour));
+  for (int i = 0; i < w * h; ++i) bits[i] = pixel;
+  GdiFlush();
+  ASSERT_NE(0, SaveBitmapFile(bitmap, path.c_str(), NULL));
+  DeleteObject(bitmap);
+}
+
+// The pixels of a picture file, top row first, 0x00RRGGBB.
+struct CPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<DWORD> pixels;
+  COLORREF At(int x, int y) const {
+    const DWORD p = pixels[(size_t)y * width + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+};
+
+CPicture ReadPicture(const std::string& path) {
+  CPicture picture;
+  HBITMAP bitmap = (HBITMAP)LoadImageA(NULL, path.c_str(), IMAGE_BITMAP, 0, 0,
+                                       LR_LOADFROMFILE | LR_CREATEDIBSECTION);
+  if (bitmap == NULL) return picture;
+  BITMAP info;
+  GetObjectA(bitmap, sizeof(info), &info);
+  picture.width = info.bmWidth;
+  picture.height = info.bmHeight;
+  picture.pixels.resize((size_t)info.bmWidth * info.bmHeight);
+  BITMAPINFO header = {};
+  header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  header.bmiHeader.biWidth = info.bmWidth;
+  header.bmiHeader.biHeight = -info.bmHeight;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;
+  GetDIBits(GetDisplayDC(), bitmap, 0, info.bmHeight, &picture.pixels[0], &header,
+            DIB_RGB_COLORS);
+  for (DWORD& p : picture.pixels) p &= 0xFFFFFF;
+  DeleteObject(bitmap);
+  return picture;
+}
+
+struct CRun {
+  DWORD exitCode = 99;
+  std::string zones;
+  std::string report;
+  CPicture out;
+};
+
+// Runs exe (in the bin folder) on script over a canvas, in workFolder when
+// given.
+CRun RunTool(const std::string& script, COLORREF canvasColour, const std::string& options,
+             const std::string& exe = "dk_paintrix_host.exe",
+             const std::string& workFolder = "") {
+  CRun run;
+  const std::string folder = Scratch();
+  WriteText(folder + "script.txt", script);
+  WriteCanvas(folder + "canvas.bmp", 200, 100, canvasColour);
+  DeleteFileA((folder + "out.bmp").c_str());
+  DeleteFileA((folder + "zones.txt").c_str());
+  DeleteFileA((folder + "report.txt").c_str());
+  std::string line = "\"" + BinFolder() + exe + "\" --script \"" + folder + "script.txt\"" +
+                     " --canvas \"" + folder + "canvas.bmp\" --out \"" + folder + "out.bmp\"" +
+                     " --zones \"" + folder + "zones.txt\" --report \"" + folder + "report.txt\" " +
+                     options;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0,
+                      NULL, workFolder.empty() ? NULL : workFolder.c_str(), &startup, &process))
+    return run;
+  WaitForSingleObject(process.hProcess, 120000);
+  GetExitCodeProcess(process.hProcess, &run.exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  run.zones = ReadText(folder + "zones.txt");
+  run.report = ReadText(folder + "report.txt");
+  run.out = ReadPicture(folder + "out.bmp");
+  return run;
+}
+
+// The tool copied under exe, with a value of Wine's per-program settings.
+void SetWineAppValue(const std::string& exe, const char* subkey, const char* name,
+                     const char* value) {
+  ASSERT_TRUE(CopyFileA((BinFolder() + "dk_paintrix_host.exe").c_str(),
+                        (BinFolder() + exe).c_str(), FALSE));
+  HKEY key = NULL;
+  const std::string path = "Software\\Wine\\AppDefaults\\" + exe + subkey;
+  ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, NULL, 0,
+                                           KEY_SET_VALUE, NULL, &key, NULL));
+  RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)value, (DWORD)strlen(value) + 1);
+  RegCloseKey(key);
+}
+
+void RemoveWineApp(const std::string& exe) {
+  const std::string path = "Software\\Wine\\AppDefaults\\" + exe;
+  RegDeleteKeyA(HKEY_CURRENT_USER, (path + "\\DllOverrides").c_str());
+  RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+  DeleteFileA((BinFolder() + exe).c_str());
+}
+
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+
+bool Near(int value, int expected) { return abs(value - expected) <= 2; }
+
+}  // namespace
+
+TEST(PaintrixHost, PassesRegisterZonesInTheirOrder) {
+  const std::string script =
+      "<text-in-rect>X:(10)Y:(20)W:(30)H:(40)INTERACTIVITY:(1)"
+      "<text-to-draw>Hi &amp; bye</text-to-draw></text-in-rect>"
+      "<calendar-in-rect>INTERACTIVITY:(1)Y:(40)X:(5)W:(50)H:(60)SHADOW:(1)"
+      "INTERACTIVITY_ACTION:(Call)</calendar-in-rect>"
+      "<image-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(Hello)</image-in-rect>"
+      "<image-in-rect></image-in-rect>"
+      "<image-in-rect>INTERACTIVITY:(1)INTERACTIVITY_ACTION:()"
+      "<INTERACTIVITY_ACTION>EDIT-KEY:(a(b))</INTERACTIVITY_ACTION></image-in-rect>";
+  const CRun run = RunTool(script, kBlack, "");
+  ASSERT_EQ(0u, run.exitCode);
+  EXPECT_EQ(
+      "5,40,55,100\tCall\n"
+      "10,20,40,60\t<TOOLTIP>Hi & bye</TOOLTIP>\n"
+      "0,0,0,0\t<TOOLTIP>Hello</TOOLTIP>\n"
+      "0,0,0,0\tEDIT-KEY:(a(b))\n",
+      run.zones);
+  EXPECT_NE(std::string::npos, run.report.find("image element 2: empty block"));
+}
+
+TEST(PaintrixHost, UnclosedBlockEndsOnlyItsPass) {
+  const std::string script =
+      "<image-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(lost)"
+      "<image-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(lost too)</image-in-rect>"
+      "<text-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(kept)</text-in-rect>";
+  const CRun run = RunTool(script, kBlack, "");
+  ASSERT_EQ(0u, run.exitCode);
+  // The first opening tag pairs with the only closing tag: one image block
+  // whose frame reads the first tooltip.
+  EXPECT_EQ("0,0,0,0\t<TOOLTIP>kept</TOOLTIP>\n0,0,0,0\t<TOOLTIP>lost</TOOLTIP>\n", run.zones);
+  const CRun open = RunTool(
+      "<image-in-rect>X:(1)<text-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(t)"
+      "</text-in-rect>",
+      kBlack, "");
+  EXPECT_EQ("0,0,0,0\t<TOOLTIP>t</TOOLTIP>\n", open.zones);
+  EXPECT_NE(std::string::npos, open.report.find("image element 1: closing tag missing"));
+}
+
+TEST(PaintrixHost, ScriptWithoutBlocksLeavesTheCanvasAndNoHostAddsNoZone) {
+  const CRun run = RunTool("no blocks <text-in-rect here", RGB(12, 34, 56), "");
+  ASSERT_EQ(0u, run.exitCode);
+  ASSERT_EQ(200, run.out.width);
+  for (DWORD p : run.out.pixels) ASSERT_EQ(0x0C2238u, p);
+  EXPECT_EQ("", run.zones);
+  const CRun none = RunTool("<text-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(x)"
+                            "</text-in-rect>",
+                            kBlack, "--no-host");
+  EXPECT_EQ(0u, none.exitCode);
+  EXPECT_EQ("", none.zones);
+}
+
+TEST(PaintrixHost, StyledTextBlockOnBothCanvasKinds) {
+  const std::string script =
+      "<text-in-rect>X:(20)Y:(10)W:(100)H:(60)<text-to-draw></text-to-draw><TEXT-STYLE>"
+      "BG-COLOR:(#FF0000)TEXT-COLOR:(#0000FF)OPACITY:(100)HINTS:(FULL-HEIGHT-BG)"
+      "</TEXT-STYLE></text-in-rect>";
+  for (const char* kind : {"", "--ddb"}) {
+    const CRun run = RunTool(script, kBlack, kind);
+    ASSERT_EQ(0u, run.exitCode) << kind;
+    ASSERT_EQ(100, run.out.height);
+    EXPECT_EQ(RGB(255, 0, 0), run.out.At(60, 40)) << kind;
+    const COLORREF frame = run.out.At(20, 40);
+    EXPECT_TRUE(Near(GetRValue(frame), 77)) << kind << " " << (int)GetRValue(frame);
+    EXPECT_TRUE(Near(GetBValue(frame), 178)) << kind;
+    EXPECT_EQ(kBlack, run.out.At(19, 40));
+    EXPECT_EQ(kBlack, run.out.At(60, 70));
+  }
+}
+
+// A white-and-red skin over green: white is transparent through the
+// system's TransparentBlt and through the mask path of Windows 9x, and
+// shows when Msimg32 cannot be had (a plain copy).
+TEST(PaintrixHost, SkinWhiteIsTransparentOnEveryPath) {
+  const std::string folder = Scratch();
+  {
+    DWORD* bits = NULL;
+    HBITMAP skin = CreateCanvasBitmap(40, 40, &bits);
+    for (int i = 0; i < 40 * 40; ++i) bits[i] = 0xFFFFFF;
+    for (int i = 0; i < 40 * 10; ++i) bits[i] = 0xFF0000;  // top rows red
+    GdiFlush();
+    SaveBitmapFile(skin, (folder + "box-bg.bmp").c_str(), NULL);
+    DeleteObject(skin);
+  }
+  const std::string script = "<text-in-rect>X:(50)Y:(20)W:(100)H:(50)IMAGES:(" + folder +
+                             ")<TEXT-STYLE>IMAGE-BORDERS:(10)OPACITY:(100)BG-IMAGE:(box-bg)"
+                             "HINTS:(BG-NORECT,FULL-HEIGHT-BG)</TEXT-STYLE></text-in-rect>";
+  // The same tool under two other names: one Wine runs as Windows 98, one
+  // for which Msimg32 is switched off (per-program settings of Wine).
+  const std::string win98 = "dk_paintrix_host98.exe";
+  const std::string noMsimg32 = "dk_paintrix_hostnm.exe";
+  SetWineAppValue(win98, "", "Version", "win98");
+  SetWineAppValue(noMsimg32, "\\DllOverrides", "msimg32", "");
+  struct Case {
+    const char* name;
+    std::string exe;
+    COLORREF white;
+  } cases[] = {{"plain", "dk_paintrix_host.exe", kGreen},
+               {"win98", win98, kGreen},
+               {"no msimg32", noMsimg32, RGB(255, 255, 255)}};
+  for (const Case& c : cases) {
+    const CRun run = RunTool(script, kGreen, "", c.exe);
+    ASSERT_EQ(0u, run.exitCode) << c.name;
+    EXPECT_EQ(c.white, run.out.At(100, 45)) << c.name;  // the skin's white middle
+    EXPECT_EQ(RGB(255, 0, 0), run.out.At(100, 25)) << c.name;  // its red top edge
+    EXPECT_EQ(kGreen, run.out.At(40, 45)) << c.name;
+  }
+  RemoveWineApp(win98);
+  RemoveWineApp(noMsimg32);
+}
+
+TEST(PaintrixHost, DecoyInTheCurrentFolderIsIgnored) {
+  const std::string work = Scratch() + "decoy\\";
+  CreateDirectoryA(work.c_str(), NULL);
+  WriteText(work + "Paintrix.dll", "not a library");
+  const CRun run = RunTool("<text-in-rect>INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(real)"
+                           "</text-in-rect>",
+                           kBlack, "", "dk_paintrix_host.exe", work);
+  EXPECT_EQ(0u, run.exitCode);
+  EXPECT_EQ("0,0,0,0\t<TOOLTIP>real</TOOLTIP>\n", run.zones);
+}
+
+TEST(PaintrixHost, BadScriptsNeverCrashTheRenderer) {
+  const std::string huge(1 << 20, '7');
+  const std::string scripts[] = {
+      "<text-in-rect>X:(-2147483648)Y:(-99999999999)W:(2147483647)H:(2147483647)<TEXT-STYLE>"
+      "OPACITY:(100)IMAGE-BORDERS:(-5)BG-X-EXPAND:(2147483647)FONT:([size]999999[/size])"
+      "</TEXT-STYLE></text-in-rect>",
+      "<text-in-rect>W:(" + huge + ")H:(" + huge + ")<TEXT-STYLE>OPACITY:(" + huge +
+          ")HINTS:(FULL-HEIGHT-BG)</TEXT-STYLE></text-in-rect>",
+      std::string("<text-in-rect>\x01\xff\xfe<TEXT-STYLE>\x80)))((</TEXT-STYLE></text-in-rect>"),
+      "<text-in-rect>W:(50)H:(50)<TEXT-STYLE>OPACITY:(50)WARN-CLIP:(1)ICON-SIZE:(100)"
+      "HINTS:(CLIP-TEXT)</TEXT-STYLE><text-to-draw>" + huge + "</text-to-draw></text-in-rect>",
+  };
+  for (const std::string& script : scripts) {
+    const CRun run = RunTool(script, kBlack, "");
+    EXPECT_EQ(0u, run.exitCode) << run.report;
+    EXPECT_EQ(200, run.out.width);
+  }
+}
+
+TEST(PaintrixHost, LoadRenderFreeCyclesLeaveNoGdiObject) {
+  const std::string folder = Scratch();
+  const std::string stats = folder + "stats.txt";
+  const CRun run = RunTool(
+      "<text-in-rect>X:(20)Y:(10)W:(100)H:(60)<text-to-draw>Cycle</text-to-draw><TEXT-STYLE>"
+      "BG-COLOR:(#FF0000)OPACITY:(60)SHADOW:(1)FONT:([fontname]Arial[/fontname])"
+      "</TEXT-STYLE></text-in-rect>",
+      kBlack, "--cycles 500 --stats \"" + stats + "\"");
+  ASSERT_EQ(0u, run.exitCode);
+  unsigned long gdiBefore = 0, gdiAfter = 0, memoryBefore = 0, memoryAfter = 0;
+  ASSERT_EQ(4, sscanf(ReadText(stats).c_str(), "gdi %lu %lu memory %lu %lu", &gdiBefore,
+                      &gdiAfter, &memoryBefore, &memoryAfter));
+  EXPECT_EQ(gdiBefore, gdiAfter);
+  // Each load of a statically linked DLL costs the run time's own few
+  // kilobytes (its thread-local storage and lock set-up, about 5 KB under
+  // Wine); a canvas-sized working bitmap left behind would cost 80 KB.
+  EXPECT_LT(memoryAfter, memoryBefore + 500 * 12 * 1024) << memoryBefore << " " << memoryAfter;
+}

@@ -1,0 +1,260 @@
+// The styled text box drawn on a real canvas: background, frame, skin,
+// returned top and the clip marker, at pixel points.
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "renderer/ImageSlot.h"
+#include "renderer/StyledTextBox.h"
+#include "support/DesktopInfo.h"
+#include "support/ImageCache.h"
+
+namespace {
+
+const COLORREF kBlack = RGB(0, 0, 0);
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kMagenta = RGB(255, 0, 255);
+
+typedef void (*PaintFn)(HDC dc, int w, int h);
+
+// Pictures made on request; loads and frees are counted.
+class CFakeImages : public IImageSource {
+ public:
+  struct CPicture {
+    int w;
+    int h;
+    PaintFn paint;
+  };
+  std::map<std::string, CPicture> files;
+  std::map<std::string, CBitmap*> cached;
+  std::string asked;
+  int loads = 0;
+  int frees = 0;
+  int cachedAsks = 0;
+
+  ~CFakeImages() {
+    for (auto& entry : cached) delete entry.second;
+  }
+  static CBitmap* Make(const CPicture& picture) {
+    HDC dc = CreateCompatibleDC(GetDisplayDC());
+    HBITMAP bitmap = CreateCompatibleBitmap(GetDisplayDC(), picture.w, picture.h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    picture.paint(dc, picture.w, picture.h);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    CBitmap* object = new CBitmap;
+    object->Attach(bitmap);
+    return object;
+  }
+  CBitmap* LoadImageFile(const char* path) override {
+    asked += std::string(path) + ";";
+    auto found = files.find(path);
+    if (found == files.end()) return NULL;
+    ++loads;
+    return Make(found->second);
+  }
+  int FreeImage(CBitmap** image) override {
+    if (image != NULL && *image != NULL) ++frees;
+    delete *image;
+    *image = NULL;
+    return 1;
+  }
+  CBitmap* GetCachedImage(const char* name, int, int) override {
+    ++cachedAsks;
+    auto found = cached.find(name);
+    return found == cached.end() ? NULL : found->second;
+  }
+};
+
+void Fill(HDC dc, int x, int y, int w, int h, COLORREF colour) {
+  RECT rect = {x, y, x + w, y + h};
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+// 40 x 40 skin, borders 10: white middle with a red dot, red border parts
+// with white inner pixels, each corner a colour of its own.
+void PaintSkin(HDC dc, int, int) {
+  Fill(dc, 0, 0, 40, 40, kRed);
+  Fill(dc, 10, 10, 20, 20, kWhite);
+  SetPixel(dc, 15, 15, kRed);
+  SetPixel(dc, 20, 5, kWhite);  // a white pixel in the top edge
+  Fill(dc, 0, 0, 10, 10, RGB(0, 0, 255));
+  Fill(dc, 30, 30, 10, 10, RGB(255, 255, 0));
+}
+
+void PaintMarker(HDC dc, int w, int h) { Fill(dc, 0, 0, w, h, kMagenta); }
+
+// A w x h canvas of one colour selected into its own context.
+class CCanvas {
+ public:
+  CCanvas(int w, int h, COLORREF colour) {
+    dc = CreateCompatibleDC(GetDisplayDC());
+    bitmap = CreateCompatibleBitmap(GetDisplayDC(), w, h);
+    old = SelectObject(dc, bitmap);
+    Fill(dc, 0, 0, w, h, colour);
+  }
+  ~CCanvas() {
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  COLORREF At(int x, int y) const { return GetPixel(dc, x, y); }
+  HDC dc;
+  HBITMAP bitmap;
+  HGDIOBJ old;
+};
+
+class StyledTextBox : public testing::Test {
+ protected:
+  void SetUp() override { *ImageSourceSlot() = &images; }
+  void TearDown() override {
+    *ImageSourceSlot() = NULL;
+    EXPECT_EQ(images.loads, images.frees);
+  }
+  CFakeImages images;
+};
+
+int Near(int value, int expected) { return abs(value - expected) <= 2; }
+
+}  // namespace
+
+TEST_F(StyledTextBox, BackgroundAndFrameFollowTheOpacity) {
+  struct Case {
+    int opacity;
+    int inside;  // red inside the box
+    BOOL frame;
+  } cases[] = {{100, 255, TRUE}, {50, 172, FALSE}, {0, 0, FALSE}};
+  for (const Case& c : cases) {
+    CCanvas canvas(200, 100, kBlack);
+    char skin[200];
+    sprintf(skin,
+            "<S>BG-COLOR:(#FF0000)TEXT-COLOR:(#0000FF)OPACITY:(%i)HINTS:(FULL-HEIGHT-BG)</S>",
+            c.opacity);
+    RECT rect = {20, 10, 120, 60};
+    EXPECT_EQ(1, DrawStyledTextBox(canvas.dc, skin, "S", &rect, "", 0, 0, NULL, NULL, NULL,
+                                   NULL));
+    const COLORREF inside = canvas.At(60, 40);
+    EXPECT_TRUE(Near(GetRValue(inside), c.inside)) << c.opacity << " " << (int)GetRValue(inside);
+    EXPECT_EQ(0, GetGValue(inside));
+    EXPECT_EQ(0, GetBValue(inside));
+    EXPECT_EQ(kBlack, canvas.At(19, 40));
+    EXPECT_EQ(kBlack, canvas.At(120, 40));
+    if (c.frame) {
+      const COLORREF frame = canvas.At(20, 30);
+      EXPECT_TRUE(Near(GetRValue(frame), 77)) << (int)GetRValue(frame);
+      EXPECT_TRUE(Near(GetBValue(frame), 178)) << (int)GetBValue(frame);
+    }
+  }
+}
+
+TEST_F(StyledTextBox, ColoursPassedInAndHandedBack) {
+  CCanvas canvas(100, 50, kBlack);
+  const char* skin = "<S>BG-COLOR:(#FF0000)OPACITY:(100)HINTS:(FULL-HEIGHT-BG)</S>";
+  int background = (int)kGreen;
+  int text = (int)kWhite;
+  RECT rect = {0, 0, 50, 50};
+  DrawStyledTextBox(canvas.dc, skin, "S", &rect, "", 0, 0, &background, &text, NULL, NULL);
+  EXPECT_EQ(kGreen, canvas.At(25, 25));  // drawn with the pair passed in
+  EXPECT_EQ((int)kRed, background);      // the style's pair comes back
+  EXPECT_EQ(0, text);
+  // Two equal colours passed in: the style's are drawn.
+  background = text = 0;
+  rect = {50, 0, 100, 50};
+  DrawStyledTextBox(canvas.dc, skin, "S", &rect, "", 0, 0, &background, &text, NULL, NULL);
+  EXPECT_EQ(kRed, canvas.At(75, 25));
+}
+
+TEST_F(StyledTextBox, SkinOverTheBackgroundWithWhiteTransparent) {
+  images.files["c:\\skins\\box-bg.bmp"] = {40, 40, PaintSkin};
+  CCanvas canvas(200, 100, kGreen);
+  const char* skin =
+      "IMAGES:(C:\\skins\\skin.def)<BOX>IMAGE-BORDERS:(10)OPACITY:(100)"
+      "HINTS:(BG-NORECT,FULL-HEIGHT-BG)</BOX>";
+  RECT borders = {0, 0, 0, 0};
+  RECT rect = {50, 20, 150, 70};
+  DrawStyledTextBox(canvas.dc, skin, "BOX", &rect, "", 0, 0, NULL, NULL, &borders, NULL);
+  // Looked for by base name, lower-cased: plain, .jpg, .gif, then .bmp.
+  EXPECT_EQ("c:\\skins\\box-bg;c:\\skins\\box-bg.jpg;c:\\skins\\box-bg.gif;"
+            "c:\\skins\\box-bg.bmp;",
+            images.asked.substr(0, images.asked.find(".bmp;") + 5));
+  EXPECT_EQ(10, borders.left);
+  EXPECT_EQ(10, borders.bottom);
+  // Without the filled rectangle the skin is blended at full opacity:
+  // white parts leave the green.
+  EXPECT_EQ(RGB(0, 0, 255), canvas.At(50, 20));     // top-left corner
+  EXPECT_EQ(RGB(255, 255, 0), canvas.At(149, 69));  // bottom-right corner
+  EXPECT_EQ(kGreen, canvas.At(65, 35));             // white middle of the first tile
+  EXPECT_EQ(kRed, canvas.At(55, 35));               // left edge
+  EXPECT_EQ(kGreen, canvas.At(70, 25));             // the white pixel of a top-edge piece
+  EXPECT_EQ(kRed, canvas.At(75, 45));               // the middle's dot, second tile and row
+  EXPECT_EQ(kGreen, canvas.At(85, 45));
+  EXPECT_EQ(kGreen, canvas.At(151, 40));
+}
+
+TEST_F(StyledTextBox, ReturnedTopStacksTheNextBox) {
+  CCanvas canvas(300, 200, kBlack);
+  const char* skin =
+      "<S>IMAGE-TBORDER:(2)IMAGE-BBORDER:(3)FONT:([fontname]Arial[/fontname][size]-14[/size])"
+      "</S>";
+  RECT rect = {10, 20, 210, 180};
+  DrawStyledTextBox(canvas.dc, skin, "S", &rect, "Line", 0, 0, NULL, NULL, NULL, NULL);
+  // The text's own height in that font.
+  CString description = "[fontname]Arial[/fontname][size]-14[/size]";
+  HFONT font = FontFromBracketDescriptor(description);
+  HGDIOBJ old = SelectObject(canvas.dc, font);
+  RECT measured = {0, 0, 200, 200};
+  const int height = DrawTextA(canvas.dc, "Line", -1, &measured, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(canvas.dc, old);
+  DeleteObject(font);
+  EXPECT_EQ(20 + 2 + height + 3, rect.top);
+  EXPECT_EQ(10, rect.left);
+  EXPECT_EQ(210, rect.right);
+  EXPECT_EQ(180, rect.bottom);
+
+  RECT limited = {10, 20, 210, 180};
+  DrawStyledTextBox(canvas.dc,
+                    "<S>IMAGE-TBORDER:(2)IMAGE-BBORDER:(3)LIMIT-BOTTOM-TOTEXT:(1)TEXT-WIDTH:(50)"
+                    "FONT:([fontname]Arial[/fontname][size]-14[/size])</S>",
+                    "S", &limited, "Line", 0, 0, NULL, NULL, NULL, NULL);
+  EXPECT_EQ(20 + 2 + height, limited.top);
+  EXPECT_EQ(60, limited.right);
+}
+
+TEST_F(StyledTextBox, ClipMarkerOnlyForAClippedText) {
+  CFakeImages::CPicture marker = {16, 16, PaintMarker};
+  images.cached["DDOWN"] = CFakeImages::Make(marker);
+  const char* longText = "one two three four five six seven eight nine ten eleven twelve";
+  {
+    CCanvas canvas(200, 100, kBlack);
+    RECT rect = {0, 0, 60, 20};
+    DrawStyledTextBox(canvas.dc, "<S>WARN-CLIP:(1)HINTS:(CLIP-TEXT,WORD-WRAP)</S>", "S", &rect,
+                      longText, 0, 0, NULL, NULL, NULL, NULL);
+    EXPECT_EQ(1, images.cachedAsks);
+    EXPECT_EQ(kMagenta, canvas.At(60 - 6, 20 - 6));
+    EXPECT_EQ(20, rect.top);  // the clipped area's bottom
+  }
+  {
+    CCanvas canvas(200, 100, kBlack);
+    RECT rect = {0, 0, 60, 20};
+    DrawStyledTextBox(canvas.dc, "<S>WARN-CLIP:(1)HINTS:(WORD-WRAP)</S>", "S", &rect, longText, 0,
+                      0, NULL, NULL, NULL, NULL);
+    EXPECT_EQ(1, images.cachedAsks);  // fitted to the text: never too tall
+    EXPECT_GT(rect.top, 20);
+  }
+}
+
+TEST_F(StyledTextBox, NoImageSourceLoadsNothing) {
+  *ImageSourceSlot() = NULL;
+  CCanvas canvas(100, 50, kBlack);
+  RECT rect = {0, 0, 100, 50};
+  EXPECT_EQ(1, DrawStyledTextBox(canvas.dc, "<S>OPACITY:(100)WARN-CLIP:(1)HINTS:(CLIP-TEXT)</S>",
+                                 "S", &rect, "a b c d e f g h i j k l m n o p", 0, 0, NULL, NULL,
+                                 NULL, NULL));
+  EXPECT_TRUE(LoadImageByBaseName("C:\\anything") == NULL);
+  EXPECT_TRUE(images.asked.empty());
+}

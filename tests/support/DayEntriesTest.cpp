@@ -1,0 +1,130 @@
+#include "support/DayEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/ScratchFolder.h"
+
+TEST(DayEntries, KeyForms) {
+  EXPECT_STREQ("05/3/2004 ", FormatDayNoteKey(5, 3, 2004));
+  EXPECT_STREQ("25/12/1999 ", FormatDayNoteKey(25, 12, 1999));
+  EXPECT_STREQ("5/3 ", FormatAnnualEventKey(5, 3));
+  EXPECT_STREQ("5/3*", FormatHolidayKey(5, 3));
+  EXPECT_STREQ("0_2/5*", FormatWeekdayHolidayKey(0, 2, 5));
+  EXPECT_EQ(1, GetWeekOfMonth(6));
+  EXPECT_EQ(2, GetWeekOfMonth(7));
+  EXPECT_EQ(5, GetWeekOfMonth(31));
+}
+
+TEST(DayEntries, LookupMatchesOnlyAtALineStart) {
+  const char* file = "11/3 Party 1/3 cake\r\n1/3 Birthday\n1/3 Second\r\n";
+  EXPECT_STREQ("Birthday", FindDayEntry(file, "1/3 "));
+  EXPECT_STREQ("Birthday\nSecond", GetDayEntries(file, "1/3 "));
+  EXPECT_STREQ("Party 1/3 cake", FindDayEntry(file, "11/3 "));
+  EXPECT_STREQ("", FindDayEntry(file, "2/3 "));
+  EXPECT_STREQ("", FindDayEntry(file, ""));
+  EXPECT_STREQ("", FindDayEntry(nullptr, "1/3 "));
+  // The last line needs no line end; a key alone gives an empty entry.
+  EXPECT_STREQ("Labour", FindDayEntry("x\n1/5*Labour", "1/5*"));
+  EXPECT_STREQ("", FindDayEntry("1/5*\r\n", "1/5*"));
+  EXPECT_TRUE(IsRecordOfDay("1/3 x", "1/3 "));
+  EXPECT_FALSE(IsRecordOfDay("11/3 x", "1/3 "));
+}
+
+TEST(DayEntries, HiddenBlock) {
+  CString text = "Dentist[?CDATA{FG:(1),BG:(2)ICON:(c:\\a.gif)}?DATAC:)]";
+  EXPECT_STREQ("FG:(1),BG:(2)ICON:(c:\\a.gif)", GetHiddenBlock(text));
+  EXPECT_STREQ("FG:(1),BG:(2)ICON:(c:\\a.gif)", CutHiddenBlock(text));
+  EXPECT_STREQ("Dentist", text);
+
+  CString twice = "a[?CDATA{x}?DATAC:)]b[?CDATA{x}?DATAC:)]";
+  EXPECT_STREQ("x", CutHiddenBlock(twice));
+  EXPECT_STREQ("ab", twice);
+
+  CString unclosed = "a[?CDATA{x";
+  EXPECT_STREQ("", CutHiddenBlock(unclosed));
+  EXPECT_STREQ("a[?CDATA{x", unclosed);
+  EXPECT_STREQ("[?CDATA{x}?DATAC:)]", MakeHiddenBlock("x"));
+  EXPECT_STREQ("", MakeHiddenBlock(""));
+}
+
+TEST(DayEntries, SplitDropsBlankLinesAndLeadingBlanks) {
+  CStringArray records;
+  SplitDayRecords("\r\n  01/1/2004 New year\r\n\n05/3/2004 Dentist<br>Shopping", records);
+  ASSERT_EQ(2, records.GetSize());
+  EXPECT_STREQ("01/1/2004 New year", records[0]);
+  EXPECT_STREQ("05/3/2004 Dentist<br>Shopping", records[1]);
+  EXPECT_STREQ("01/1/2004 New year\r\n05/3/2004 Dentist<br>Shopping\r\n",
+               JoinDayRecords(records));
+}
+
+TEST(DayEntries, SetDayRecordReplacesInPlaceOrAppends) {
+  struct Case {
+    const char* content;
+    const char* key;
+    const char* text;
+    const char* block;
+    const char* expected;
+  } cases[] = {
+      // Replaced where the day's first record stood, its other records gone.
+      {"1/3 A\r\n2/3 B\r\n1/3 C\r\n", "1/3 ", "X\r\nY", "", "1/3 X<br>Y\r\n2/3 B\r\n"},
+      // Appended, with the block at the end; the last line gets its CR LF.
+      {"2/3 B", "05/3/2004 ", "Dentist\nShopping", "FG:(1),BG:(2)",
+       "2/3 B\r\n05/3/2004 Dentist<br>Shopping[?CDATA{FG:(1),BG:(2)}?DATAC:)]\r\n"},
+      // An empty text and block remove the day.
+      {"1/3 A\n11/3 x 1/3 y\n", "1/3 ", "  ", "", "11/3 x 1/3 y\r\n"},
+      // A block alone is still a record.
+      {"", "1/3 ", "", "ICON:(a)", "1/3 [?CDATA{ICON:(a)}?DATAC:)]\r\n"},
+  };
+  for (const Case& c : cases) {
+    CString content = c.content;
+    SetDayRecord(content, c.key, c.text, c.block);
+    EXPECT_STREQ(c.expected, content) << c.content;
+  }
+}
+
+TEST(DayEntries, ReadingTellsMissingUnreadableAndBinaryFiles) {
+  CScratchFolder folder;
+  CString text = "left";
+  EXPECT_EQ(kDayFileMissing, ReadDayEntriesFile(folder.Path("none.txt").c_str(), text));
+  EXPECT_STREQ("", text);
+
+  const std::string empty = folder.Path("empty.txt");
+  CScratchFolder::WriteFile(empty, "");
+  EXPECT_EQ(kDayFileMissing, ReadDayEntriesFile(empty.c_str(), text));
+
+  const std::string utf16 = folder.Path("utf16.txt");
+  CScratchFolder::WriteFile(utf16, std::string("\xFF\xFE" "1\0/\0" "3\0 \0", 10));
+  EXPECT_EQ(kDayFileBinary, ReadDayEntriesFile(utf16.c_str(), text));
+  EXPECT_STREQ("", text);
+
+  const std::string big = folder.Path("big.txt");
+  std::string line = "1/3 " + std::string(10 * 1024 * 1024, 'x') + "\r\n";
+  CScratchFolder::WriteFile(big, line);
+  ASSERT_EQ(kDayFileRead, ReadDayEntriesFile(big.c_str(), text));
+  EXPECT_EQ((int)line.size(), text.GetLength());
+  EXPECT_EQ(10 * 1024 * 1024, FindDayEntry(text, "1/3 ").GetLength());
+
+  // A folder of that name exists but cannot be read as a file.
+  EXPECT_EQ(kDayFileUnreadable, ReadDayEntriesFile(folder.Root().c_str(), text));
+}
+
+TEST(DayEntries, StoreDayRecordWritesWholeFilesAndLeavesBinaryOnesAlone) {
+  CScratchFolder folder;
+  const std::string notes = folder.Path("notes.txt");
+  CScratchFolder::WriteFile(notes, "\r\n  01/1/2004 New year\r\n05/3/2004 Dentist");
+  EXPECT_TRUE(StoreDayRecord(notes.c_str(), "05/3/2004 ", "Dentist\r\nShopping", "FG:(1)"));
+  EXPECT_EQ("01/1/2004 New year\r\n05/3/2004 Dentist<br>Shopping[?CDATA{FG:(1)}?DATAC:)]\r\n",
+            CScratchFolder::ReadFile(notes));
+
+  const std::string created = folder.Path("new.txt");
+  EXPECT_TRUE(StoreDayRecord(created.c_str(), "5/3*", "Holiday", ""));
+  EXPECT_EQ("5/3*Holiday\r\n", CScratchFolder::ReadFile(created));
+
+  const std::string binary = folder.Path("binary.txt");
+  const std::string bytes("1/3 a\0b\r\n", 9);
+  CScratchFolder::WriteFile(binary, bytes);
+  EXPECT_FALSE(StoreDayRecord(binary.c_str(), "1/3 ", "x", ""));
+  EXPECT_EQ(bytes, CScratchFolder::ReadFile(binary));
+}
