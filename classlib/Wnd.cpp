@@ -188,12 +188,18 @@ BOOL AfxPreTranslateMessage(MSG* msg) {
   return CWnd::WalkPreTranslateTree(NULL, msg);
 }
 
-CWnd::CWnd() : m_hWnd(NULL), m_pfnSuper(NULL), m_bContinueModal(FALSE), m_nModalResult(-1) {}
+CWnd::CWnd()
+    : m_hWnd(NULL), m_pCtrlSite(NULL), m_pfnSuper(NULL), m_bContinueModal(FALSE), m_nModalResult(-1) {}
 
 CWnd::CWnd(HWND special)
-    : m_hWnd(special), m_pfnSuper(NULL), m_bContinueModal(FALSE), m_nModalResult(-1) {}
+    : m_hWnd(special),
+      m_pCtrlSite(NULL),
+      m_pfnSuper(NULL),
+      m_bContinueModal(FALSE),
+      m_nModalResult(-1) {}
 
 CWnd::~CWnd() {
+  DestroyControl();
   if (m_hWnd == NULL || MapFind(m_hWnd) != this) return;
   // The derived parts are gone: only CWnd's handlers see the last messages.
   ::DestroyWindow(m_hWnd);
@@ -296,6 +302,10 @@ BOOL CWnd::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& 
 }
 
 BOOL CWnd::DestroyWindow() {
+  if (m_pCtrlSite != NULL) {
+    DestroyControl();
+    return TRUE;
+  }
   if (m_hWnd == NULL) return FALSE;
   return ::DestroyWindow(m_hWnd);
 }

@@ -53,6 +53,7 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
+class COleControlSite;
 
 // Registers (once per distinct set of arguments) a window class whose
 // procedure is the default one and returns its name; the layer subclasses
@@ -309,8 +310,34 @@ class CWnd : public CObject {
     return ::MessageBoxA(m_hWnd, text, caption, type);
   }
 
+  // ActiveX control hosting (classlib/OleControlSite.cpp). CreateControl
+  // makes a control of class clsid, gives it a site, activates it in place
+  // inside parent at rect (parent's client coordinates) and binds this
+  // object to the control's window, which gets the name, style and id. The
+  // control's events then reach OnControlEvent (from the connection point
+  // of GetControlEventsIid, else of the control's default event interface)
+  // and its ambient-property questions OnAmbientProperty. The thread has
+  // OLE initialised. FALSE when the control cannot be made, activated or
+  // has no window of its own. DestroyWindow (and the destructor) close the
+  // control and release it.
+  BOOL CreateControl(REFCLSID clsid, LPCSTR windowName, DWORD style, const RECT& rect,
+                     CWnd* parent, UINT id);
+  // The hosted control's IUnknown (no reference added), else null.
+  LPUNKNOWN GetControlUnknown() const;
+  // The event interface to connect to; null: the control's default one.
+  virtual const IID* GetControlEventsIid() const { return NULL; }
+  // An ambient property the control asks for: TRUE when value was set.
+  // FALSE leaves the site's own answer (user mode, no hatching...).
+  virtual BOOL OnAmbientProperty(DISPID id, VARIANT* value);
+  // An event the control fired: TRUE when handled.
+  virtual BOOL OnControlEvent(DISPID id, DISPPARAMS* params);
+
  protected:
   explicit CWnd(HWND special);  // the wndTop... constants
+
+  // Closes and releases the hosted control (nothing without one).
+  void DestroyControl();
+  COleControlSite* m_pCtrlSite;  // the hosted control's site; null for plain windows
 
   // A modal loop on this window (CDialog::DoModal): runs while
   // m_bContinueModal is set (the caller sets it before the window is made,

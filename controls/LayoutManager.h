@@ -143,6 +143,12 @@ class CLayoutManager {
   // coordinates); LayoutConstrainResult bits, 0 when nothing changed.
   int ConstrainRect(RECT& rect, int visibilityTest);
 
+  // 0 detached, 1 active, 2 waiting for the first show (placement not yet
+  // restored).
+  int GetState() const { return m_state; }
+  // TRUE while a splitter edge is being dragged.
+  BOOL IsDragging() const { return m_dragging != 0; }
+
   // The manager's idea of where the window is (screen coordinates).
   CRect m_windowRect;
   CRect m_minSize;  // only its width and height count

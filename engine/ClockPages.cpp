@@ -47,3 +47,22 @@ int AddClockPages(const char* folder, CStringArray& titles, CStringArray& files)
   }
   return added;
 }
+
+int ListClockCompanionFiles(const char* pagePath, CStringArray& out) {
+  out.RemoveAll();
+  const CString base = GetPathParts(pagePath, FALSE, FALSE, TRUE, FALSE);
+  const CString folder = GetFolderOfPath(pagePath);
+  if (base.IsEmpty() || folder.IsEmpty()) return 0;
+  const CString pageName = GetFileNameOfPath(pagePath);
+  CFileInfoArray found;
+  found.ScanFolder(folder, "*", 0);
+  for (int i = 0; i < found.GetSize(); ++i) {
+    const CString name = GetFileNameOfPath(found[i].GetFilePath());
+    if (name.GetLength() <= base.GetLength() || name.CompareNoCase(pageName) == 0) continue;
+    const char next = name[base.GetLength()];
+    if (next != '.' && next != '_') continue;
+    if (name.Left(base.GetLength()).CompareNoCase(base) != 0) continue;
+    out.Add(found[i].GetFilePath());
+  }
+  return (int)out.GetSize();
+}

@@ -22,4 +22,19 @@ int AddClockPages(const char* folder, CStringArray& titles, CStringArray& files)
 // AddClockPages into the clock lists of objSettings.
 void AddClocksFromFolder(CString folder);
 
+// The files that go with a clock page when it is deleted: the other files
+// of the page's folder whose names are the page's name without extension
+// followed by "." or "_" ("blue.swf" and "blue_old.html" beside
+// "blue.html", not "bluebird.jpg"), compared without regard to case. A page
+// whose name without extension is empty has none. Returns their number.
+int ListClockCompanionFiles(const char* pagePath, CStringArray& out);
+
+#ifdef _WIN32
+// Asks, then deletes the page of the active clock and its companion files
+// and removes the clock from the lists of objSettings; afterwards no clock
+// is active. Nothing happens when no single clock is active ("Random clock"
+// names none).
+void DeleteSelectedClock();
+#endif
+
 #endif  // ENGINE_CLOCKPAGES_H

@@ -5,11 +5,10 @@
 // engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
 // DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
 // (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
-// LoadTemplateList (TemplateHost.cpp).
+// DestroySnapshotClient (HtmlSnapshot.cpp), LoadTemplateList (TemplateHost.cpp).
 //
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
-//   HtmlRendererSeam.cpp   DestroySnapshotClient   off-screen HTML renderer
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H
 

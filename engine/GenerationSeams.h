@@ -2,10 +2,10 @@
 // into parts of the program that are not in this build yet. Each is
 // defined in a "...Seam.cpp" file of its own, does nothing that part would
 // do and says so; the part that provides the real function replaces that
-// file (same declaration) and drops it from engine/CMakeLists.txt.
+// file (same declaration) and drops it from engine/CMakeLists.txt. The
+// off-screen HTML renderer's three functions below are provided for real
+// (engine/HtmlSnapshot.cpp).
 //
-//   HtmlSnapshotSeam.cpp    CreateSnapshotClient, SnapshotNavigateAndWait,
-//                           SnapshotCopy                 off-screen HTML renderer
 //   DesktopWindowsSeam.cpp  FindDesktopListView          desktop windows
 #ifndef ENGINE_GENERATIONSEAMS_H
 #define ENGINE_GENERATIONSEAMS_H

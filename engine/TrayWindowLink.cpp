@@ -39,6 +39,11 @@ void ApplyTrayDesktopIconSettings() {
   if (tray && tray->applyDesktopIconSettings) tray->applyDesktopIconSettings();
 }
 
+HWND GetTrayDialogOwner() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->dialogOwner ? tray->dialogOwner() : NULL;
+}
+
 IHostServices* GetTrayHostServices() {
   const CTrayWindowHandlers* tray = g_tray.load();
   return tray && tray->hostServices ? tray->hostServices() : NULL;

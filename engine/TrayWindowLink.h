@@ -34,6 +34,9 @@ struct CTrayWindowHandlers {
   void (*showBalloon)(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
   // Applies the desktop icon options again (label colours, hidden icons).
   void (*applyDesktopIconSettings)();
+  // The window that owns the engine's questions and shell operations: the
+  // themes window while it is open, else the tray window.
+  HWND (*dialogOwner)();
   // The tray window's host services for renderers and extension libraries.
   IHostServices* (*hostServices)();
   // Sets the change request of the next change job (1 next, -1 previous,
@@ -56,6 +59,8 @@ void ShowTrayBusyIcon(int iconId);
 void ShowTrayIdleIcon(HBITMAP wallpaper);
 void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
 void ApplyTrayDesktopIconSettings();
+// Null without a tray window.
+HWND GetTrayDialogOwner();
 // Null while there is no tray window (or it offers no host services).
 IHostServices* GetTrayHostServices();
 void SetTrayChangeRequest(int request);

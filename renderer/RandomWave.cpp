@@ -26,12 +26,14 @@ void CRandomWave::Create(double amplitude, double range) {
   }
 }
 
-double CRandomWave::Evaluate(double x) const {
+double CRandomWave::Evaluate(double x) const { return (NormalisedSum(x) + 1) * h; }
+
+double CRandomWave::NormalisedSum(double x) const {
   const double weights = w1 + w2 + w3 + w4 + w5;
-  if (weights == 0) return h;
+  if (weights == 0) return 0;
   const double sum = w5 * cos(f5b * x + p5b) * sin(f5a * x + p5a) +
                      w4 * cos(f4b * x + p4b) * cos(f4a * x + p4a) +
                      w3 * sin(f3b * x + p3b) * sin(f3a * x + p3a) + w2 * cos(f2 * x + p2) +
                      w1 * sin(f1 * x + p1);
-  return (sum / weights + 1) * h;
+  return sum / weights;
 }

@@ -14,6 +14,9 @@ class CRandomWave {
   // The weighted sum divided by the sum of the weights, plus 1, times h;
   // h itself when every weight is 0.
   double Evaluate(double x) const;
+  // The weighted sum divided by the sum of the weights: -1..1 (0 when
+  // every weight is 0).
+  double NormalisedSum(double x) const;
 
   double h;
   double w1, f1, p1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "tests/support/ScratchFolder.h"
@@ -68,6 +69,24 @@ TEST_F(ClockPagesTest, MissingOrEmptyFolderAddsNothing) {
   EXPECT_EQ(0, AddClockPages(m_scratch.Path("nowhere").c_str(), m_titles, m_files));
   EXPECT_EQ(0, Add());
   EXPECT_EQ(0, m_files.GetSize());
+}
+
+TEST_F(ClockPagesTest, CompanionFilesAreNamedAfterThePage) {
+  for (const char* name : {"blue.html", "blue.swf", "blue_old.html", "BLUE.JPG", "bluebird.jpg",
+                           "blue", "blu.swf", ".html", "red.swf"}) {
+    Page(name, "x");
+  }
+  std::filesystem::create_directories(m_scratch.Path("blue_folder"));
+  CStringArray companions;
+  EXPECT_EQ(3, ListClockCompanionFiles(m_scratch.Path("blue.html").c_str(), companions));
+  std::set<std::string> found;
+  for (int i = 0; i < companions.GetSize(); ++i) found.insert(Str(companions[i]));
+  EXPECT_EQ(std::set<std::string>({m_scratch.Path("blue.swf"), m_scratch.Path("blue_old.html"),
+                                   m_scratch.Path("BLUE.JPG")}),
+            found);
+  // A page without a name of its own has no companions.
+  EXPECT_EQ(0, ListClockCompanionFiles(m_scratch.Path(".html").c_str(), companions));
+  EXPECT_EQ(0, companions.GetSize());
 }
 
 }  // namespace

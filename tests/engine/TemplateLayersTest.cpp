@@ -154,7 +154,8 @@ TEST_F(TemplateLayers, ModulesGetTheirSlotsTheHostAndDrawIntoTheBitmap) {
   EXPECT_EQ(RGB(200, 100, 50), PixelAt(m_bitmap, 11, 21));
   EXPECT_EQ(0, GetZoneCount());  // the old zones went with the new wallpaper
 
-  static const CTrayWindowHandlers handlers = {NULL, NULL, NULL, NULL, NULL, &HostServices};
+  static CTrayWindowHandlers handlers = {};
+  handlers.hostServices = &HostServices;
   SetTrayWindowHandlers(&handlers);
   ComposeTemplateLayers(&m_bitmap, 0);
   EXPECT_EQ((Names{"render a lang=3 images=1 host=1"}), TakeLog());

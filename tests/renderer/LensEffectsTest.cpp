@@ -1,5 +1,7 @@
 // Lens effects on small strips: exact pixels, the element's columns only,
 // and no access outside the images for any size or place.
+#include <stdio.h>
+
 #include <gtest/gtest.h>
 
 #include "renderer/EffectState.h"
@@ -160,9 +162,59 @@ TEST(LensEffects, NoiseWithoutStrengthOnlyHidesThePicture) {
   EXPECT_EQ(0x336699u, *loud.canvas.PixelAt(3, 2));
 }
 
+TEST(LensEffects, RandomPartLeavesOnlyABlur) {
+  CEffectState state;
+  MakeStrip(state, 0, 0, 300, 200);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) *state.canvas.PixelAt(x, y) = (DWORD)(x + 1000 * y);
+  state.effects = "RPART LR";
+  SeedRandomForTests(777);
+  ApplyRandomPart(state);
+  EXPECT_STREQ("BLUR", (const char*)state.effects);
+  double radius = 0;
+  ASSERT_EQ(1, sscanf((const char*)state.block, "EFFECT-BLUR:(%lf)", &radius));
+  // 2 / the part's share of the strip (the fitting can widen the part
+  // past the strip; such reads wrap into it).
+  EXPECT_GT(radius, 0.5);
+  EXPECT_LT(radius, 1000.0);
+  // Every pixel was read from inside the canvas, and the canvas took the
+  // source whole.
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const DWORD p = *state.source.PixelAt(x, y);
+      ASSERT_LT(p % 1000, 300u);
+      ASSERT_LT(p / 1000, 200u);
+      ASSERT_EQ(p, *state.canvas.PixelAt(x, y));
+    }
+}
+
+TEST(LensEffects, BrightnessShadingByTheFourthByteIsUniform) {
+  int checked = 0;
+  for (DWORD seed = 1; seed < 40; ++seed) {
+    CEffectState state;
+    MakeStrip(state, 0x406080, 2, 20, 10);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 22; ++x) *state.source.PixelAt(x, y) = (DWORD)(x * 11 + y * 7);
+    state.effects = seed % 2 ? "TOFBR" : "TOWFBR";
+    // The channel drawn is the fifth draw after the noise and wave draws:
+    // seeds whose channel is 4 read the fourth byte, 0 for every pixel.
+    SeedRandomForTests(seed);
+    ApplyBrightnessShading(state);
+    SeedRandomForTests(seed);
+    for (int i = 0; i < 9 + 3 * 21 + 1; ++i) RandomRaw();
+    if (RandomInRange(0, 4) != 4) continue;
+    ++checked;
+    const DWORD first = *state.source.PixelAt(2, 0) & 0xFFFFFF;
+    for (int y = 0; y < 10; ++y)
+      for (int x = 2; x < 22; ++x) ASSERT_EQ(first, *state.source.PixelAt(x, y) & 0xFFFFFF);
+  }
+  EXPECT_GT(checked, 0);
+}
+
 TEST(LensEffects, EverySizeAndPlaceStaysInsideTheImages) {
-  const int sizes[][3] = {{0, 1, 1}, {0, 3, 200}, {0, 99, 99}, {50, 1, 1}, {7, 99, 3}};
-  const char* const words = "BW XRAY CGLASS MIRROR CUTCOLORS NOISE";
+  const int sizes[][3] = {{0, 1, 1}, {0, 3, 200}, {0, 99, 99}, {50, 1, 1}, {7, 99, 3},
+                          {0, 301, 160}};
+  const char* const words = "BW XRAY CGLASS MIRROR CUTCOLORS NOISE TOWFBR";
   for (const auto& size : sizes) {
     for (int window = 0; window < 2; ++window) {
       for (int round = 0; round < 4; ++round) {
@@ -174,8 +226,12 @@ TEST(LensEffects, EverySizeAndPlaceStaysInsideTheImages) {
         state.windowHi = window ? 200 : 0;
         ApplyGreyLens(state);
         ApplyMirrorLens(state);
+        ApplyBrokenMirror(state);
+        ApplyBrightnessShading(state);
         ApplyCutColours(state);
         ApplyNoise(state);
+        ApplyWaveLens(state);
+        ApplyRandomPart(state);
       }
     }
   }

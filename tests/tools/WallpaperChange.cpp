@@ -7,7 +7,8 @@
 //
 // Prints "desktop: ...", "settings: ..." (the configuration file),
 // "screen: WxH" (the desktop window's size), "picture: ...", "mode: ...",
-// "wallpaper: ..." and "result: set" or "result: failed"; notices and
+// "wallpaper: ...", "took: N ms" (choice, generation and setting) and
+// "result: set" or "result: failed"; notices and
 // questions go to the output as "notice: TITLE|TEXT" and "question:
 // TITLE|TEXT" (answered No). With linger the program waits that long
 // after the change, so that the desktop can be looked at. With desktop it
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   CThemeList& themes = *objSettings.m_pThemes;
   themes.LoadThemes(NULL);
 
+  const DWORD start = GetTickCount();
   const int position = themes.ChooseNextImage(direction);
   const int entry = themes.GetEntryAtPosition(position);
   if (position < 0 || entry < 0) {
@@ -99,8 +101,8 @@ int main(int argc, char** argv) {
   // The change job keeps the position of the wallpaper it sets.
   objSettings.m_lastWallpaperNumber = (DWORD)position;
   const int set = themes.SetWallpaperByIndex(entry);
-  printf("wallpaper: %s\nresult: %s\n", (const char*)GetWallpaperBitmapPath(),
-         set ? "set" : "failed");
+  printf("wallpaper: %s\ntook: %lu ms\nresult: %s\n", (const char*)GetWallpaperBitmapPath(),
+         (unsigned long)(GetTickCount() - start), set ? "set" : "failed");
   fflush(stdout);
   if (lingerMs > 0) Sleep((DWORD)lingerMs);
   objSettings.Shutdown();

@@ -164,6 +164,23 @@ for picture in $cases; do
   check "$picture leaves the Wallpaper value" "$(desktop_value Wallpaper)" "$(winpath "$WALLPAPER")"
 done
 
+echo "== an HTML picture without an HTML engine"
+# Wine draws no HTML: the page fails within two seconds, nothing is
+# written and the wallpaper stays.
+cat >"$PICS/clock.html" <<'HTML'
+<html><head><title>Clock</title></head><body bgcolor="red">twelve o'clock</body></html>
+HTML
+write_themes "" clock.html
+run_change next
+check "HTML picture exit code" "$?" "1"
+check "HTML picture result" "$(out_value result)" "failed"
+took=$(out_value took | sed 's/ ms$//')
+[ -n "$took" ] && [ "$took" -lt 2000 ] && echo "ok: HTML picture failed in $took ms" ||
+  fail "HTML picture took '$took' ms"
+check "HTML picture leaves the wallpaper" "$(md5sum <"$WALLPAPER")" "$shown"
+check "HTML picture leaves the .pre file" "$(md5sum <"$WALLPAPER.pre")" "$kept"
+check "HTML picture leaves the Wallpaper value" "$(desktop_value Wallpaper)" "$(winpath "$WALLPAPER")"
+
 echo "== a change seen on a Wine desktop"
 DESKTOP=dk_wallshot
 write_config "${DESKTOP}_"

@@ -1,0 +1,258 @@
+#include "renderer/NeighbourhoodFilters.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "renderer/EffectState.h"
+#include "support/ColourFunctions.h"
+#include "support/TextHelpers.h"
+
+namespace {
+
+BYTE Byte(DWORD pixel, int k) { return (BYTE)(pixel >> (8 * k)); }
+
+DWORD WithColours(DWORD pixel, int c0, int c1, int c2) {
+  return (pixel & 0xFF000000u) | (DWORD)(c0 & 0xFF) | ((DWORD)(c1 & 0xFF) << 8) |
+         ((DWORD)(c2 & 0xFF) << 16);
+}
+
+// Canvas pixel (x, y) by the edge rule (wrapping, or mirrored).
+DWORD CanvasAt(CEffectState& state, int x, int y, int mirror = 0) {
+  return *state.canvas.PixelAt(CDib32::EdgePosition(x, state.right, mirror),
+                               CDib32::EdgePosition(y, state.height, mirror));
+}
+
+BOOL PassesAt(CEffectState& state, int x, int y) {
+  return WindowPassesAt(state.canvas, x, y, state.windowLo, state.windowHi);
+}
+
+// The largest neighbourhood of the water colour: a flat area is read at
+// every position, so a bigger one would read millions of samples a pixel.
+const int kMaxWaterColourRadius = 32;
+
+}  // namespace
+
+void ApplyBlur(CEffectState& state) {
+  int r = state.Number("EFFECT-BLUR:(") / 2;
+  if (r > 10 || r < 0) r = 10;
+  if (r == 0) return;
+  const int columns = state.right - state.left;
+  const int side = 2 * r;
+  // Row sums of the mirrored 2r-wide window for every row, then column
+  // sums of 2r of them: the same integer means as the block average at a
+  // cost independent of r.
+  std::vector<long long> rows((size_t)state.height * columns * 3);
+  std::vector<long long> prefix((size_t)(state.right + 2 * side + 1) * 3);
+  for (int y = 0; y < state.height; ++y) {
+    const int from = state.left - r;
+    const int count = columns + side;
+    for (int k = 0; k < 3; ++k) prefix[k] = 0;
+    for (int i = 0; i < count; ++i) {
+      const DWORD p = CanvasAt(state, from + i, y, 1);
+      for (int k = 0; k < 3; ++k) prefix[(size_t)(i + 1) * 3 + k] = prefix[(size_t)i * 3 + k] + Byte(p, k);
+    }
+    for (int c = 0; c < columns; ++c)
+      for (int k = 0; k < 3; ++k)
+        rows[((size_t)y * columns + c) * 3 + k] =
+            prefix[(size_t)(c + side) * 3 + k] - prefix[(size_t)c * 3 + k];
+  }
+  const long long area = (long long)side * side;
+  for (int y = 0; y < state.height; ++y) {
+    for (int c = 0; c < columns; ++c) {
+      const int x = state.left + c;
+      if (!state.CanvasPasses(x, y)) continue;
+      long long sum[3] = {0, 0, 0};
+      for (int py = y - r; py < y + r; ++py) {
+        const int row = CDib32::EdgePosition(py, state.height, 1);
+        for (int k = 0; k < 3; ++k) sum[k] += rows[((size_t)row * columns + c) * 3 + k];
+      }
+      DWORD* target = state.source.PixelAt(x, y);
+      *target = WithColours(*target, (int)(sum[0] / area), (int)(sum[1] / area),
+                            (int)(sum[2] / area));
+    }
+  }
+}
+
+void ApplyPixelate(CEffectState& state) {
+  state.compositeMode = kCompositeNone;
+  const int cell = state.Number("EFFECT-PIXL-SQR:(");
+  if (cell <= 0) return;
+  for (long long y = 0; y < state.height; y += cell) {
+    for (long long x = 0; x < state.right; x += cell) {
+      if (state.left != 0 && x < state.left) continue;
+      if (!PassesAt(state, (int)x - 1, (int)y - 1)) continue;
+      BYTE c[3] = {0, 0, 0};
+      state.canvas.AverageColour((int)x, cell, (int)y, cell, &c[0], &c[1], &c[2]);
+      state.canvas.FillRect((int)x, (int)y, cell, cell, c[0], c[1], c[2]);
+    }
+  }
+}
+
+void ApplyEmboss(CEffectState& state) {
+  const BOOL bump = state.HasWord("BUMPMAP");
+  int r = 2;
+  int colour = 0;
+  if (!bump) {
+    r = std::max(1, state.Number("EFFECT-EMBOSS:("));
+    colour = state.Number("EFFECT-COLOR:(");
+  }
+  int smallest = 255, largest = 0;
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      // i / r is 0 for |i| < r: only the diagonal's two ends count.
+      long long s = 0;
+      for (int i : {-r, r}) {
+        const DWORD p = CanvasAt(state, (int)std::min<long long>((long long)x + i, 0x7FFFFFFF),
+                                 (int)std::min<long long>((long long)y + i, 0x7FFFFFFF), 1);
+        s += (long long)(i / r) * (Byte(p, 0) + Byte(p, 1) + Byte(p, 2));
+      }
+      const long long divisor = 2LL * r - 1;
+      const int v = ClampByte((int)((s / divisor) / 3 + 128));
+      const int d = v / 10;
+      if (WindowPassesAt(state.source, x, y, state.windowLo, state.windowHi)) {
+        DWORD* target = state.source.PixelAt(x, y);
+        *target |= (DWORD)d << 24;
+      }
+      smallest = std::min(smallest, d);
+      largest = std::max(largest, d);
+    }
+  }
+  if (bump || colour != 0) state.compositeMode = kCompositeBlend;
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      DWORD* target = state.source.PixelAt(x, y);
+      const int fourth = (int)(*target >> 24);
+      const int e =
+          largest == smallest ? 0 : ((fourth - smallest) * 255 / (largest - smallest)) & 0xFF;
+      const DWORD grey = (DWORD)e * 0x010101u;
+      if (bump) {
+        *state.canvas.PixelAt(x, y) = grey | ((DWORD)(255 - e) << 24);
+        continue;
+      }
+      *target = grey;
+      if (colour != 0) *state.canvas.PixelAt(x, y) |= (DWORD)((200 - ((e / 4) * 4) / 6) & 0xFF) << 24;
+    }
+  }
+}
+
+void ApplyExplode(CEffectState& state) {
+  state.compositeMode = kCompositeNone;
+  const int rad = state.Number("EFFECT-EXPL-RAD:(");
+  if (rad < 1) return;
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      if (!PassesAt(state, x, y)) continue;
+      const int dx = RandomInRange(1, std::min(rad, state.right - x));
+      const int dy = RandomInRange(1, std::min(rad, state.height - y));
+      DWORD* here = state.canvas.PixelAt(x, y);
+      DWORD* there = state.canvas.PixelAt(CDib32::EdgePosition(x + dx, state.right, 0),
+                                          CDib32::EdgePosition(y + dy, state.height, 0));
+      std::swap(*here, *there);
+    }
+  }
+}
+
+void ApplyWaterColour(CEffectState& state) {
+  int rad = state.Number("EFFECT-WATCOL-RAD:(");
+  if (rad < 1) return;
+  rad = std::min(rad, kMaxWaterColourRadius);
+  const int peaks = std::max(1, std::min(state.Number("EFFECT-WATCOL-PEAKS:("), kMaxWaterColourRadius));
+  const int f = peaks * rad;
+  DWORD c = 0;
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      if (!PassesAt(state, x, y)) continue;
+      state.canvas.MedianColour(x, f, y, f, &c, peaks);
+      DWORD* target = state.source.PixelAt(x, y);
+      *target = WithColours(*target, Byte(c, 0), Byte(c, 1), Byte(c, 2));
+    }
+  }
+}
+
+void ApplyEdgeDetect(CEffectState& state) {
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      const DWORD centre = CanvasAt(state, x, y);
+      const DWORD around[4] = {CanvasAt(state, x - 1, y - 1), CanvasAt(state, x + 1, y - 1),
+                               CanvasAt(state, x - 1, y + 1), CanvasAt(state, x + 1, y + 1)};
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        int sum = TruncateToInt(-3.5 * Byte(centre, k));
+        for (DWORD p : around) sum += Byte(p, k);
+        v[k] = ClampByte(sum);
+      }
+      if (!PassesAt(state, x, y)) continue;
+      DWORD* target = state.source.PixelAt(x, y);
+      *target = WithColours(*target, v[0], v[1], v[2]);
+    }
+  }
+}
+
+void ApplySharpen(CEffectState& state) {
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      const DWORD centre = CanvasAt(state, x, y);
+      const DWORD around[4] = {CanvasAt(state, x - 1, y), CanvasAt(state, x, y - 1),
+                               CanvasAt(state, x + 1, y), CanvasAt(state, x, y + 1)};
+      int v[3];
+      for (int k = 0; k < 3; ++k) {
+        int sum = 5 * Byte(centre, k);
+        for (DWORD p : around) sum -= Byte(p, k);
+        v[k] = ClampByte(sum);
+      }
+      if (!PassesAt(state, x, y)) continue;
+      DWORD* target = state.source.PixelAt(x, y);
+      *target = WithColours(*target, v[0], v[1], v[2]);
+    }
+  }
+}
+
+void ApplyChromaticDisplacement(CEffectState& state) {
+  const int d = state.Number("EFFECT-CDISP-STR:(") / 2;
+  // The lower bound halves d as a signed number.
+  const int a = RandomInRange(d / 2, d);
+  const double a1 = RandomDouble(10, 50) / 150, a2 = RandomDouble(50, 150) / 150;
+  const double a3 = RandomDouble(10, 50) / 150, a4 = RandomDouble(50, 150) / 150;
+  const double a5 = RandomDouble(10, 100) / 150, a6 = RandomDouble(50, 150) / 150;
+  const double a7 = RandomDouble(10, 100) / 150, a8 = RandomDouble(50, 150) / 150;
+  const double a9 = RandomDouble(10, 100) / 150, a10 = RandomDouble(50, 150) / 150;
+  const double kx = RandomDouble(0, 200) / 3 + RandomDouble(10, 100);
+  const double ky = RandomDouble(0, 200) / 3 + RandomDouble(10, 100);
+  double p1 = RandomDouble(0, 150) / 150;
+  if (p1 > 0.5) p1 = 0;
+  double p2 = RandomDouble(0, 150) / 150;
+  if (p2 > 0.5) p2 = 0;
+  double t = RandomDouble(50, 155) / 15000;
+  const double w = state.right;
+  const double h = state.height;
+  for (int y = 0; y < state.height; ++y) {
+    for (int x = state.left; x < state.right; ++x) {
+      t += a5;
+      const BOOL in = PassesAt(state, x, y - 1);
+      const double cn = x / w * kx + 1, co = y / h * ky + 1;
+      const double cl = t * p1 * 0.001, cm = t * p2 * 0.001;
+      const double cr = cn * a3, cs = co * a1;
+      double dx[3], dy[3];
+      dx[0] = sin(cn * a1 + cl + a2) * cos(co * a3 + a4) + cos(co * a2 + cm + a1) * sin(cn * a4 + a3);
+      dy[0] = sin(cl + cr + a2) * cos(cs + a5) + cos(cm + cs + a4) * sin(cr + a2);
+      const double b = cos(cs + a2);
+      dx[1] = cos(cm + co * a4 + a2) * sin(cr + a5) + b * sin(cl + cn * a5 + a3);
+      const double c = sin(cl + cn * a7 + a3);
+      const double dd = cos(cm + co * a6 + a2);
+      dy[1] = sin(cr + a7) * dd + b * c;
+      const double e = co * a8;
+      const double f = sin(cr + a9);
+      dx[2] = cos(e + a2) * c + f * dd;
+      dy[2] = sin(cn * a9 + cl + a3) * cos(cs + a10) + f * cos(e + cm + a2);
+      DWORD* target = state.source.PixelAt(x, y);
+      int out[3];
+      for (int k = 0; k < 3; ++k) {
+        const DWORD p = CanvasAt(state, TruncateToInt(a * dx[k] + x), TruncateToInt(a * dy[k] + y), 1);
+        out[k] = in ? Byte(p, k) : (Byte(*target, k) + Byte(p, k)) / 2;
+      }
+      *target = WithColours(*target, out[0], out[1], out[2]);
+    }
+  }
+}

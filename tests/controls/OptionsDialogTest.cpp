@@ -1,0 +1,416 @@
+// The options dialog with the gallery's option tree, run modally in a Wine
+// desktop and driven from thread timers inside its modal loop; message
+// boxes it raises are answered by a watcher thread.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "classlib/Registry.h"
+#include "classlib/Win.h"
+#include "controls/OptionsDialog.h"
+#include "resources/controls/OptionsDialogIds.h"
+#include "tests/controls/GuiHelpers.h"
+#include "tests/controls/OptionsGalleryBuilder.h"
+
+namespace {
+
+const char kKey[] = "SOFTWARE\\Quillbeam\\DekoramaTests";
+const char kPlacement[] = "SOFTWARE\\Quillbeam\\DekoramaTests\\Wnd_Options";
+
+std::vector<std::function<void()>> g_steps;
+
+void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(NULL, timer);
+  if (g_steps.empty()) return;
+  std::function<void()> step = g_steps.front();
+  g_steps.erase(g_steps.begin());
+  step();
+  if (!g_steps.empty()) ::SetTimer(NULL, 0, 100, RunNextStep);
+}
+
+void RunSteps(std::vector<std::function<void()>> steps) {
+  g_steps = steps;
+  ::SetTimer(NULL, 0, 300, RunNextStep);
+}
+
+// Answers every message box of this process with the button while it runs.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(int button) : m_button(button), m_stop(false), m_answered(0) {
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        // A message box: a dialog with the button and its text line 0xFFFF.
+        HWND box = ::FindWindowA("#32770", NULL);
+        while (box != NULL && ::GetDlgItem(box, 0xFFFF) == NULL) {
+          box = ::FindWindowExA(NULL, box, "#32770", NULL);
+        }
+        if (box != NULL && ::IsWindowVisible(box) && ::GetDlgItem(box, m_button) != NULL) {
+          char text[512] = {0};
+          ::GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
+          m_lastText = text;
+          ::PostMessageA(box, WM_COMMAND, m_button, 0);
+          ++m_answered;
+          Sleep(300);
+        }
+        Sleep(30);
+      }
+    });
+  }
+  ~BoxAnswerer() {
+    m_stop = true;
+    m_thread.join();
+  }
+  int Answered() const { return m_answered; }
+  std::string m_lastText;
+
+ private:
+  int m_button;
+  std::atomic<bool> m_stop;
+  std::atomic<int> m_answered;
+  std::thread m_thread;
+};
+
+class OptionsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GalleryCurrent() = &state;
+    desc.builder = GalleryBuilder;
+    desc.finishCallback = GalleryFinishCallback;
+    state.values.font = ::CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  }
+  void TearDown() override {
+    if (state.values.font != NULL) ::DeleteObject(state.values.font);
+    GalleryCurrent() = NULL;
+    ::RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+  }
+  INT_PTR Run(std::vector<std::function<void()>> steps) {
+    steps.push_back([this] { dialog->PostMessage(WM_COMMAND, IDCANCEL); });
+    COptionsDialog run(&desc);
+    dialog = &run;
+    RunSteps(steps);
+    const INT_PTR result = run.DoModal();
+    dialog = NULL;
+    return result;
+  }
+  CString Shown() { return dialog->m_LList.GetItemText(dialog->m_LList.GetSelectedItem(), 0); }
+  HTLITEM Entry(const char* title) {
+    for (auto& section : dialog->m_Sections) {
+      if (dialog->m_LList.GetItemText(section.second, 0) == title) return section.second;
+    }
+    return TLI_NONE;
+  }
+  template <class T>
+  T* Option(void* variable) {
+    for (int i = 0; i < dialog->m_Options.GetSize(); ++i) {
+      COptionItem* option = dialog->GetOption(i);
+      if (option == NULL) continue;
+      T* typed = dynamic_cast<T*>(option);
+      if (typed != NULL && (void*)typed->variable == variable) return typed;
+    }
+    return NULL;
+  }
+  LRESULT Commit(COptionItem* option, const char* text, INT_PTR value = 0) {
+    CTreeListNotify record;
+    record.hdr.hwndFrom = dialog->m_OptionsList.m_hWnd;
+    record.hdr.code = TLN_VALUECOMMITTED;
+    record.item = option->item;
+    record.column = 1;
+    record.text = text;
+    record.value = value;
+    LRESULT result = 0;
+    dialog->OnValueCommitted(&record, &result);
+    return result;
+  }
+  std::string Caption() {
+    char text[256] = {0};
+    dialog->GetWindowText(text, sizeof(text));
+    return text;
+  }
+  BOOL ApplyEnabled() { return ::IsWindowEnabled(::GetDlgItem(dialog->m_hWnd, IDC_OPTIONS_APPLY)); }
+
+  GalleryState state;
+  COptionsDialogDesc desc;
+  COptionsDialog* dialog = NULL;
+};
+
+TEST_F(OptionsDialogTest, OpensAtTheFirstSection) {
+  struct Case {
+    const char* first;
+    const char* shown;
+  } cases[] = {{"", "General"}, {"Minutes", "General"}, {"Day", "Display"}, {"display", "Display"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    desc.firstSection = c.first;
+    std::string shown, top;
+    Run({[&] {
+      shown = (const char*)Shown();
+      top = (const char*)dialog->m_OptionsList.GetItemText(dialog->m_OptionsList.GetItemFromRow(0), 0);
+    }});
+    EXPECT_EQ(c.shown, shown);
+    EXPECT_EQ(c.shown, top);  // the section's folder row heads the option list
+  }
+  // Expansion 0: only the path; 1: all; 2: the top level.
+  for (int expansion : {0, 1, 2}) {
+    SCOPED_TRACE(expansion);
+    desc.firstSection = "";
+    desc.sectionExpansion = expansion;
+    int keysCollapsed = -1;
+    Run({[&] { keysCollapsed = dialog->m_LList.IsItemCollapsed(Entry("Keys")); }});
+    EXPECT_EQ(expansion == 0 ? 1 : 0, keysCollapsed);
+  }
+}
+
+TEST_F(OptionsDialogTest, OneSectionHidesTheSectionList) {
+  state.oneSection = 1;
+  BOOL visible = TRUE;
+  int single = 0;
+  RECT sections = {}, options = {};
+  Run({[&] {
+    visible = dialog->m_LList.IsWindowVisible();
+    single = dialog->m_SinglePage;
+    dialog->m_OptionsList.GetWindowRect(&options);
+    dialog->GetClientRect(&sections);
+    dialog->ClientToScreen(&sections);
+  }});
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(1, single);
+  EXPECT_LT(options.left - sections.left, 20);  // the option list starts at the left edge
+}
+
+TEST_F(OptionsDialogTest, ApplyRebuildsAtTheSameSectionOkWritesCancelKeeps) {
+  state.finishAnswer = 1;
+  std::string captionBefore, captionAfter, shownAfter;
+  BOOL applyBefore = FALSE, applyAfter = TRUE;
+  int changedAfter = -1;
+  Run({[&] {
+         dialog->SelectSection(Entry("Display"), 1);
+         Commit(Option<CNumberOption>(&state.values.idle), "7");
+         captionBefore = Caption();
+         applyBefore = ApplyEnabled();
+       },
+       [&] { dialog->SendMessage(WM_COMMAND, IDC_OPTIONS_APPLY); },
+       [&] {
+         captionAfter = Caption();
+         applyAfter = ApplyEnabled();
+         shownAfter = (const char*)Shown();
+         changedAfter = dialog->IsGroupChanged(-1);
+       }});
+  EXPECT_EQ("Preferences *", captionBefore);
+  EXPECT_TRUE(applyBefore);
+  EXPECT_EQ(2, state.builds);
+  EXPECT_EQ("Preferences", captionAfter);
+  EXPECT_FALSE(applyAfter);
+  EXPECT_EQ("Display", shownAfter);
+  EXPECT_EQ(0, changedAfter);
+  EXPECT_EQ(7, state.values.idle);
+  ASSERT_EQ(2u, state.finishes.size());
+  EXPECT_EQ(0, state.finishes[0].closing);
+  EXPECT_EQ(1, state.finishes[0].code);
+  EXPECT_EQ(std::vector<int>{4}, state.finishes[0].changed);
+  EXPECT_EQ(2, state.finishes[1].code);
+
+  // OK writes every value; Cancel writes none.
+  state.finishes.clear();
+  state.finishAnswer = 0;
+  COptionsDialog ok(&desc);
+  dialog = &ok;
+  RunSteps({[&] {
+              Commit(Option<CNumberOption>(&state.values.minutes), "45");
+              Commit(Option<CStringOption>(&state.values.name), "Bob");
+              Commit(Option<CListOption>(&state.values.mode), "Off");
+            },
+            [&] { ok.PostMessage(WM_COMMAND, IDOK); }});
+  EXPECT_EQ(IDOK, ok.DoModal());
+  EXPECT_EQ(45, state.values.minutes);
+  EXPECT_STREQ("Bob", (const char*)state.values.name);
+  EXPECT_EQ(0, state.values.mode);
+  ASSERT_EQ(1u, state.finishes.size());
+  EXPECT_EQ((std::vector<int>{2, 1, 3}).size(), state.finishes[0].changed.size());
+
+  state.finishes.clear();
+  EXPECT_EQ(IDCANCEL, Run({[&] { Commit(Option<CNumberOption>(&state.values.minutes), "12"); }}));
+  EXPECT_EQ(45, state.values.minutes);
+  ASSERT_EQ(1u, state.finishes.size());
+  EXPECT_EQ(1, state.finishes[0].closing);
+  EXPECT_EQ(2, state.finishes[0].code);
+  EXPECT_TRUE(state.finishes[0].changed.empty());
+  // A choice variable outside its choices was set to the default.
+  EXPECT_EQ(1, state.values.messy);
+}
+
+TEST_F(OptionsDialogTest, RefusingBuilderCancels) {
+  state.builderAnswer = 0;
+  COptionsDialog refused(&desc);
+  EXPECT_EQ(IDCANCEL, refused.DoModal());
+  ASSERT_EQ(1u, state.finishes.size());
+  EXPECT_EQ(1, state.finishes[0].closing);
+  EXPECT_EQ(2, state.finishes[0].code);
+}
+
+TEST_F(OptionsDialogTest, NumbersOutOfRangeAreRefused) {
+  BoxAnswerer answerer(IDOK);
+  std::vector<LRESULT> results;
+  int current = 0;
+  int marked = 1;
+  Run({[&] {
+    CNumberOption* minutes = Option<CNumberOption>(&state.values.minutes);
+    for (const char* text : {"0", "61", "007", "5x", "-0", " 5"}) results.push_back(Commit(minutes, text));
+    current = minutes->current;
+    marked = dialog->IsGroupChanged(2);
+    results.push_back(Commit(minutes, "60"));
+    CStringOption* name = Option<CStringOption>(&state.values.name);
+    Commit(name, (const char*)name->current);  // the same text still marks its group
+  }});
+  ASSERT_EQ(7u, results.size());
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(-1, results[i]) << i;
+  EXPECT_EQ(0, results[6]);
+  EXPECT_EQ(30, current);
+  EXPECT_EQ(0, marked);
+  EXPECT_EQ(6, answerer.Answered());
+  EXPECT_NE(std::string::npos, answerer.m_lastText.find("Value must be between 1 and 60"));
+  EXPECT_EQ(30, state.values.minutes);
+}
+
+TEST(OptionItems, DescribeInksAndCellTexts) {
+  CListOption list(0);
+  list.choices = "Off\tOn";
+  list.current = 1;
+  list.initial = 0;
+  EXPECT_STREQ("Value: On (Options: Off, On); Default: Off", (const char*)list.Describe());
+  EXPECT_STREQ("<not defined>", (const char*)FormatHotkeyCellText(CHotkey()));
+  EXPECT_EQ((COLORREF)0x858585, GetColorCellInk(RGB(255, 255, 255)));
+  EXPECT_EQ((COLORREF)0x848484, GetColorCellInk(RGB(0, 0, 0)));
+  CStringArray parts;
+  SplitChoices("a\t\tb", parts);
+  EXPECT_EQ(2, parts.GetSize());
+  CNumberOption number(0);
+  number.current = 5;
+  number.initial = 10;
+  number.minimum = 1;
+  number.maximum = 60;
+  EXPECT_STREQ("Value: 5 (Min: 1, Max: 60); Default: 10", (const char*)number.Describe());
+}
+
+TEST_F(OptionsDialogTest, PaneSizesAreClampedAndStored) {
+  desc.placementKey = kPlacement;
+  {
+    CRegistryKey key;
+    ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, kKey));
+    key.SetStringValue("Wnd_OptionscW", "col1={120};col2={0};w={900};h={10}");
+  }
+  int sectionWidth = 0, optionHeight = 0, col1 = 0, col2 = 0, listWidth = 0;
+  Run({[&] {
+    ::SetWindowPos(dialog->m_hWnd, NULL, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+    dialog->RestorePaneSizes();
+    RECT rect;
+    dialog->m_LList.GetWindowRect(&rect);
+    sectionWidth = rect.right - rect.left;
+    dialog->m_OptionsList.GetWindowRect(&rect);
+    optionHeight = rect.bottom - rect.top;
+    listWidth = rect.right - rect.left;
+    col1 = dialog->m_OptionsList.GetColumnWidth(0);
+    col2 = dialog->m_OptionsList.GetColumnWidth(1);
+  }});
+  EXPECT_EQ(400, sectionWidth);
+  EXPECT_EQ(30, optionHeight);
+  EXPECT_GT(col1, col2);
+  EXPECT_NEAR(col1 * 0.4, col2 * 0.6, 3.0);
+  (void)listWidth;
+  const std::string stored = RunAndCapture(
+      "reg query \"HKCU\\SOFTWARE\\Quillbeam\\DekoramaTests\" /v Wnd_OptionscW");
+  EXPECT_NE(std::string::npos, stored.find("col1={")) << stored;
+  EXPECT_NE(std::string::npos, stored.find("h={")) << stored;
+
+  // A placement without a backslash stores nothing.
+  ::RegDeleteKeyA(HKEY_CURRENT_USER, kKey);
+  desc.placementKey = "NoBackslash";
+  Run({});
+  EXPECT_EQ(std::string::npos,
+            RunAndCapture("reg query \"HKCU\\SOFTWARE\\Quillbeam\\DekoramaTests\"").find("cW"));
+}
+
+TEST_F(OptionsDialogTest, FindWalksTheSectionsInOrder) {
+  std::vector<std::string> shown;
+  auto find = [&] {
+    dialog->FindOption();
+    shown.push_back((const char*)Shown());
+  };
+  BoxAnswerer answerer(IDOK);
+  Run({[&] { dialog->SetDlgItemText(IDC_OPTIONS_FIND_TEXT, "Minutes"); }, find, find, find, find,
+       find, [&] {
+         dialog->SetDlgItemText(IDC_OPTIONS_FIND_TEXT, "");
+         dialog->FindOption();
+       }});
+  ASSERT_EQ(5u, shown.size());
+  EXPECT_EQ("General", shown[0]);
+  EXPECT_EQ("Display", shown[1]);
+  EXPECT_EQ("Child", shown[2]);
+  EXPECT_EQ("Child", shown[3]);  // nothing more: the last stays
+  EXPECT_EQ("General", shown[4]);
+  EXPECT_EQ(1, answerer.Answered());  // the empty word's notice
+}
+
+TEST_F(OptionsDialogTest, SectionActionsAndMenus) {
+  BOOL shown4[3] = {}, shown5[3] = {};
+  int frameTop[3] = {};
+  std::string title;
+  int keysCollapsedAll = -1, keysCollapsedNone = -1;
+  auto look = [&](int i) {
+    shown4[i] = ::IsWindowVisible(::GetDlgItem(dialog->m_hWnd, IDC_OPTIONS_ACTION));
+    shown5[i] = ::IsWindowVisible(::GetDlgItem(dialog->m_hWnd, IDC_OPTIONS_ACTIONS_MENU));
+    RECT frame;
+    ::GetWindowRect(::GetDlgItem(dialog->m_hWnd, IDC_OPTIONS_FRAME), &frame);
+    frameTop[i] = frame.top;
+  };
+  Run({[&] { dialog->SelectSection(Entry("General"), 1); }, [&] { look(0); },
+       [&] { dialog->SelectSection(Entry("Display"), 1); },
+       [&] {
+         look(1);
+         char text[64] = {0};
+         ::GetDlgItemTextA(dialog->m_hWnd, IDC_OPTIONS_ACTION, text, sizeof(text));
+         title = text;
+         dialog->SendMessage(WM_COMMAND, IDC_OPTIONS_ACTION);
+       },
+       [&] { dialog->SelectSection(Entry("Keys"), 1); },
+       [&] {
+         look(2);
+         dialog->CollapseAllSections();
+         keysCollapsedAll = dialog->m_LList.IsItemCollapsed(Entry("Keys"));
+         dialog->ExpandAllSections();
+         keysCollapsedNone = dialog->m_LList.IsItemCollapsed(Entry("Keys"));
+       }});
+  EXPECT_FALSE(shown4[0]);
+  EXPECT_FALSE(shown5[0]);
+  EXPECT_TRUE(shown4[1]);
+  EXPECT_FALSE(shown5[1]);
+  EXPECT_TRUE(shown4[2]);
+  EXPECT_TRUE(shown5[2]);
+  EXPECT_LT(frameTop[0], frameTop[1]);  // without actions the frame moves up
+  EXPECT_EQ("Only action", title);
+  ASSERT_EQ(1u, state.actions.size());
+  EXPECT_EQ("action 1", state.actions[0]);
+  EXPECT_EQ(1, keysCollapsedAll);
+  EXPECT_EQ(0, keysCollapsedNone);
+}
+
+TEST_F(OptionsDialogTest, ResetShowsDefaultsUntilOk) {
+  BoxAnswerer answerer(IDYES);
+  std::string shownMinutes;
+  int variableDuring = 0;
+  Run({[&] {
+    dialog->ResetOptionsToDefaults();
+    CNumberOption* minutes = Option<CNumberOption>(&state.values.minutes);
+    shownMinutes = (const char*)dialog->m_OptionsList.GetItemText(minutes->item, 1);
+    variableDuring = state.values.minutes;
+  }});
+  EXPECT_EQ(1, answerer.Answered());
+  EXPECT_EQ("10", shownMinutes);
+  EXPECT_EQ(30, variableDuring);
+  EXPECT_EQ(30, state.values.minutes);  // cancelled: nothing written
+}
+
+}  // namespace
