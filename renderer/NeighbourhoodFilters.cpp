@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "renderer/EffectState.h"
+#include "renderer/ScriptKeys.h"
 #include "support/ColourFunctions.h"
 #include "support/TextHelpers.h"
 
@@ -75,19 +76,50 @@ void ApplyBlur(CEffectState& state) {
   }
 }
 
-void ApplyPixelate(CEffectState& state) {
+void ApplyPixelate(CEffectState& state, SymbolGlyphFn makeGlyph) {
   state.compositeMode = kCompositeNone;
-  const int cell = state.Number("EFFECT-PIXL-SQR:(");
+  const BOOL symbols = state.HasWord("SYMBO");
+  const int symbolCell = state.Number("EFFECT-SYMBO-SQR:(");
+  const COLORREF background = ParseColorValue(ReadKeyValue(state.block, "EFFECT-SYMBO-BG:("));
+  CString characters = ReadKeyValue(state.block, "EFFECT-SYMBO-CHARS:(");
+  if (characters.IsEmpty()) characters = "0123456789 ";
+  CString font = ReadKeyValue(state.block, "EFFECT-SYMBO-FN:(");
+  font.Replace('[', '<');
+  font.Replace(']', '>');
+  const int pixelCell = state.Number("EFFECT-PIXL-SQR:(");
+  const int cell = symbols ? symbolCell : pixelCell;
   if (cell <= 0) return;
+  // One glyph per character code and call, indexed by the unsigned byte.
+  std::vector<CDib32*> glyphs(256, (CDib32*)NULL);
+  std::vector<bool> tried(256, false);
   for (long long y = 0; y < state.height; y += cell) {
     for (long long x = 0; x < state.right; x += cell) {
       if (state.left != 0 && x < state.left) continue;
       if (!PassesAt(state, (int)x - 1, (int)y - 1)) continue;
       BYTE c[3] = {0, 0, 0};
       state.canvas.AverageColour((int)x, cell, (int)y, cell, &c[0], &c[1], &c[2]);
-      state.canvas.FillRect((int)x, (int)y, cell, cell, c[0], c[1], c[2]);
+      if (!symbols) {
+        state.canvas.FillRect((int)x, (int)y, cell, cell, c[0], c[1], c[2]);
+        continue;
+      }
+      const unsigned char ch =
+          (unsigned char)characters[RandomInRange(0, characters.GetLength() - 1)];
+      if (!tried[ch] && makeGlyph != NULL) {
+        tried[ch] = true;
+        CDib32* glyph = new CDib32;
+        if (makeGlyph(ch, cell, font, glyph))
+          glyphs[ch] = glyph;
+        else
+          delete glyph;
+      }
+      state.canvas.FillRect((int)x, (int)y, cell, cell, GetBValue(background),
+                            GetGValue(background), GetRValue(background));
+      if (glyphs[ch] != NULL)
+        state.canvas.CopyFrom(*glyphs[ch], (int)x, (int)y, kDibCopySkipKey | kDibCopySilhouette,
+                              0xFFFFFF, WithColours(0, c[0], c[1], c[2]));
     }
   }
+  for (CDib32* glyph : glyphs) delete glyph;
 }
 
 void ApplyEmboss(CEffectState& state) {

@@ -413,4 +413,39 @@ TEST_F(OptionsDialogTest, ResetShowsDefaultsUntilOk) {
   EXPECT_EQ(30, state.values.minutes);  // cancelled: nothing written
 }
 
+TEST_F(OptionsDialogTest, HoverAndClickShowTheHelpTexts) {
+  std::string tip, description;
+  Run({[&] {
+    CNumberOption* minutes = Option<CNumberOption>(&state.values.minutes);
+    CTreeListCtrl& list = dialog->m_OptionsList;
+    int column = 1;
+    RECT cell;
+    ASSERT_TRUE(list.GetCellRect(list.GetItemRow(minutes->item), column, &cell));
+    POINT point = {cell.left + 20, (cell.top + cell.bottom) / 2};
+    list.ClientToScreen(&point);
+    ::SetCursorPos(point.x, point.y);
+    PumpFor(50);
+    MSG move = {list.m_hWnd, WM_MOUSEMOVE, 0, 0};
+    dialog->PreTranslateMessage(&move);
+    char text[512] = {0};
+    TOOLINFOA info;
+    ZeroMemory(&info, sizeof(info));
+    info.cbSize = sizeof(info);
+    info.hwnd = dialog->m_hWnd;
+    info.uId = (UINT_PTR)list.m_hWnd;
+    info.uFlags = TTF_IDISHWND;
+    info.lpszText = text;
+    dialog->m_ToolTip.SendMessage(TTM_GETTEXTA, sizeof(text), (LPARAM)&info);
+    tip = text;
+    MSG click = {list.m_hWnd, WM_LBUTTONDOWN, 0, 0};
+    dialog->PreTranslateMessage(&click);
+    char shown[512] = {0};
+    ::GetDlgItemTextA(dialog->m_hWnd, IDC_OPTIONS_DESCRIPTION, shown, sizeof(shown));
+    description = shown;
+  }});
+  const std::string describe = "Value: 30 (Min: 1, Max: 60); Minutes; Default: 10";
+  EXPECT_EQ(describe, tip);
+  EXPECT_EQ(describe + "; Double-click cell to edit value", description);
+}
+
 }  // namespace

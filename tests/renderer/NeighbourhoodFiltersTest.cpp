@@ -4,6 +4,7 @@
 
 #include "renderer/EffectState.h"
 #include "renderer/NeighbourhoodFilters.h"
+#include "support/Dib32.h"
 #include "support/TextHelpers.h"
 
 namespace {
@@ -66,6 +67,49 @@ TEST(NeighbourhoodFilters, PixelateSkipsCellsLeftOfTheElement) {
     const DWORD cell = *state.canvas.PixelAt(20, 0);
     for (int x = 20; x < 30; ++x) ASSERT_EQ(cell, *state.canvas.PixelAt(x, y));
   }
+}
+
+// A stand-in glyph: a space is all white, any other character a black
+// diagonal.
+BOOL FakeGlyph(unsigned char ch, int cell, const char*, CDib32* glyph) {
+  if (!glyph->Create(cell, cell)) return FALSE;
+  glyph->FillRect(0, 0, cell, cell, 255, 255, 255);
+  if (ch != ' ')
+    for (int i = 0; i < cell; ++i) *glyph->PixelAt(i, i) = 0;
+  return TRUE;
+}
+
+TEST(NeighbourhoodFilters, SymbolCellsHoldOnlyTheBackgroundAndTheCellsMean) {
+  for (const char* chars : {"", "\xC0\xFF" "7"}) {  // high bytes index the table unsigned
+    CEffectState state;
+    MakeStrip(state, 0, 0, 24, 8);
+    Numbered(state);
+    state.effects = "SYMBO";
+    state.block = CString("EFFECT-SYMBO-SQR:(8)EFFECT-SYMBO-BG:(#102030)EFFECT-SYMBO-CHARS:(") +
+                  chars + ")";
+    CDib32 before;
+    before.Create(24, 8);
+    before.CopyFrom(state.canvas, 0, 0, 0, 0, 0);
+    ApplyPixelate(state, FakeGlyph);
+    EXPECT_EQ(kCompositeNone, state.compositeMode);
+    for (int cell = 0; cell < 3; ++cell) {
+      BYTE c0 = 0, c1 = 0, c2 = 0;
+      before.AverageColour(cell * 8, 8, 0, 8, &c0, &c1, &c2);
+      const DWORD mean = (DWORD)c0 | (DWORD)c1 << 8 | (DWORD)c2 << 16;
+      for (int y = 0; y < 8; ++y)
+        for (int x = cell * 8; x < cell * 8 + 8; ++x) {
+          const DWORD p = *state.canvas.PixelAt(x, y);
+          ASSERT_TRUE(p == 0x102030u || p == mean) << x << "," << y;
+        }
+    }
+  }
+  // Only spaces: the background alone.
+  CEffectState spaces;
+  MakeStrip(spaces, 0x777777, 0, 16, 8);
+  spaces.effects = "SYMBO";
+  spaces.block = "EFFECT-SYMBO-SQR:(8)EFFECT-SYMBO-BG:(#102030)EFFECT-SYMBO-CHARS:(  )";
+  ApplyPixelate(spaces, FakeGlyph);
+  for (int x = 0; x < 16; ++x) ASSERT_EQ(0x102030u, *spaces.canvas.PixelAt(x, 3));
 }
 
 TEST(NeighbourhoodFilters, EmbossOfAUniformWallpaperIsBlack) {
@@ -150,6 +194,9 @@ TEST(NeighbourhoodFilters, EverySizeAndPlaceStaysInsideTheImages) {
       state.windowHi = window ? 200 : 0;
       ApplyBlur(state);
       ApplyPixelate(state);
+      state.effects = "SYMBO";
+      state.block += "EFFECT-SYMBO-SQR:(5)";
+      ApplyPixelate(state, FakeGlyph);
       ApplyEmboss(state);
       ApplyExplode(state);
       ApplyWaterColour(state);
@@ -159,3 +206,28 @@ TEST(NeighbourhoodFilters, EverySizeAndPlaceStaysInsideTheImages) {
     }
   }
 }
+
+#ifdef _WIN32
+#include "renderer/SymbolGlyphs.h"
+
+TEST(NeighbourhoodFilters, SymbolGlyphsAreDrawnByTheSystem) {
+  CDib32 digit;
+  ASSERT_TRUE(MakeSymbolGlyph('8', 16, "", &digit));
+  int dark = 0, white = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const DWORD p = *digit.PixelAt(x, y);
+      if (p == 0xFFFFFF) ++white;
+      else ++dark;
+    }
+  EXPECT_GT(dark, 0);
+  EXPECT_GT(white, dark);
+  CDib32 space;
+  ASSERT_TRUE(MakeSymbolGlyph(' ', 16, "<fontname>Arial</fontname>", &space));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_EQ(0xFFFFFFu, *space.PixelAt(x, y));
+  CDib32 none;
+  EXPECT_FALSE(MakeSymbolGlyph('A', 0, "", &none));
+  EXPECT_FALSE(MakeSymbolGlyph('A', 100000, "", &none));
+}
+#endif

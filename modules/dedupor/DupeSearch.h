@@ -1,0 +1,52 @@
+// The plain parts of the duplicate finder: the path list handed to it, the
+// likeness of two thumbnails, and the walk over all pairs of the list that
+// stops at the next pair that looks alike.
+#ifndef MODULES_DEDUPOR_DUPESEARCH_H
+#define MODULES_DEDUPOR_DUPESEARCH_H
+
+#include "classlib/Core.h"
+
+class CDib32;
+
+// Fills paths with the entries of list, one per line ("\n"; "\r" is
+// ignored, empty lines are skipped), in list order. A line that stands
+// again later in the list (the whole line, compared without regard to
+// case) is left out, so each path is kept once, at its last place.
+void ParseDupeList(const char* list, CStringArray& paths);
+
+// The fraction of pixel positions at which the blue, green and red bytes
+// (bytes 0, 1, 2 of each 32-bit pixel; byte 3 is ignored) of a and b all
+// differ by less than tolerance. Both pictures are width x height pixels,
+// rows of pitch bytes. 0 for an empty picture.
+double PixelSimilarity(const BYTE* a, int pitchA, const BYTE* b, int pitchB, int width, int height,
+                       int tolerance);
+
+// PixelSimilarity of two thumbnails; 0 when their sizes differ or either
+// has no pixels.
+double ThumbnailSimilarity(const CDib32& a, const CDib32& b, int tolerance);
+
+// Where the walk over the pairs stands: the first and the second image.
+struct CPairCursor {
+  int first;
+  int second;
+};
+
+// Whether images i and j may be shown as a pair, and whether they look
+// alike; supplied by the caller (thumbnails, marked paths).
+struct IPairJudge {
+  virtual ~IPairJudge() {}
+  // FALSE: the pair is passed over (no thumbnail, a marked path).
+  virtual BOOL IsCandidate(int first, int second) = 0;
+  // TRUE: the two look alike and are different files.
+  virtual BOOL LooksAlike(int first, int second) = 0;
+  // Called at every step; TRUE stops the walk where it stands.
+  virtual BOOL ShouldStop(const CPairCursor& cursor) { return FALSE; }
+};
+
+// From the pair after cursor, the next pair of count images that the judge
+// finds alike: TRUE with cursor on it, FALSE when every pair has been seen
+// (cursor.first == count) or the judge stopped the walk. Every unordered
+// pair is looked at once.
+BOOL FindNextAlikePair(CPairCursor& cursor, int count, IPairJudge& judge);
+
+#endif  // MODULES_DEDUPOR_DUPESEARCH_H
