@@ -79,13 +79,16 @@ function(dk_test name)
     PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${DK_LABEL}" ${lock})
 endfunction()
 
-# dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP | TASKBAR])
+# dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP | TASKBAR] [XINPUT])
 # A GoogleTest program that needs windows: one CTest entry, run alone, on
 # the test run's own X display. With DESKTOP it runs inside a Wine virtual
 # desktop (needed for hotkeys and a painted root window); with TASKBAR
 # inside the virtual desktop that has Wine's taskbar and notification area.
+# XINPUT marks a test that drives the X display's mouse or keyboard (label
+# "xinput"): Xvfb can lose such an event now and then, so the test script
+# retries these tests, and only these, once.
 function(dk_gui_test name)
-  cmake_parse_arguments(A "DESKTOP;TASKBAR" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "DESKTOP;TASKBAR;XINPUT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(DK_HOST)
     return()
   endif()
@@ -104,5 +107,9 @@ function(dk_gui_test name)
   else()
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
   endif()
-  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT ${A_TIMEOUT} LABELS "gui")
+  set(labels gui)
+  if(A_XINPUT)
+    list(APPEND labels xinput)
+  endif()
+  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT ${A_TIMEOUT} LABELS "${labels}")
 endfunction()

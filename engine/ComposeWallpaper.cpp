@@ -71,7 +71,7 @@ HBITMAP CreateCanvasBitmap(int width, int height, DWORD** bits) {
 BOOL ReadBitmapPixels(HBITMAP bitmap, CPixelImage& image) {
   const SIZE size = GetBitmapHandleSize(bitmap);
   if (size.cx <= 0 || size.cy <= 0) return FALSE;
-  if (!image.Create(size.cx, size.cy)) return FALSE;
+  if (!image.Create(size.cx, size.cy, FALSE)) return FALSE;
   BITMAPINFO info = TopDownInfo(size.cx, size.cy);
   HDC dc = CreateCompatibleDC(GetDisplayDC());
   if (dc == NULL) return FALSE;

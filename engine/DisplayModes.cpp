@@ -107,8 +107,17 @@ BOOL DrawSmoothCopy(const CPixelView& canvas, const CPixelView& source, const RE
     return TRUE;
   }
   if (!scalers.smooth || Width(picture) <= 0 || Height(picture) <= 0) return FALSE;
+  // A picture that lies wholly on the canvas is resampled straight into
+  // its place; one that reaches past an edge goes through a buffer.
+  const RECT onCanvas = Intersect(picture, BoundsOf(canvas));
+  if (onCanvas.left == picture.left && onCanvas.top == picture.top &&
+      onCanvas.right == picture.right && onCanvas.bottom == picture.bottom) {
+    const CPixelView place(canvas.Row(picture.top) + picture.left, Width(picture), Height(picture),
+                           canvas.stride);
+    return scalers.smooth(source, place);
+  }
   CPixelImage scaled;
-  if (!scaled.Create(Width(picture), Height(picture))) return FALSE;
+  if (!scaled.Create(Width(picture), Height(picture), FALSE)) return FALSE;
   if (!scalers.smooth(source, scaled.View())) return FALSE;
   CopyAt(canvas, scaled.View(), picture.left, picture.top);
   return TRUE;
@@ -165,17 +174,17 @@ BOOL ResamplePixels(const CPixelView& source, const CPixelView& target) {
   }
 }
 
-BOOL CPixelImage::Create(int width, int height) {
-  m_pixels.clear();
+BOOL CPixelImage::Create(int width, int height, BOOL cleared) {
+  m_pixels.reset();
   m_width = m_height = 0;
   if (width <= 0 || height <= 0) return FALSE;
   const unsigned long long count = (unsigned long long)width * (unsigned long long)height;
   if (count > (unsigned long long)(0x7FFFFFFF / sizeof(DWORD))) return FALSE;
-  try {
-    m_pixels.assign((size_t)count, 0);
-  } catch (const std::bad_alloc&) {
-    return FALSE;
-  }
+  // Without clearing, the pages of a large buffer are first touched by
+  // whoever fills it.
+  m_pixels.reset(new (std::nothrow) DWORD[(size_t)count]);
+  if (!m_pixels) return FALSE;
+  if (cleared) memset(m_pixels.get(), 0, (size_t)count * sizeof(DWORD));
   m_width = width;
   m_height = height;
   return TRUE;

@@ -10,6 +10,7 @@
 #define ENGINE_DISPLAYMODES_H
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // The display modes of a theme or image.
@@ -81,14 +82,15 @@ class CPixelImage {
  public:
   CPixelImage() : m_width(0), m_height(0) {}
   // FALSE (and an empty image) for a size below 1 or when the memory
-  // cannot be had. The pixels start black.
-  BOOL Create(int width, int height);
-  CPixelView View() { return CPixelView(m_pixels.empty() ? NULL : &m_pixels[0], m_width, m_height, m_width); }
+  // cannot be had. The pixels start black, or, with cleared FALSE for a
+  // caller that writes every pixel next, as the memory comes.
+  BOOL Create(int width, int height, BOOL cleared = TRUE);
+  CPixelView View() { return CPixelView(m_pixels.get(), m_width, m_height, m_width); }
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
  private:
-  std::vector<DWORD> m_pixels;
+  std::unique_ptr<DWORD[]> m_pixels;
   int m_width;
   int m_height;
 };

@@ -24,6 +24,8 @@
 
 #include "classlib/Core.h"
 
+#include <string>
+
 #include "engine/ThemeOptions.h"
 #include "engine/WallpaperEntry.h"
 
@@ -157,8 +159,8 @@ class CThemeList {
   int FirstDrawableFrom(int position, int count) const;
 
   // Themes file steps.
-  void LoadTheme(const CString& text);
-  CString BuildThemeText(int slot) const;
+  void LoadTheme(CString& text);
+  void AppendThemeText(std::string& out, int slot) const;
 
   CThemeOptions m_options;  // every number pointer set
   DWORD m_ownLastWallpaperNumber;

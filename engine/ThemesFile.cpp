@@ -5,7 +5,10 @@
 #include "engine/ThemeShellHooks.h"
 #include "engine/ThemeSync.h"
 #include "support/Paths.h"
+#include "support/FileOps.h"
 #include "support/XmlStore.h"
+
+#include <stdio.h>
 
 #ifdef _WIN32
 #include "support/UserData.h"
@@ -26,23 +29,36 @@ CCriticalSection& ThemesFileLock() {
   return lock;
 }
 
-// Splits a stored image list at its line feeds; the text after the last
-// one forms the last line. Empty lines are left out.
-void SplitStoredLines(const CString& text, CStringArray& lines) {
-  const char* start = text;
-  const char* end = start + text.GetLength();
+// Walks a stored image list line by line: each call puts the next
+// non-empty line (the text after the last line feed forms the last line)
+// into line, reusing its buffer, and moves at past it. FALSE at the end.
+BOOL NextStoredLine(const CString& text, int& at, CString& line) {
+  const char* chars = text;
+  const char* end = chars + text.GetLength();
+  const char* start = chars + at;
   while (start < end) {
-    const char* lineEnd = static_cast<const char*>(memchr(start, '\n', end - start));
+    const char* lineEnd = static_cast<const char*>(memchr(start, '\n', (size_t)(end - start)));
     if (lineEnd == NULL) lineEnd = end;
-    if (lineEnd > start) lines.Add(CString(start, (int)(lineEnd - start)));
+    at = (int)(lineEnd - chars) + (lineEnd < end ? 1 : 0);
+    if (lineEnd > start) {
+      const int length = (int)(lineEnd - start);
+      char* buffer = line.GetBufferSetLength(length);
+      if (buffer == NULL) return FALSE;
+      memcpy(buffer, start, (size_t)length);
+      line.ReleaseBuffer(length);
+      return TRUE;
+    }
     start = lineEnd + 1;
   }
+  at = text.GetLength();
+  return FALSE;
 }
 
 // The first line naming a picture rather than a web page.
-CString FirstStoredPicture(const CStringArray& lines) {
-  for (int i = 0; i < lines.GetSize(); ++i) {
-    const CString path = GetStoredLinePath(lines[i]);
+CString FirstStoredPicture(const CString& files) {
+  CString line;
+  for (int at = 0; NextStoredLine(files, at, line);) {
+    const CString path = GetStoredLinePath(line);
     if (!path.IsEmpty() && !IsWebPagePath(path)) return path;
   }
   return CString();
@@ -67,6 +83,18 @@ class CImageNameSet {
  private:
   CMapStringToPtr m_names;
 };
+
+// The value called name as CXmlStore::GetValue reads it (raw), looked for
+// from cursor on first; cursor moves past a value found there.
+BOOL NextStoredValue(const CXmlStore& file, const CString& name, int& cursor, CString& text) {
+  int position = cursor;
+  text = GetTextBetween("<" + name + ">", "</" + name + ">", file.m_body, XMLF_RAW, &position);
+  if (position >= 0) {
+    cursor = position;
+    return TRUE;
+  }
+  return file.GetValue(name, text, "", XMLF_RAW);
+}
 
 }  // namespace
 
@@ -97,7 +125,13 @@ BOOL CThemeList::AddImageFromStoredLine(CString& line, int theme) {
   const int separator = line.Find(kStoredLineSeparator);
   if (separator >= 0) {
     if (line.Left(separator).Find(kExcludedImageFlag) >= 0) image->SetActive(1);
-    line = line.Mid(separator + (int)strlen(kStoredLineSeparator));
+    line.Delete(0, separator + (int)strlen(kStoredLineSeparator));
+    line.Trim();
+  }
+  // Flags and a separator with no name after them are no image.
+  if (line.IsEmpty()) {
+    delete image;
+    return FALSE;
   }
   image->m_sName = line;
   image->m_nWeightOrTheme = theme;
@@ -115,18 +149,24 @@ void CThemeList::LoadThemes(const char* path) {
   const CString prefix = m_options.configFilePrefix ? m_options.configFilePrefix() : CString();
   const CString fileName = m_options.themesFileName ? m_options.themesFileName() : CString();
   CXmlStore file(ResolveThemesFilePath(path, prefix, fileName), kThemesFileRoot, TRUE);
+  // Themes stand in the file in their order: each is looked for after the
+  // one before it, and from the start only when it is not found there, so
+  // that the file is read once however many themes it holds.
+  int cursor = 0;
   for (int number = 0;; ++number) {
     CString name, text;
     name.Format("theme%i", number);
-    if (!file.GetValue(name, text, "", XMLF_RAW)) break;
+    if (!NextStoredValue(file, name, cursor, text)) break;
     LoadTheme(text);
   }
   RebuildRotation(CString(), TRUE);
   ShowThemeIdleTray();
 }
 
-void CThemeList::LoadTheme(const CString& text) {
-  CXmlStore document(text);
+void CThemeList::LoadTheme(CString& text) {
+  // The document takes the theme's text over rather than a copy of it.
+  CXmlStore document("");
+  document.m_body = static_cast<CString&&>(text);
   CWallpaperEntry* theme = new CWallpaperEntry;
   long number = 0;
   document.GetValue("title", theme->m_sName, "", 0);
@@ -149,19 +189,18 @@ void CThemeList::LoadTheme(const CString& text) {
 
   CString files;
   document.GetValue("files", files, "", 0);
-  CStringArray lines;
-  SplitStoredLines(files, lines);
+  document.m_body.Empty();
 
   // Broken images are dropped only while their folder can be reached: an
   // unplugged drive leaves the theme as it was stored.
   BOOL dropBroken = sync && *m_options.themeSyncRemoveBroken;
   if (dropBroken) {
-    dropBroken = IsSyncFolderReachable(GetThemeSyncFolder(attributesFolder, FirstStoredPicture(lines)));
+    dropBroken = IsSyncFolderReachable(GetThemeSyncFolder(attributesFolder, FirstStoredPicture(files)));
   }
   CImageNameSet names;
   CString firstPicture;
-  for (int i = 0; i < lines.GetSize(); ++i) {
-    CString line = lines[i];
+  CString line;
+  for (int at = 0; NextStoredLine(files, at, line);) {
     if (dropBroken && !IsPictureAvailable(GetStoredLinePath(line))) continue;
     if (!AddImageFromStoredLine(line, index)) continue;
     if (sync) names.Add(line);
@@ -188,43 +227,84 @@ void CThemeList::SaveThemes(const char* path) {
   ShowThemeBusyTray("Saving themes");
   const CString prefix = m_options.configFilePrefix ? m_options.configFilePrefix() : CString();
   const CString fileName = m_options.themesFileName ? m_options.themesFileName() : CString();
+  // The file's text is built in one growing buffer and written whole or
+  // not at all, as the store's documents write themselves.
+  std::string text;
+  BeginXmlDocumentText(text, kThemesFileRoot);
   {
-    // The document writes itself, whole or not at all, when it goes.
-    CXmlStore file(ResolveThemesFilePath(path, prefix, fileName), kThemesFileRoot, FALSE);
     CSingleLock lock(&m_lock, TRUE);
     BringRotationUpToDate();
+    size_t estimate = text.size() + 64;
+    for (int i = 0; i < m_aEntries.GetSize(); ++i) {
+      const CWallpaperEntry* entry = m_aEntries.GetAt(i);
+      if (entry != NULL) estimate += (size_t)entry->m_sName.GetLength() + 16;
+    }
+    text.reserve(estimate + (size_t)m_aThemes.GetSize() * 256);
     int number = 0;
     for (int slot = 0; slot < m_aThemes.GetSize(); ++slot) {
       if (ThemeAt((int)m_aThemes[slot]) == NULL) continue;
-      CString name;
-      name.Format("theme%i", number++);
-      file.PutValue(name, BuildThemeText(slot), XMLF_RAW);
+      char tag[32];
+      snprintf(tag, sizeof(tag), "theme%i", number++);
+      text += '<';
+      text += tag;
+      text += '>';
+      AppendThemeText(text, slot);
+      text += "</";
+      text += tag;
+      text += ">\n";
     }
   }
+  EndXmlDocumentText(text, kThemesFileRoot);
+  WriteStringToFile(ResolveThemesFilePath(path, prefix, fileName), text.c_str());
   ShowThemeIdleTray();
 }
 
-// The nested document of the theme at slot, its images in rotation order.
-CString CThemeList::BuildThemeText(int slot) const {
+namespace {
+
+// "<name>escaped text</name>", as a nested document stores a value.
+void AppendElement(std::string& out, const char* name, const CString& value) {
+  out += '<';
+  out += name;
+  out += '>';
+  AppendEscapedXmlText(out, value, (size_t)value.GetLength());
+  out += "</";
+  out += name;
+  out += '>';
+}
+
+// "<name value="n"/>", as a nested document stores a number.
+void AppendNumber(std::string& out, const char* name, int value) {
+  char text[64];
+  snprintf(text, sizeof(text), "<%s value=\"%i\"/>", name, value);
+  out += text;
+}
+
+}  // namespace
+
+// The nested document of the theme at slot, its images in rotation order,
+// appended to out.
+void CThemeList::AppendThemeText(std::string& out, int slot) const {
   const CWallpaperEntry* theme = ThemeAt((int)m_aThemes[slot]);
-  CString files("\n");
+  AppendElement(out, "title", theme->m_sName);
+  AppendNumber(out, "use", theme->m_nFlag);
+  AppendNumber(out, "f-sync", theme->m_nSyncAtStart);
+  AppendElement(out, "f-sync-folder", theme->m_sAttributes);
+  AppendNumber(out, "resampling-style", theme->m_nDisplayMode);
+  AppendNumber(out, "weight", theme->m_nWeightOrTheme);
+  out += "<files>\n";
   for (int p = (int)m_aFirstPosition[slot]; p <= (int)m_aLastWithExcluded[slot]; ++p) {
     const CWallpaperEntry* image = ImageAt((int)m_aPositions.GetAt(p));
     if (image == NULL) continue;
+    // A name that holds the separator keeps a flags field (empty when the
+    // image is drawable), so that the load cuts at the right separator.
     if (image->m_nFlag != 0) {
-      files += kExcludedImageFlag;
-      files += kStoredLineSeparator;
+      out += kExcludedImageFlag;
+      out += kStoredLineSeparator;
+    } else if (image->m_sName.Find(kStoredLineSeparator) >= 0) {
+      out += kStoredLineSeparator;
     }
-    files += image->m_sName;
-    files += '\n';
+    AppendEscapedXmlText(out, image->m_sName, (size_t)image->m_sName.GetLength());
+    out += '\n';
   }
-  CXmlStore document("");
-  document.PutValue("title", theme->m_sName, 0);
-  document.PutLong("use", theme->m_nFlag);
-  document.PutLong("f-sync", theme->m_nSyncAtStart);
-  document.PutValue("f-sync-folder", theme->m_sAttributes, 0);
-  document.PutLong("resampling-style", theme->m_nDisplayMode);
-  document.PutLong("weight", theme->m_nWeightOrTheme);
-  document.PutValue("files", files, 0);
-  return document.GetXmlText();
+  out += "</files>";
 }

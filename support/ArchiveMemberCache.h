@@ -45,8 +45,8 @@ class CArchiveMemberCache {
 // are deleted at exit).
 CString GetArchiveMemberFile(const char* path);
 
-// Extracts the member of the archive to file. TRUE when the file was
-// written whole.
+// Extracts the member called memberPath (its exact name, case ignored; not
+// a pattern) of the archive to file. TRUE when the file was written whole.
 BOOL ExtractArchiveMember(const char* archivePath, const char* memberPath, const char* filePath);
 
 #endif  // _WIN32

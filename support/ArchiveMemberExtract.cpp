@@ -5,7 +5,7 @@ BOOL ExtractArchiveMember(const char* archivePath, const char* memberPath, const
   CZipReader reader;
   if (!reader.Open(archivePath)) return FALSE;
   CZipEntryBuffer buffer;
-  BOOL done = reader.ExtractByName(memberPath, buffer) && buffer.WriteToFile(filePath);
+  BOOL done = reader.ExtractExactName(memberPath, buffer) && buffer.WriteToFile(filePath);
   reader.Close();
   return done;
 }

@@ -21,7 +21,9 @@ int GetWord(const BYTE* p) { return p[0] | (p[1] << 8); }
 }  // namespace
 
 int RoundBitmapDepth(int planes, int bitsPerPixel) {
-  int bits = planes * bitsPerPixel;
+  // In 64 bits: both come from file headers and their product can pass an
+  // int.
+  long long bits = (long long)planes * bitsPerPixel;
   if (bits <= 1) return 1;
   if (bits <= 4) return 4;
   if (bits <= 8) return 8;
@@ -36,12 +38,14 @@ BOOL GetBitmapFileLayout(int width, int height, int planes, int bitsPerPixel,
   if (width < 1 || height < 1) return FALSE;
   int depth = RoundBitmapDepth(planes, bitsPerPixel);
   long long rowBytes = (((long long)depth * width + 31) & ~31LL) / 8;
-  long long imageSize = rowBytes * height;
   // Colour tables only for palette depths: above 8 bits the pixels carry
   // their colours themselves.
   DWORD colours = depth <= 8 ? (DWORD)1 << depth : 0;
   long long offset = kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes + 4LL * colours;
-  if (imageSize + offset > 0x7FFFFFFFLL) return FALSE;
+  // Divided rather than multiplied: rows of up to 8 GB times 2^31 rows do
+  // not fit 64 bits.
+  if (rowBytes > (0x7FFFFFFFLL - offset) / height) return FALSE;
+  long long imageSize = rowBytes * height;
   layout.width = width;
   layout.height = height;
   layout.depth = depth;

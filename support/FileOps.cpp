@@ -55,8 +55,11 @@ BOOL CheckPathExists(const char* path) {
 }
 
 BOOL EnsureFolderOfPath(const char* path) {
-  const CString folder = GetFolderOfPath(path);
-  if (folder.IsEmpty() || CheckPathExists(folder)) return TRUE;
+  CString folder = GetFolderOfPath(path);
+  // The folder is looked at on disk: a folder whose name ends in ".zip" is
+  // a folder, not an archive member that exists by its name.
+  folder.TrimRight('\\');
+  if (folder.IsEmpty() || PathEntryExists(folder)) return TRUE;
   return CreateOneFolder(folder) ? TRUE : FALSE;
 }
 

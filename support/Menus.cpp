@@ -189,9 +189,9 @@ void ShowShellContextMenu(HWND owner, const char* path, int x, int y) {
   Release(desktop);
 }
 
-void PlaySystemSoundAsync(const char* name) {
-  if (!name || !*name) return;
-  PlaySoundA(name, NULL, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT);
+BOOL PlaySystemSoundAsync(const char* name) {
+  if (!name || !*name) return FALSE;
+  return PlaySoundA(name, NULL, SND_ALIAS | SND_ASYNC | SND_NODEFAULT | SND_NOWAIT) ? TRUE : FALSE;
 }
 
 CString ReadRegistryString(HKEY key, const char* valueName, int maxLength) {

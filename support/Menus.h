@@ -39,8 +39,9 @@ SIZE MeasureMultilineText(HDC dc, const char* text, int& lines);
 void ShowShellContextMenu(HWND owner, const char* path, int x, int y);
 
 // Plays the system sound of a sound alias ("SystemQuestion") without
-// waiting: nothing for an unknown alias or a busy sound device.
-void PlaySystemSoundAsync(const char* name);
+// waiting: nothing for an unknown alias or a busy sound device. TRUE when
+// the sound was started.
+BOOL PlaySystemSoundAsync(const char* name);
 
 // The string value of an open key, at most maxLength (at most 779)
 // characters; a failed read is tried once more; empty when both fail.

@@ -16,41 +16,77 @@ CString Decoded(const char* begin, int length, int flags) {
 
 }  // namespace
 
-CString GetTextBetween(const char* openMarker, const char* closeMarker,
-                       const char* text, int flags, int* position) {
-  text = OrEmpty(text);
+namespace {
+
+// The first marker in [from, end); null when there is none. Looks for the
+// marker's first byte with memchr rather than strstr, whose cost in some C
+// runtimes grows with the whole text rather than with the distance walked.
+const char* FindMarker(const char* from, const char* end, const char* marker, size_t markerLength) {
+  if (markerLength == 0) return from;
+  while ((size_t)(end - from) >= markerLength) {
+    const char* hit = static_cast<const char*>(memchr(from, marker[0], (size_t)(end - from) - markerLength + 1));
+    if (!hit) return NULL;
+    if (memcmp(hit, marker, markerLength) == 0) return hit;
+    from = hit + 1;
+  }
+  return NULL;
+}
+
+// GetTextBetween over a text whose length is known.
+CString TextBetween(const char* openMarker, const char* closeMarker, const char* text, int length,
+                    int flags, int* position) {
   openMarker = OrEmpty(openMarker);
-  const int length = (int)strlen(text);
   const int start = position ? *position : 0;
   if (start < 0 || start >= length) {
     if (position) *position = -1;
     return CString();
   }
-  const char* open = strstr(text + start, openMarker);
+  const char* end = text + length;
+  const size_t openLength = strlen(openMarker);
+  const char* open = FindMarker(text + start, end, openMarker, openLength);
   if (!open) {
     if (position) *position = -1;
     return CString();
   }
-  const char* after = open + strlen(openMarker);
+  const char* after = open + openLength;
   if (!closeMarker) {
     // The rest of the text; nothing is left to scan after it.
-    CString rest(after);
+    CString rest(after, (int)(end - after));
     if (flags & XMLF_TWO_CHARS) rest = rest.Left(2);
     else rest.TrimRight();
     if (position) *position = length;
     return Decoded(rest, rest.GetLength(), flags);
   }
-  const char* close = strstr(after, closeMarker);
+  const size_t closeLength = strlen(closeMarker);
+  const char* close = FindMarker(after, end, closeMarker, closeLength);
   if (!close) {
     if (position) *position = length;
     return CString();
   }
-  if (position) *position = (int)(close - text) + (int)strlen(closeMarker);
+  if (position) *position = (int)(close - text) + (int)closeLength;
   return Decoded(after, (int)(close - after), flags);
+}
+
+}  // namespace
+
+CString GetTextBetween(const char* openMarker, const char* closeMarker,
+                       const char* text, int flags, int* position) {
+  text = OrEmpty(text);
+  return TextBetween(openMarker, closeMarker, text, (int)strlen(text), flags, position);
+}
+
+CString GetTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
+                       int flags, int* position) {
+  return TextBetween(openMarker, closeMarker, text, text.GetLength(), flags, position);
 }
 
 CString ScanTextBetween(const char* openMarker, const char* closeMarker,
                         const char* text, int flags, int& position) {
+  return GetTextBetween(openMarker, closeMarker, text, flags, &position);
+}
+
+CString ScanTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
+                        int flags, int& position) {
   return GetTextBetween(openMarker, closeMarker, text, flags, &position);
 }
 

@@ -19,10 +19,18 @@
 CString GetTextBetween(const char* openMarker, const char* closeMarker,
                        const char* text, int flags = 0, int* position = NULL);
 
+// The same over a CString, whose stored length is taken instead of being
+// measured: a loop over the markers of a text walks it once, whatever its
+// length (the plain-text form measures the whole text on every call).
+CString GetTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
+                       int flags = 0, int* position = NULL);
+
 // GetTextBetween with a position that must be given; for loops over
 // repeated markers.
 CString ScanTextBetween(const char* openMarker, const char* closeMarker,
                         const char* text, int flags, int& position);
+CString ScanTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
+                        int flags, int& position);
 
 // Removes the first openMarker at or after *position (0 when null) through
 // the end of the first closeMarker searched from that openMarker; without a

@@ -253,7 +253,14 @@ CString UrlEncode(const char* text) {
 
 CString PadString(const char* text, int length, char ch) {
   CString padded(OrEmpty(text));
-  while (padded.GetLength() < length) padded += ch;
+  const int have = padded.GetLength();
+  if (length <= have) return padded;
+  // Filled in one step: appending a zero character one at a time would
+  // never lengthen the text.
+  char* buffer = padded.GetBufferSetLength(length);
+  if (buffer == NULL) return padded;
+  memset(buffer + have, ch, (size_t)(length - have));
+  padded.ReleaseBuffer(length);
   return padded;
 }
 

@@ -54,7 +54,8 @@ CString UrlEncode(const char* text);
 
 // Strings.
 
-// text padded with ch up to length characters.
+// text padded with ch up to length characters (a zero ch gives that many
+// zero characters after the text; GetLength counts them).
 CString PadString(const char* text, int length, char ch);
 // suffix appended when text is longer than it and does not already end
 // with it (compared without regard to case).

@@ -5,6 +5,8 @@
 
 #include "classlib/Core.h"
 
+#include <string>
+
 // Flags of the value operations (bits may be combined). The same integer
 // means one thing when writing and another when reading.
 enum {
@@ -24,6 +26,11 @@ enum {
 // the angle brackets become entities; XMLF_HTML finally turns backslash,
 // apostrophe and LF into "&#92;", "&#39;" and "<br>".
 void EscapeXmlText(CString& text, int flags);
+
+// Appends length bytes of text to out escaped as EscapeXmlText with flags 0
+// escapes them ("&", the double quote and the angle brackets as entities),
+// for texts built in one growing buffer.
+void AppendEscapedXmlText(std::string& out, const char* text, size_t length);
 
 // Reverses the store's escaping in place: LF -> CR LF with XMLF_CRLF, then,
 // unless XMLF_RAW, the four entities "&lt;", "&gt;", "&quot;" and "&amp;"

@@ -188,6 +188,22 @@ BOOL CXmlStore::PutHotkey(const char* name, const CHotkey& hotkey) {
   return PutValue(name, hotkey.GetStoredText(), XMLF_VALUE);
 }
 
+void BeginXmlDocumentText(std::string& text, const char* rootName) {
+  text = kDeclaration;
+  text += '<';
+  text += OrEmpty(rootName);
+  text += ">\n";
+}
+
+void EndXmlDocumentText(std::string& text, const char* rootName) {
+  size_t end = text.size();
+  while (end > 0 && strchr(" \t\n\r\v\f", text[end - 1]) && text[end - 1] != 0) --end;
+  text.resize(end);
+  text += "\n</";
+  text += OrEmpty(rootName);
+  text += ">\n";
+}
+
 CString FormatDateTimeValue(const COleDateTime& date) {
   if (date.GetStatus() != COleDateTime::valid) return "invalid";
   CString text;

@@ -13,6 +13,8 @@
 
 #include "classlib/Core.h"
 
+#include <string>
+
 #include "support/FileOps.h"
 #include "support/TextBetween.h"
 #include "support/XmlEscape.h"
@@ -80,6 +82,12 @@ class CXmlStore {
   CXmlStore(const CXmlStore&) = delete;
   CXmlStore& operator=(const CXmlStore&) = delete;
 };
+
+// A document's text built in one growing buffer by a writer of large
+// files, exactly as Save writes it: Begin puts the declaration and
+// "<root>\n", End drops trailing white space and adds "\n</root>\n".
+void BeginXmlDocumentText(std::string& text, const char* rootName);
+void EndXmlDocumentText(std::string& text, const char* rootName);
 
 // The stored text of a date: "%d.%m.%Y %H:%M:%S" with two-digit fields and a
 // four-digit year, or "invalid" for a date that is not valid.

@@ -112,6 +112,12 @@ BOOL LocateZipMemberData(const CZipCentralHeader& central, const CZipLocalHeader
   if ((local.m_flags | central.m_flags) & kZipFlagEncrypted) return FALSE;
   if (local.m_method != kZipMethodStored && local.m_method != kZipMethodDeflated) return FALSE;
   const bool descriptor = (local.m_flags & kZipFlagDataDescriptor) != 0;
+  // Without a data descriptor both headers state the sizes and the CRC; an
+  // archive where they disagree is damaged, and either set may be the wrong
+  // one.
+  if (!descriptor && (local.m_crc != central.m_crc || local.m_packedSize != central.m_packedSize ||
+                      local.m_unpackedSize != central.m_unpackedSize))
+    return FALSE;
   out.m_method = local.m_method;
   out.m_packedSize = descriptor ? central.m_packedSize : local.m_packedSize;
   out.m_unpackedSize = descriptor ? central.m_unpackedSize : local.m_unpackedSize;

@@ -106,7 +106,9 @@ struct CZipMemberData {
 // Combines the local header found at localOffset with the entry's central
 // header. Sizes and CRC are the local header's, except for an entry written
 // with a data descriptor (whose local fields may be 0), which takes them
-// from the central directory. FALSE for an encrypted entry, a method other
+// from the central directory. FALSE when the two headers of an entry without
+// a data descriptor state different sizes or CRCs, for an encrypted entry, a
+// method other
 // than stored or deflated, data that would reach past dataLimit (the start
 // of the central directory), a stored entry whose two sizes differ, and an
 // unpacked size that no deflate stream of the packed size can produce.

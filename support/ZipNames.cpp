@@ -21,6 +21,26 @@ bool IsParentPart(const char* part, size_t length) {
 
 char Fold(char ch) { return (char)tolower((unsigned char)ch); }
 
+// A part that Windows reads as a device: "CON", "PRN", "AUX", "NUL",
+// "COM1".."COM9" or "LPT1".."LPT9", in any case, alone or followed by an
+// extension or by dots and blanks ("nul.txt", "con .", "com1.a.b").
+bool IsDevicePart(const char* part, size_t length) {
+  size_t stem = 0;
+  while (stem < length && part[stem] != '.' && part[stem] != ' ') stem++;
+  // Blanks before the extension are dropped too: "con .txt" is "con".
+  char name[5] = {0, 0, 0, 0, 0};
+  if (stem < 3 || stem > 4) return false;
+  for (size_t i = 0; i < stem; i++) name[i] = Fold(part[i]);
+  static const char* const kThree[] = {"con", "prn", "aux", "nul"};
+  if (stem == 3) {
+    for (const char* device : kThree)
+      if (memcmp(name, device, 3) == 0) return true;
+    return false;
+  }
+  return (memcmp(name, "com", 3) == 0 || memcmp(name, "lpt", 3) == 0) && name[3] >= '1' &&
+         name[3] <= '9';
+}
+
 // Whole-name match of one mask of length maskLength.
 bool MatchMask(const char* name, const char* mask, size_t maskLength) {
   if (maskLength == 3 && strncmp(mask, "*.*", 3) == 0) return true;
@@ -53,7 +73,8 @@ BOOL IsSafeMemberName(const char* name) {
   const char* part = name;
   for (const char* p = name;; p++) {
     if (*p && !IsSeparator(*p)) continue;
-    if (IsParentPart(part, (size_t)(p - part))) return FALSE;
+    if (IsParentPart(part, (size_t)(p - part)) || IsDevicePart(part, (size_t)(p - part)))
+      return FALSE;
     if (!*p) break;
     part = p + 1;
   }

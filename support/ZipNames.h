@@ -10,7 +10,9 @@
 // not empty, does not begin with a separator ("\" or "/", which also covers
 // "\\server"), holds no ":" (a drive, or a stream of a file), and none of
 // its parts is ".." (nor any part made of two or more dots and spaces only,
-// which Windows reads as ".." once trailing dots and spaces are dropped).
+// which Windows reads as ".." once trailing dots and spaces are dropped),
+// nor a device name ("CON", "PRN", "AUX", "NUL", "COM1".."COM9",
+// "LPT1".."LPT9", with or without an extension or trailing dots and blanks).
 BOOL IsSafeMemberName(const char* name);
 
 // The path at which the member belongs below folder: folder (a backslash

@@ -102,15 +102,8 @@ BOOL CZipReader::FindNext(HANDLE search, CZipSearchRecord& record) {
   while (state->m_next >= 0 && state->m_next < m_directory.GetCount()) {
     const int index = state->m_next++;
     CZipCentralHeader header;
-    if (!m_directory.GetHeader(index, header)) continue;
-    // Names that do not fit the record are passed over rather than cut
-    // into the name of another file.
-    if (header.m_nameLength >= MAX_PATH) continue;
     char name[MAX_PATH];
-    memset(name, 0, sizeof(name));
-    if (header.m_nameLength > 0)
-      OemToCharBuffA(m_directory.GetName(index), name, header.m_nameLength);
-    name[MAX_PATH - 1] = 0;
+    if (!GetEntryName(index, name, header)) continue;
     if (!MatchesSpec(name, state->m_pattern)) continue;
 
     memset(&record, 0, sizeof(record));
@@ -123,6 +116,31 @@ BOOL CZipReader::FindNext(HANDLE search, CZipSearchRecord& record) {
     return TRUE;
   }
   return FALSE;
+}
+
+BOOL CZipReader::GetEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const {
+  if (!m_directory.GetHeader(index, header)) return FALSE;
+  // Names that do not fit the record are passed over rather than cut
+  // into the name of another file.
+  if (header.m_nameLength >= MAX_PATH) return FALSE;
+  memset(name, 0, MAX_PATH);
+  if (header.m_nameLength > 0) OemToCharBuffA(m_directory.GetName(index), name, header.m_nameLength);
+  name[MAX_PATH - 1] = 0;
+  return TRUE;
+}
+
+int CZipReader::FindExactName(const char* name) const {
+  if (!name || !*name || strlen(name) >= MAX_PATH || m_file == INVALID_HANDLE_VALUE) return -1;
+  char wanted[MAX_PATH];
+  strcpy(wanted, name);
+  for (char* p = wanted; *p; p++)
+    if (*p == '/') *p = '\\';
+  for (int index = 0; index < m_directory.GetCount(); index++) {
+    CZipCentralHeader header;
+    char entry[MAX_PATH];
+    if (GetEntryName(index, entry, header) && lstrcmpiA(entry, wanted) == 0) return index;
+  }
+  return -1;
 }
 
 BOOL CZipReader::FindClose(HANDLE search) {
@@ -140,7 +158,14 @@ BOOL CZipReader::ExtractEntry(int index, CZipEntryBuffer& buffer) {
   return TRUE;
 }
 
+BOOL CZipReader::ExtractExactName(const char* name, CZipEntryBuffer& buffer) {
+  const int index = FindExactName(name);
+  return index >= 0 && ExtractEntry(index, buffer);
+}
+
 BOOL CZipReader::ExtractByName(const char* name, CZipEntryBuffer& buffer) {
+  const int index = FindExactName(name);
+  if (index >= 0) return ExtractEntry(index, buffer);
   CZipSearchRecord record;
   HANDLE search = FindFirst(name, record);
   if (search == INVALID_HANDLE_VALUE) return FALSE;

@@ -50,8 +50,15 @@ class CZipReader {
   // empties the buffer). 0 when the entry is encrypted, uses another method,
   // is damaged, or its data does not decode to its size and CRC-32.
   BOOL ExtractEntry(int index, CZipEntryBuffer& buffer);
-  // ExtractEntry of the first member whose name matches name.
+  // ExtractEntry of the member whose name is name (case ignored, "/" and
+  // "\" alike); when no member has that name, of the first member whose
+  // name matches name as a pattern.
   BOOL ExtractByName(const char* name, CZipEntryBuffer& buffer);
+  // ExtractEntry of the member whose name is name, never a pattern match.
+  BOOL ExtractExactName(const char* name, CZipEntryBuffer& buffer);
+  // The index of the first member called name (as ExtractByName compares
+  // names); -1 when there is none.
+  int FindExactName(const char* name) const;
 
   HANDLE m_file;              // INVALID_HANDLE_VALUE when closed
   CZipDirectory m_directory;  // end record, entry table and central directory
@@ -60,6 +67,9 @@ class CZipReader {
   CZipReader(const CZipReader&) = delete;
   CZipReader& operator=(const CZipReader&) = delete;
 
+  // The name of entry index in the ANSI code page; FALSE when the entry
+  // cannot be read or its name does not fit MAX_PATH.
+  BOOL GetEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const;
   static BOOL ReadAt(void* reader, DWORD offset, void* buffer, DWORD size);
 };
 

@@ -1,5 +1,8 @@
 #include "standins/pixport/StbCodecs.h"
 
+#include "standins/pixport/JpegMarkers.h"
+#include "standins/pixport/TgaLayout.h"
+
 #include <string.h>
 
 #define STBI_NO_STDIO
@@ -13,24 +16,51 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-#define STBI_WRITE_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 namespace pixport {
 namespace {
 
-void AppendBytes(void* context, void* data, int size) {
-  std::vector<uint8_t>* out = static_cast<std::vector<uint8_t>*>(context);
-  const uint8_t* bytes = static_cast<const uint8_t*>(data);
-  out->insert(out->end(), bytes, bytes + size);
+// The most pixels that one byte of each format can stand for, with room to
+// spare for real files: a JPEG block of 64 pixels takes at least a bit of
+// each scan, a deflate byte gives at most 1032 bytes of 1-bit pixels, a
+// plain bitmap holds at least a bit per pixel and an LZW code of a few bits
+// yields at most 4096 pixels.
+const unsigned long long kJpegPixelsPerByte = 2048;
+const unsigned long long kPngPixelsPerByte = 1032 * 8;
+const unsigned long long kBmpPixelsPerByte = 8;
+const unsigned long long kGifPixelsPerByte = 16384;
+
+// Whether the bytes can hold the pixels their header claims, in the format
+// stb would read them as (it tries JPEG, PNG, BMP and GIF, then TGA). The
+// TGA check is exact: stb fills a cut-off TGA with black.
+bool InputCanDescribe(const uint8_t* data, size_t size) {
+  stbi__context context;
+  unsigned long long perByte = 0;
+  stbi__start_mem(&context, data, (int)size);
+  if (stbi__jpeg_test(&context)) {
+    // stb writes the codes of an oversized Huffman table past its tables,
+    // already while it reads the header.
+    if (!HasSoundJpegTables(data, size)) return false;
+    perByte = kJpegPixelsPerByte;
+  } else if (stbi__png_test(&context)) {
+    perByte = kPngPixelsPerByte;
+  } else if (stbi__bmp_test(&context)) {
+    perByte = kBmpPixelsPerByte;
+  } else if (stbi__gif_test(&context)) {
+    perByte = kGifPixelsPerByte;
+  } else {
+    return IsCompleteTga(data, size);
+  }
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info_from_memory(data, (int)size, &width, &height, &channels)) return false;
+  if (width < 1 || height < 1) return false;
+  return (unsigned long long)width * height <= (unsigned long long)size * perByte;
 }
 
 }  // namespace
 
 bool DecodeWithStb(const uint8_t* data, size_t size, CDecodedImage& image) {
   if (data == NULL || size == 0 || size > 0x7FFFFFFF) return false;
+  if (!InputCanDescribe(data, size)) return false;
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, (int)size, &width, &height, &channels, 4);
   if (pixels == NULL) return false;
@@ -38,20 +68,6 @@ bool DecodeWithStb(const uint8_t* data, size_t size, CDecodedImage& image) {
   if (ok) memcpy(&image.rgba[0], pixels, image.rgba.size());
   stbi_image_free(pixels);
   return ok;
-}
-
-bool EncodeJpeg(const CDecodedImage& image, int quality, std::vector<uint8_t>& out) {
-  if (image.width < 1 || image.height < 1) return false;
-  if (quality < 1) quality = 1;
-  if (quality > 100) quality = 100;
-  std::vector<uint8_t> rgb((size_t)image.width * image.height * 3);
-  for (size_t i = 0, n = (size_t)image.width * image.height; i < n; ++i) {
-    const uint8_t* p = &image.rgba[i * 4];
-    for (int c = 0; c < 3; ++c) rgb[i * 3 + c] = (uint8_t)((p[c] * p[3] + 127) / 255);
-  }
-  out.clear();
-  return stbi_write_jpg_to_func(AppendBytes, &out, image.width, image.height, 3, &rgb[0], quality) != 0 &&
-         !out.empty();
 }
 
 }  // namespace pixport

@@ -18,6 +18,7 @@
 
 #include "engine/ThemeList.h"
 #include "support/FileOps.h"
+#include "support/TextBetween.h"
 
 namespace {
 
@@ -104,6 +105,63 @@ Figures Measure(int images, const std::string& folder) {
   return figures;
 }
 
+// The best time of loading a themes file of the given number of themes
+// with two images each: the look-up of each theme must not start over.
+double MeasureManyThemes(int themes, const std::string& folder) {
+  const std::string path = folder + "/dk_bench_many_themes_" + std::to_string(themes) + ".xml";
+  {
+    CThemeList source;
+    for (int t = 0; t < themes; ++t) {
+      CWallpaperEntry* theme = new CWallpaperEntry;
+      theme->m_sName.Format("Theme %d", t);
+      theme->m_nFlag = 1;
+      theme->m_nWeightOrTheme = 1;
+      const int index = source.AddEntry(theme);
+      for (int i = 0; i < 2; ++i) {
+        CWallpaperEntry* image = new CWallpaperEntry;
+        image->m_sName.Format("C:\\Pictures\\t%d\\%d.jpg", t, i);
+        image->m_nKind = kEntryImage;
+        image->m_nWeightOrTheme = index;
+        source.AddEntry(image);
+      }
+    }
+    source.RebuildRotation("", FALSE);
+    source.SaveThemes(path.c_str());
+  }
+  CThemeList store;
+  const double best = BestMilliseconds([&] { store.LoadThemes(path.c_str()); }, 3);
+  remove(path.c_str());
+  return best;
+}
+
+// A walk with ScanTextBetween over every marker of a text of the given
+// number of "<i>n</i>" items.
+double MeasureTextWalk(int markers, int* found) {
+  CString text;
+  for (int i = 0; i < markers; ++i) {
+    char item[32];
+    snprintf(item, sizeof(item), "<i>%d</i> ", i);
+    text += item;
+  }
+  *found = 0;
+  return BestMilliseconds([&] {
+    int count = 0;
+    for (int position = 0; position >= 0 && position < text.GetLength();) {
+      const CString value = ScanTextBetween("<i>", "</i>", text, 0, position);
+      if (position >= 0) ++count;
+    }
+    *found = count;
+  }, 3);
+}
+
+// "x.xx" or "-" when the reference is too small to divide by.
+std::string Ratio(double value, double reference) {
+  if (!(reference > 0.001)) return "-";
+  char text[32];
+  snprintf(text, sizeof(text), "%.2f", value / reference);
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +198,27 @@ int main(int argc, char** argv) {
   row("10000 random choices", &Figures::choices);
   printf("%-34s", "one random choice, microseconds");
   for (const Figures& f : all) printf("%14.3f", f.choices * 1000.0 / kChoices);
-  printf("\n");
+  printf("\n\n");
+
+  // The ratios the store is held to: load and save within 5 times the raw
+  // read and write of the same bytes, and 10 times the images in at most
+  // 11 times the time.
+  for (const Figures& f : all)
+    printf("%d images: load / raw read %s, save / raw write %s (targets at most 5)\n", f.images,
+           Ratio(f.load, f.rawRead).c_str(), Ratio(f.save, f.rawWrite).c_str());
+  printf("10x the images: load %sx, save %sx the time (target at most 11)\n",
+         Ratio(all.back().load, all.front().load).c_str(),
+         Ratio(all.back().save, all.front().save).c_str());
+
+  // Growth checks of the look-ups that walk a text.
+  const double fewThemes = MeasureManyThemes(800, folder);
+  const double manyThemes = MeasureManyThemes(8000, folder);
+  printf("\nload of 800 themes %.2f ms, of 8000 themes %.2f ms: %sx (target at most 11)\n",
+         fewThemes, manyThemes, Ratio(manyThemes, fewThemes).c_str());
+  int fewFound = 0, manyFound = 0;
+  const double fewMarkers = MeasureTextWalk(16000, &fewFound);
+  const double manyMarkers = MeasureTextWalk(160000, &manyFound);
+  printf("walk over %d markers %.2f ms, over %d markers %.2f ms: %sx (target at most 11)\n",
+         fewFound, fewMarkers, manyFound, manyMarkers, Ratio(manyMarkers, fewMarkers).c_str());
   return 0;
 }

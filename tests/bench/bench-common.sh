@@ -13,3 +13,25 @@ best_of_n() {
   done
   awk -v us="$best" -v d="$decimals" 'BEGIN { printf "%.*f", d, us / 1000 }'
 }
+
+# build_of EXE: the build folder (the one with CMakeCache.txt) that holds
+# the program.
+build_of() {
+  local build
+  build=$(dirname "$1")
+  while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build=$(dirname "$build"); done
+  echo "$build"
+}
+
+# say_build BUILD: prints which Windows build a benchmark measures.
+say_build() {
+  local arch=i686
+  grep -q '^CMAKE_TOOLCHAIN_FILE:.*mingw-x86_64' "$1/CMakeCache.txt" 2>/dev/null && arch=x86_64
+  echo "measured build: $1 ($arch under Wine)"
+}
+
+# ratio VALUE REFERENCE: VALUE / REFERENCE with two decimals, or "-" when
+# the reference is no usable time (zero or negative under load).
+ratio() {
+  awk -v v="$1" -v r="$2" 'BEGIN { if (r > 0.001) printf "%.2f", v / r; else printf "-" }'
+}

@@ -14,14 +14,15 @@ while [ "$BUILD" != / ] && [ ! -f "$BUILD/CMakeCache.txt" ]; do BUILD=$(dirname 
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkgenbench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-convert -size 4000x3000 -seed 7 plasma:fractal -quality 90 "$WORK/in.jpg"
+/usr/bin/convert -size 4000x3000 -seed 7 plasma:fractal -quality 90 "$WORK/in.jpg"
 
 source "$ROOT/tests/bench/bench-common.sh"
 best_of() { best_of_n 3 1 "$@"; }
-IM_RESIZE=$(best_of convert "$WORK/in.jpg" -resize 1920x1080 "$WORK/im.bmp")
-IM_CANVAS=$(best_of convert "$WORK/in.jpg" -resize 1920x1080 -background black -gravity center \
+IM_RESIZE=$(best_of /usr/bin/convert "$WORK/in.jpg" -resize 1920x1080 "$WORK/im.bmp")
+IM_CANVAS=$(best_of /usr/bin/convert "$WORK/in.jpg" -resize 1920x1080 -background black -gravity center \
   -extent 1920x1080 "$WORK/im-canvas.bmp")
 
+say_build "$BUILD"
 # The wallpaper is generated for the desktop's size: a desktop of its own.
 OUT="$WORK/out.txt"
 "$ROOT/scripts/wine-env" --build "$BUILD" wine explorer /desktop=dk_genbench,1920x1080 \
@@ -38,7 +39,7 @@ awk -v im="$IM_RESIZE" -v imc="$IM_CANVAS" '
     printf "%-6s %-11s %12s %10s %10s %10s %10s\n", "mode", "wallpaper", "generate", "write", "apply", "total", "/ IM"
     for (m = 0; m <= 4; ++m) {
       total = gen[m] + wr[m] + ap[m]
-      printf "%-6s %-11s %12.1f %10.1f %10.1f %10.1f %10.2f\n", m, size[m], gen[m], wr[m], ap[m], total, total / im
+      printf "%-6s %-11s %12.1f %10.1f %10.1f %10.1f %10.2f\n", m, size[m], gen[m], wr[m], ap[m], total, im > 0.001 ? total / im : 0
     }
     printf "ImageMagick: convert -resize 1920x1080 to .bmp: %.1f ms; centred on a 1920x1080 canvas: %.1f ms\n", im, imc
   }' <<<"$OURS"

@@ -21,6 +21,8 @@ for i in range(count):
 PY
 
 echo "== $COUNT files, scanned by $(basename "$EXE")"
+source "$ROOT/tests/bench/bench-common.sh"
+case "$EXE" in *.exe) say_build "$(build_of "$EXE")" ;; *) echo "measured build: native" ;; esac
 case "$EXE" in
   *.exe) "$ROOT/scripts/wine-run" "$EXE" "Z:$(echo "$WORK" | tr / '\\')" ;;
   *) "$EXE" "$WORK" ;;

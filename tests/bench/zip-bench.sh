@@ -27,6 +27,7 @@ best_of() { best_of_n 5 3 "$@"; }
 UNZIP_LIST=$(best_of unzip -l "$WORK/bench.zip")
 UNZIP_PRINT=$(best_of unzip -p "$WORK/bench.zip")
 
+say_build "$BUILD"
 OURS=$("$ROOT/scripts/wine-env" --build "$BUILD" "$ROOT/scripts/wine-run" "$EXE" "Z:$WORK/bench.zip")
 echo "$OURS"
 read -r _ ENTRIES _ BYTES _ LIST _ EXTRACT <<<"$OURS"

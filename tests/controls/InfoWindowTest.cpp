@@ -454,19 +454,54 @@ TEST_F(InfoWindowTest, AButtonCallbackRunsOnceAndMayKeepTheWindowOpen) {
   EXPECT_EQ(1, calls.count);
 }
 
-TEST_F(InfoWindowTest, APictureOfTheImageListIsTheIcon) {
-  // Picture 2 of the application's image list, also kept in the image
-  // cache under its image-list name.
+// A 16x16 bitmap of one colour.
+HBITMAP SolidBitmap(COLORREF colour) {
   HDC screen = GetDC(NULL);
-  CBitmap picture;
-  picture.Attach(CreateCompatibleBitmap(screen, 16, 16));
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HBRUSH brush = CreateSolidBrush(colour);
+  RECT all = {0, 0, 16, 16};
+  FillRect(dc, &all, brush);
+  DeleteObject(brush);
+  SelectObject(dc, old);
+  DeleteDC(dc);
   ReleaseDC(NULL, screen);
-  ASSERT_TRUE(GetImageCache().StoreImage("IML_2", &picture, 16, 16) != NULL);
-  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 0);
-  HICON icon = (HICON)LoadImageA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDI_INFO_QUESTION),
-                                 IMAGE_ICON, 16, 16, 0);
-  for (int i = 0; i < 3; ++i) ImageList_AddIcon(list, icon);
-  DestroyIcon(icon);
+  return bitmap;
+}
+
+// The colour at the centre of the icon drawn on white.
+COLORREF IconCentre(HICON icon) {
+  HDC screen = GetDC(NULL);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 16, 16);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  RECT all = {0, 0, 16, 16};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+  DrawIconEx(dc, 0, 0, icon, 16, 16, 0, NULL, DI_NORMAL);
+  const COLORREF centre = GetPixel(dc, 8, 8);
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+  ReleaseDC(NULL, screen);
+  return centre;
+}
+
+TEST_F(InfoWindowTest, APictureOfTheImageListIsTheIcon) {
+  // Three pictures of different colours in the application's image list,
+  // also kept in the image cache under their image-list names.
+  const COLORREF colours[3] = {RGB(220, 0, 0), RGB(0, 200, 0), RGB(0, 0, 210)};
+  for (int i = 0; i < 3; ++i) {
+    CBitmap picture;
+    picture.Attach(SolidBitmap(colours[i]));
+    ASSERT_TRUE(GetImageCache().StoreImage(("IML_" + std::to_string(i)).c_str(), &picture, 16, 16) != NULL);
+  }
+  HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24, 3, 0);
+  for (COLORREF colour : colours) {
+    HBITMAP bitmap = SolidBitmap(colour);
+    ImageList_Add(list, bitmap, NULL);
+    DeleteObject(bitmap);
+  }
   GetInfoWindowOptions().imageList = list;
 
   CInfoWindowParams* params = new CInfoWindowParams;
@@ -478,15 +513,17 @@ TEST_F(InfoWindowTest, APictureOfTheImageListIsTheIcon) {
   CBitmapStatic* iconControl =
       (CBitmapStatic*)CWnd::FromHandlePermanent(GetDlgItem(window->m_hWnd, IDC_INFO_ICON));
   ASSERT_TRUE(iconControl != NULL);
-  EXPECT_TRUE(iconControl->m_icons[0] != NULL);  // the picture
+  ASSERT_TRUE(iconControl->m_icons[0] != NULL);  // the picture
   EXPECT_TRUE(iconControl->m_icons[2] != NULL);  // its frame
   EXPECT_EQ(kBitmapBackground | 8, iconControl->m_style);
+  // Picture 2, not another one, is shown.
+  EXPECT_EQ(colours[2], IconCentre(iconControl->m_icons[0]));
   const HWND handle = window->m_hWnd;
   PostMessageA(handle, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
   GetInfoWindowOptions().imageList = NULL;
   ImageList_Destroy(list);
-  GetImageCache().RemoveImage("IML_2");
+  for (const char* name : {"IML_0", "IML_1", "IML_2"}) GetImageCache().RemoveImage(name);
 }
 
 }  // namespace

@@ -55,7 +55,12 @@ TEST(ThemeStoreThreads, TwoChoosersAndARebuilderRunForASecondWithoutHarm) {
         ++outOfRange;
         continue;
       }
-      options.lastWallpaperNumber = (DWORD)position;
+      {
+        // The number the choice steps from is read under the store's lock:
+        // it is written under it too.
+        CSingleLock lock(&store.m_lock, TRUE);
+        options.lastWallpaperNumber = (DWORD)position;
+      }
       CString path, title;
       int mode = 0;
       store.GetImageInfo(store.GetEntryAtPosition(position), path, title, mode);

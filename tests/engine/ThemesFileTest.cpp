@@ -94,6 +94,7 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
   AddImage(store, main, "C:\\Pics\\arc.zip\\inner\\two.gif", 1);
   AddImage(store, off, "D:\\page.html");
   AddImage(store, main, "C:\\Pics\\three.bmp");
+  AddImage(store, main, "http://example.com/a:???:b.jpg");
   store.RebuildRotation("", FALSE);
   store.SaveThemes(path.c_str());
   const std::string saved = Read();
@@ -110,12 +111,13 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
       {kEntryTheme, "Main", 60, 1, 3},
       {kEntryImage, "C:\\Pics\\one.jpg", 0, 0, -1},
       {kEntryImage, "C:\\Pics\\three.bmp", 0, 0, -1},
+      {kEntryImage, "http://example.com/a:???:b.jpg", 0, 0, -1},
       {kEntryImage, "C:\\Pics\\arc.zip\\inner\\two.gif", 0, 1, -1},
       {kEntryTheme, "Odd & <chars> \"quoted\"", 40, 1, 0},
-      {kEntryImage, "C:\\A&B\\<x>.jpg", 4, 0, -1},
+      {kEntryImage, "C:\\A&B\\<x>.jpg", 5, 0, -1},
       {kEntryTheme, "Switched off", 0, 0, 1},
-      {kEntryImage, "http://example.com/pic.jpg", 6, 1, -1},
-      {kEntryImage, "D:\\page.html", 6, 0, -1},
+      {kEntryImage, "http://example.com/pic.jpg", 7, 1, -1},
+      {kEntryImage, "D:\\page.html", 7, 0, -1},
   };
   ASSERT_EQ((int)(sizeof(expected) / sizeof(expected[0])), loaded.GetEntryCount());
   for (int i = 0; i < loaded.GetEntryCount(); ++i) {
@@ -143,6 +145,19 @@ TEST_F(ThemesFileTest, LoadingStopsAtTheFirstMissingThemeNumber) {
   EXPECT_STREQ("one", store.GetEntry(2)->m_sName);
 }
 
+// Themes are looked for after the one before; one that stands earlier in
+// the file is still found.
+TEST_F(ThemesFileTest, ThemesOutOfOrderAreFoundAllTheSame) {
+  Write(FileOf(ThemeElement(1, "one", 1, "\nC:\\1.jpg\n") + ThemeElement(0, "zero", 1, "\n") +
+               ThemeElement(2, "two", 1, "\nC:\\2.jpg\n")));
+  store.LoadThemes(path.c_str());
+  ASSERT_EQ(5, store.GetEntryCount());
+  EXPECT_STREQ("zero", store.GetEntry(0)->m_sName);
+  EXPECT_STREQ("one", store.GetEntry(1)->m_sName);
+  EXPECT_STREQ("C:\\1.jpg", store.GetEntry(2)->m_sName);
+  EXPECT_STREQ("two", store.GetEntry(3)->m_sName);
+}
+
 TEST_F(ThemesFileTest, StoredImageLines) {
   const int theme = AddTheme(store, "T", 1, 0);
   struct Case {
@@ -157,6 +172,13 @@ TEST_F(ThemesFileTest, StoredImageLines) {
       {"x[B]y:???:a:???:b", TRUE, "a:???:b", 1},  // the first separator ends the flags
       {"", FALSE, "", 0},
       {" \r", FALSE, "", 0},
+      // Damaged lines: flags without a name are no image; blanks after the
+      // separator are not part of the name; an empty flags field keeps a
+      // separator inside the name.
+      {"x:???:", FALSE, "", 0},
+      {"[B]:???: \t", FALSE, "", 0},
+      {"[B]:???:  C:\\Pics\\c.jpg ", TRUE, "C:\\Pics\\c.jpg", 1},
+      {":???:http://e.com/a:???:b.jpg", TRUE, "http://e.com/a:???:b.jpg", 0},
   };
   for (const Case& c : cases) {
     CString line(c.line);

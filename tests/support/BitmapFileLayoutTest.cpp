@@ -68,6 +68,11 @@ TEST(BitmapFileLayout, RefusesEmptyAndHugeBitmaps) {
   EXPECT_FALSE(GetBitmapFileLayout(0, 5, 1, 24, layout));
   EXPECT_FALSE(GetBitmapFileLayout(5, -1, 1, 24, layout));
   EXPECT_FALSE(GetBitmapFileLayout(60000, 60000, 1, 32, layout));
+  // Sizes whose product passes 64 bits, and header fields whose product
+  // passes an int, are refused without overflowing.
+  EXPECT_FALSE(GetBitmapFileLayout(0x7FFFFFFF, 0x7FFFFFFF, 1, 32, layout));
+  EXPECT_FALSE(GetBitmapFileLayout(0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, layout));
+  EXPECT_EQ(32, RoundBitmapDepth(65535, 65535));
 }
 
 TEST(BitmapFileLayout, CompleteFilesHoldEveryRow) {

@@ -90,6 +90,26 @@ TEST(FileOps, WriteCreatesOnlyTheLastFolder) {
   EXPECT_TRUE(EnsureFolderOfPath("bare-name.txt"));
 }
 
+// A real folder named like an archive is a folder: files and folders are
+// made below it, and a folder that cannot be made is reported.
+TEST(FileOps, FoldersNamedLikeArchivesAreFolders) {
+  CScratchFolder folder;
+  const std::string sep(1, CScratchFolder::kSeparator);
+  for (const char* name : {"pics.zip", "old.ZPK"}) {
+    const std::string archive = folder.Path(name);
+    const std::string first = archive + sep + "f.txt";
+    EXPECT_TRUE(WriteStringToFile(first.c_str(), "x")) << name;
+    EXPECT_EQ("x", CScratchFolder::ReadFile(first)) << name;
+    const std::string deeper = archive + sep + "sub" + sep + "g.txt";
+    EXPECT_TRUE(EnsureFolderOfPath(deeper.c_str())) << name;
+    EXPECT_TRUE(WriteStringToFile(deeper.c_str(), "y")) << name;
+    EXPECT_EQ("y", CScratchFolder::ReadFile(deeper)) << name;
+    const std::string tooDeep = archive + sep + "a" + sep + "b" + sep + "h.txt";
+    EXPECT_FALSE(EnsureFolderOfPath(tooDeep.c_str())) << name;
+    EXPECT_FALSE(WriteStringToFile(tooDeep.c_str(), "z")) << name;
+  }
+}
+
 TEST(FileOps, CheckPathExists) {
   CScratchFolder folder;
   const std::string file = folder.Path("f.txt");

@@ -450,21 +450,28 @@ TEST(ImageCache, StoredImagesAndTheirSizes) {
 }
 
 TEST(ImageCache, LoadsAndNameChangesFromSeveralThreads) {
-  std::atomic<int> loaded(0);
+  std::atomic<int> loaded(0), named(0), removed(0);
   std::vector<std::thread> threads;
   for (int t = 0; t < 3; ++t)
-    threads.emplace_back([&loaded, t] {
+    threads.emplace_back([&loaded, &named, &removed, t] {
       const char* names[] = {"pic.png", "pic.jpg", "pic.tga", "pic8.pcx"};
       for (int i = 0; i < 8; ++i) {
         CLoaded image(Path(names[(i + t) % 4]));
         if (image.bitmap) ++loaded;
         std::string key = "thread" + std::to_string(t) + "_" + std::to_string(i % 2);
-        GetImageCache().LoadFileImage(Path(names[i % 4]).c_str(), 8, 8, key.c_str());
-        GetImageCache().RemoveImage(key.c_str());
+        CBitmap* stored = GetImageCache().LoadFileImage(Path(names[i % 4]).c_str(), 8, 8, key.c_str());
+        // The name holds this thread's picture until this thread removes it.
+        if (stored != NULL && GetImageCache().FindImage(key.c_str()) == stored &&
+            GetBitmapSize(stored).cx == 8)
+          ++named;
+        if (GetImageCache().RemoveImage(key.c_str()) == 1 && !GetImageCache().HasImage(key.c_str()))
+          ++removed;
       }
     });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(24, loaded.load());
+  EXPECT_EQ(24, named.load());
+  EXPECT_EQ(24, removed.load());
 }
 
 TEST(PixportBinding, TypeCodesByExtension) {

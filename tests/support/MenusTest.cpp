@@ -144,18 +144,25 @@ TEST(TextExtent, TheWidestLineAndTheNumberOfLines) {
   DeleteDC(dc);
 }
 
+// A menu would wait for the user: each call returns, and no menu window is
+// left open.
 TEST(ShellContextMenu, APathTheShellCannotParseShowsNothing) {
   CoInitialize(NULL);
-  // Returns at once: a menu would wait for the user.
-  ShowShellContextMenu(NULL, "Q:\\no\\such\\drive\\file.jpg", 10, 10);
-  ShowShellContextMenu(NULL, "", 10, 10);
-  ShowShellContextMenu(NULL, NULL, 10, 10);
+  for (const char* path : {"Q:\\no\\such\\drive\\file.jpg", "", (const char*)NULL}) {
+    ShowShellContextMenu(NULL, path, 10, 10);
+    HWND menu = FindWindowA("#32768", NULL);
+    EXPECT_FALSE(menu != NULL && IsWindowVisible(menu)) << (path ? path : "(null)");
+  }
   CoUninitialize();
 }
 
-TEST(SystemSound, AnUnknownAliasPlaysNothing) {
+// Without a name nothing is handed to the system. An unknown alias returns
+// at once; whether it was played cannot show here, since Wine accepts an
+// asynchronous sound before it looks the alias up.
+TEST(SystemSound, NoNamePlaysNothing) {
+  EXPECT_FALSE(PlaySystemSoundAsync(""));
+  EXPECT_FALSE(PlaySystemSoundAsync(NULL));
   PlaySystemSoundAsync("DekoramaNoSuchSound");
-  PlaySystemSoundAsync(NULL);
 }
 
 TEST(RegistryString, ReadsAndRetries) {

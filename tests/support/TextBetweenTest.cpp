@@ -34,12 +34,34 @@ TEST(GetTextBetween, MissingMarkersAndBadPositions) {
       {"(", ")", "(a)", -2, "", -1},      // start before the text
       {"(", ")", "", 0, "", -1},          // empty text
       {"(", ")", "(a)(b)", 1, "b", 6},    // search starts at the position
+      {"<<b", ">", "<<<b>", 0, "", 5},     // an opening marker after a false start
+      {"ab", "abc", "abababcx", 0, "ab", 7},
+      {"", ")", "x)", 0, "x", 2},         // an empty opening marker matches at once
   };
+  // The text as characters and as a CString (whose length is not measured
+  // again) gives the same results.
   for (const Case& c : cases) {
     int position = c.start;
     EXPECT_EQ(c.result, Text(GetTextBetween(c.open, c.close, c.text, 0, &position))) << c.text;
     EXPECT_EQ(c.end, position) << c.text;
+    const CString text(c.text);
+    position = c.start;
+    EXPECT_EQ(c.result, Text(GetTextBetween(c.open, c.close, text, 0, &position))) << c.text;
+    EXPECT_EQ(c.end, position) << c.text;
   }
+}
+
+TEST(GetTextBetween, AWalkOverACStringFindsEveryMarker) {
+  CString text;
+  for (int i = 0; i < 1000; ++i) text += "<i>" + CString(char('a' + i % 26)) + "</i>\n";
+  int position = 0, found = 0;
+  while (position >= 0 && position < text.GetLength()) {
+    const CString value = ScanTextBetween("<i>", "</i>", text, 0, position);
+    if (position < 0) break;
+    EXPECT_EQ(CString(char('a' + found % 26)), value);
+    ++found;
+  }
+  EXPECT_EQ(1000, found);
 }
 
 TEST(GetTextBetween, NullCloseMarkerTakesTheRestAndEndsThePosition) {

@@ -150,6 +150,10 @@ TEST(Conversion, UrlEncoding) {
 TEST(Strings, PaddingSuffixesAndReplacing) {
   EXPECT_EQ("ab---", Text(PadString("ab", 5, '-')));
   EXPECT_EQ("abcdef", Text(PadString("abcdef", 3, '-')));
+  const CString zeros = PadString("ab", 5, '\0');
+  EXPECT_EQ(5, zeros.GetLength());
+  EXPECT_EQ(std::string("ab\0\0\0", 5), std::string((const char*)zeros, 5));
+  EXPECT_EQ("", Text(PadString(NULL, -1, '\0')));
   EXPECT_EQ("notes.TXT", Text(AppendSuffixIfMissing("notes", ".TXT")));
   EXPECT_EQ("a.txt", Text(AppendSuffixIfMissing("a.txt", ".TXT")));
   EXPECT_EQ("ab", Text(AppendSuffixIfMissing("ab", ".txt")));

@@ -134,6 +134,13 @@ TEST(ZipDirectory, DamagedArchivesFailCleanly) {
       {"local name length past the data",
        [&](std::string& b) { PatchWord(b, LocalHeaderOffset(b, 4) + 26, 0xFFFF); }, true, 4},
       {"encrypted flag set", [&](std::string& b) { b[LocalHeaderOffset(b, 0) + 6] |= 1; }, true, 0},
+      {"central unpacked size unlike the local one",
+       [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 0) + 24, 2147483647u); }, true,
+       0},
+      {"central packed size unlike the local one",
+       [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 20, 10000); }, true, 1},
+      {"central CRC unlike the local one",
+       [&](std::string& b) { b[CentralHeaderOffset(b, 4) + 16] ^= 1; }, true, 4},
       {"unknown method", [&](std::string& b) { PatchWord(b, LocalHeaderOffset(b, 4) + 8, 14); },
        true, 4},
   };

@@ -38,7 +38,8 @@ TEST(ZipEntryBuffer, WritesFilesAndTheirLastFolder) {
   for (BOOL safe : {TRUE, FALSE}) {
     CZipEntryBuffer buffer;
     buffer.Attach(Copy(content), (DWORD)content.size());
-    const std::string sub = folder.Path(safe ? "safe" : "direct");
+    // Folders named like archives are folders all the same.
+    const std::string sub = folder.Path(safe ? "safe.zip" : "direct.zpk");
     const std::string path = sub + kSep + "file.bin";
     EXPECT_TRUE(buffer.WriteToFile(path.c_str(), safe));
     EXPECT_EQ(content, CScratchFolder::ReadFile(path));

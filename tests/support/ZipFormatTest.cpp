@@ -142,11 +142,6 @@ TEST(ZipFormat, CentralHeadersMustLieInsideTheDirectory) {
 }
 
 TEST(ZipFormat, MemberDataIsLocatedWithinTheArchive) {
-  CZipCentralHeader central;
-  memset(&central, 0, sizeof(central));
-  central.m_packedSize = 100;
-  central.m_unpackedSize = 300;
-  central.m_crc = 0x1234;
   CZipLocalHeader local;
   memset(&local, 0, sizeof(local));
   local.m_method = kZipMethodDeflated;
@@ -155,6 +150,16 @@ TEST(ZipFormat, MemberDataIsLocatedWithinTheArchive) {
   local.m_packedSize = 10;
   local.m_unpackedSize = 20;
   local.m_crc = 0x5678;
+  // The central header of a sound archive states what the local one does.
+  auto agreeing = [](const CZipLocalHeader& header) {
+    CZipCentralHeader central;
+    memset(&central, 0, sizeof(central));
+    central.m_packedSize = header.m_packedSize;
+    central.m_unpackedSize = header.m_unpackedSize;
+    central.m_crc = header.m_crc;
+    return central;
+  };
+  const CZipCentralHeader central = agreeing(local);
   CZipMemberData member;
 
   ASSERT_TRUE(LocateZipMemberData(central, local, 1000, 2000, member));
@@ -163,11 +168,24 @@ TEST(ZipFormat, MemberDataIsLocatedWithinTheArchive) {
   EXPECT_EQ(20u, member.m_unpackedSize);
   EXPECT_EQ(0x5678u, member.m_crc);
 
+  // Headers that disagree mark a damaged archive.
+  for (int field = 0; field < 3; ++field) {
+    CZipCentralHeader other = central;
+    if (field == 0) other.m_packedSize = 2147483647u;
+    if (field == 1) other.m_unpackedSize = 10000;
+    if (field == 2) other.m_crc ^= 1;
+    EXPECT_FALSE(LocateZipMemberData(other, local, 1000, 2000, member)) << field;
+  }
+
   // With a data descriptor the central directory tells sizes and CRC.
+  CZipCentralHeader described = central;
+  described.m_packedSize = 100;
+  described.m_unpackedSize = 300;
+  described.m_crc = 0x1234;
   CZipLocalHeader streamed = local;
   streamed.m_flags = kZipFlagDataDescriptor;
   streamed.m_packedSize = streamed.m_unpackedSize = streamed.m_crc = 0;
-  ASSERT_TRUE(LocateZipMemberData(central, streamed, 1000, 2000, member));
+  ASSERT_TRUE(LocateZipMemberData(described, streamed, 1000, 2000, member));
   EXPECT_EQ(100u, member.m_packedSize);
   EXPECT_EQ(300u, member.m_unpackedSize);
   EXPECT_EQ(0x1234u, member.m_crc);
@@ -187,11 +205,11 @@ TEST(ZipFormat, MemberDataIsLocatedWithinTheArchive) {
   stored.m_method = kZipMethodStored;
   EXPECT_FALSE(LocateZipMemberData(central, stored, 1000, 2000, member));
   stored.m_unpackedSize = stored.m_packedSize;
-  EXPECT_TRUE(LocateZipMemberData(central, stored, 1000, 2000, member));
+  EXPECT_TRUE(LocateZipMemberData(agreeing(stored), stored, 1000, 2000, member));
   // No deflate stream of 10 bytes yields 4 GB.
   CZipLocalHeader bomb = local;
   bomb.m_unpackedSize = 0xFFFFFFF0u;
-  EXPECT_FALSE(LocateZipMemberData(central, bomb, 1000, 2000, member));
+  EXPECT_FALSE(LocateZipMemberData(agreeing(bomb), bomb, 1000, 2000, member));
 }
 
 }  // namespace

@@ -32,6 +32,20 @@ TEST(ZipNames, SafeMemberNames) {
       {"C:\\evil.txt", false},
       {"C:evil.txt", false},
       {"a.txt:stream", false},
+      // Device names, in any part, with any extension or trailing dots.
+      {"CON", false},
+      {"nul.txt", false},
+      {"pics\\prn", false},
+      {"Aux.tar.gz", false},
+      {"a/COM1/b.jpg", false},
+      {"lpt9.", false},
+      {"con .", false},
+      {"nul .txt", false},
+      {"COM0.txt", true},
+      {"LPT10", true},
+      {"console.txt", true},
+      {"nul-a.txt", true},
+      {"aconx", true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.safe, IsSafeMemberName(c.name) != FALSE) << c.name;
   EXPECT_FALSE(IsSafeMemberName(NULL));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ArchiveMemberCache.h"
 #include "support/ZipNames.h"
 #include "support/ZipWriter.h"
 #include "tests/support/HostCommand.h"
@@ -103,6 +104,48 @@ TEST(ZipReader, ArchivesOfOtherToolsExtractByteForByte) {
     }
     EXPECT_EQ(1u, tree.count("empty.txt")) << name;
   }
+}
+
+// A member's exact name extracts that member, whatever wildcard or mask
+// characters it holds; only a name that is no member's is a pattern.
+TEST(ZipReader, ExactNamesExtractExactlyThatMember) {
+  CScratchFolder folder;
+  std::vector<CTestMember> members(4);
+  members[0].m_name = "b.txt";
+  members[0].m_data = "plain b";
+  members[1].m_name = "a;b.txt";
+  members[1].m_data = "a semicolon";
+  members[2].m_name = " lead.txt";
+  members[2].m_data = "a leading blank";
+  members[3].m_name = "sub/x?.txt";
+  members[3].m_data = "a question mark";
+  const std::string path = Write(folder, "exact.zip", BuildArchive(folder, members));
+  struct Case {
+    const char* name;
+    const char* data;  // null: nothing extracted
+  } cases[] = {
+      {"a;b.txt", "a semicolon"}, {" lead.txt", "a leading blank"}, {"B.TXT", "plain b"},
+      {"sub\\x?.txt", "a question mark"}, {"sub/x?.txt", "a question mark"}, {"c;b.txt", NULL},
+      {"*.txt", NULL},
+  };
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  for (const Case& c : cases) {
+    CZipEntryBuffer buffer;
+    EXPECT_EQ(c.data != NULL, reader.ExtractExactName(c.name, buffer) != FALSE) << c.name;
+    if (c.data) EXPECT_EQ(c.data, Bytes(buffer)) << c.name;
+    const std::string file = folder.Path("out.bin");
+    std::remove(file.c_str());
+    EXPECT_EQ(c.data != NULL, ExtractArchiveMember(path.c_str(), c.name, file.c_str()) != FALSE)
+        << c.name;
+    if (c.data) EXPECT_EQ(c.data, CScratchFolder::ReadFile(file)) << c.name;
+  }
+  // ExtractByName still takes a pattern when no member has the name.
+  CZipEntryBuffer buffer;
+  ASSERT_TRUE(reader.ExtractByName("a;b.txt", buffer));
+  EXPECT_EQ("a semicolon", Bytes(buffer));
+  ASSERT_TRUE(reader.ExtractByName("*.txt", buffer));
+  EXPECT_EQ("plain b", Bytes(buffer));
 }
 
 TEST(ZipReader, SearchesWalkTheMatchingEntries) {

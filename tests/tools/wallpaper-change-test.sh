@@ -6,9 +6,10 @@
 # desktop's registry values are as the program writes them. Broken and
 # unreadable pictures give their notices and leave the wallpaper alone.
 # Last, a change inside a Wine desktop is photographed from the X display.
-#   tests/tools/wallpaper-change-test.sh path/to/dk_wallpaper_change.exe
+#   tests/tools/wallpaper-change-test.sh path/to/dk_wallpaper_change.exe path/to/dk_hold_file.exe
 set -u
 EXE=$(realpath "$1")
+HOLD=$(realpath "$2")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkwallchange.XXXXXX")
 trap 'chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 DATA="$WORK/data"
@@ -78,7 +79,6 @@ convert -size 1600x1200 'xc:rgb(200,30,30)' -quality 95 "$PICS/red.jpg"
 convert -size 640x480 'xc:rgb(20,160,40)' -type truecolor "bmp3:$PICS/green.bmp"
 echo "this is no picture" >"$PICS/broken.jpg"
 convert -size 64x64 xc:white "bmp3:$PICS/locked.bmp"
-chmod 000 "$PICS/locked.bmp"
 mkdir "$PICS/folder.bmp"
 # The picture of the desktop's photograph has a colour of this run only,
 # so that no window left on the display from elsewhere can pass for it.
@@ -148,13 +148,33 @@ check "files of the wallpaper" "$(cd "$DATA" && ls RAr6EredUzadu* | tr '\n' ' ')
 echo "== broken and unreadable pictures"
 shown=$(md5sum <"$WALLPAPER")
 kept=$(md5sum <"$WALLPAPER.pre")
-# A file without read permission (the superuser reads it all the same) and
-# a folder are pictures that cannot be read.
-cases="broken.jpg folder.bmp"
-[ "$(id -u)" != 0 ] && cases="$cases locked.bmp"
-for picture in $cases; do
+# A file that another program holds open without sharing (which holds for
+# the superuser too, unlike a file mode) and a folder are pictures that
+# cannot be read.
+hold_file() {
+  rm -f "$WORK/held"
+  wine "$HOLD" "$(winpath "$1")" "$(winpath "$WORK/held")" >"$WORK/hold.out" 2>&1 </dev/null &
+  hold_pid=$!
+  for _ in $(seq 1 100); do
+    [ -f "$WORK/held" ] && return 0
+    kill -0 "$hold_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "the file $1 could not be held open: $(cat "$WORK/hold.out")"
+  return 1
+}
+release_file() { rm -f "$WORK/held"; wait "$hold_pid" 2>/dev/null; }
+for picture in broken.jpg folder.bmp locked.bmp; do
   write_themes "" "$picture"
-  run_change next
+  if [ "$picture" = locked.bmp ]; then
+    hold_file "$PICS/locked.bmp" || continue
+    run_change next
+    rc=$?
+    release_file
+    (exit $rc)
+  else
+    run_change next
+  fi
   check "$picture exit code" "$?" "1"
   check "$picture result" "$(out_value result)" "failed"
   grep -q "^notice: Broken image link|Failed to load image\\\\n'.*$picture'\$" "$WORK/out.txt" ||

@@ -151,6 +151,54 @@ TEST(PixportDecoders, PcxKindsBeyondImageMagicksOwn) {
   }
 }
 
+// A run-length true-colour TGA claiming width x height, with a few runs of
+// 128 pixels each.
+std::vector<uint8_t> MakeRunLengthTga(int width, int height, int runs) {
+  std::vector<uint8_t> file(18, 0);
+  file[2] = 10;
+  file[12] = (uint8_t)width;
+  file[13] = (uint8_t)(width >> 8);
+  file[14] = (uint8_t)height;
+  file[15] = (uint8_t)(height >> 8);
+  file[16] = 24;
+  for (int i = 0; i < runs; ++i) file.insert(file.end(), {0xFF, 1, 2, 3});
+  return file;
+}
+
+// A picture's bytes can only describe so many pixels: a tiny file claiming
+// a huge picture is refused before anything that size is allocated, by the
+// stb path as by the TGA-only check.
+TEST(PixportDecoders, TinyFilesClaimingHugePicturesAreRefused) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+  } cases[] = {
+      {"26-byte TGA of 2264x30771", MakeRunLengthTga(2264, 30771, 2)},
+      {"178-byte TGA of 16384x15872", MakeRunLengthTga(16384, 15872, 40)},
+  };
+  for (const Case& c : cases) {
+    CDecodedImage image;
+    EXPECT_FALSE(IsCompleteTga(&c.file[0], c.file.size())) << c.what;
+    EXPECT_FALSE(DecodeWithStb(&c.file[0], c.file.size(), image)) << c.what;
+    EXPECT_TRUE(image.rgba.empty()) << c.what;
+  }
+  // A whole small TGA of the same kind still decodes.
+  std::vector<uint8_t> small = MakeRunLengthTga(16, 8, 1);
+  CDecodedImage image;
+  ASSERT_TRUE(DecodeWithStb(&small[0], small.size(), image));
+  EXPECT_EQ(16, image.width);
+
+  // A real JPEG whose frame header is made to claim 30000 x 30000.
+  std::vector<uint8_t> bytes = Bytes("pic.jpg");
+  for (size_t i = 2; i + 8 < bytes.size(); ++i) {
+    if (bytes[i] != 0xFF || (bytes[i + 1] != 0xC0 && bytes[i + 1] != 0xC2)) continue;
+    bytes[i + 5] = bytes[i + 7] = 30000 >> 8;
+    bytes[i + 6] = bytes[i + 8] = 30000 & 0xFF;
+    break;
+  }
+  EXPECT_FALSE(DecodeWithStb(&bytes[0], bytes.size(), image)) << "JPEG of 30000x30000";
+}
+
 TEST(PixportDecoders, JpegEncodingRoundTrips) {
   std::vector<uint8_t> bytes = Bytes("pic.png");
   CDecodedImage image, back;
