@@ -1,0 +1,43 @@
+#include "engine/ZoneTables.h"
+
+#include "engine/AppSettings.h"
+
+namespace {
+
+CCriticalSection& ZoneLock() {
+  static CCriticalSection lock;
+  return lock;
+}
+
+}  // namespace
+
+void ClearZoneTables() {
+  CSingleLock lock(&ZoneLock(), TRUE);
+  objSettings.m_zoneRects.RemoveAll();
+  objSettings.m_zoneActions.RemoveAll();
+}
+
+void AddZoneToTables(const RECT* rectangle, const char* action) {
+  if (rectangle == NULL || action == NULL) return;
+  CSingleLock lock(&ZoneLock(), TRUE);
+  objSettings.m_zoneRects.Add(CRect(*rectangle));
+  objSettings.m_zoneActions.Add(CString(action));
+}
+
+void CopyZoneTables(CArray<CRect, const CRect&>& rectangles, CStringArray& actions) {
+  CSingleLock lock(&ZoneLock(), TRUE);
+  rectangles.RemoveAll();
+  actions.RemoveAll();
+  const int count = objSettings.m_zoneRects.GetSize() < objSettings.m_zoneActions.GetSize()
+                        ? objSettings.m_zoneRects.GetSize()
+                        : objSettings.m_zoneActions.GetSize();
+  for (int i = 0; i < count; ++i) {
+    rectangles.Add(objSettings.m_zoneRects[i]);
+    actions.Add(objSettings.m_zoneActions[i]);
+  }
+}
+
+int GetZoneCount() {
+  CSingleLock lock(&ZoneLock(), TRUE);
+  return objSettings.m_zoneRects.GetSize();
+}
