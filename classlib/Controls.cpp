@@ -9,6 +9,7 @@ IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
+IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CImageList, CObject)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -296,4 +297,28 @@ void CToolTipCtrl::TrackActivate(CWnd* wnd, UINT_PTR id, BOOL activate) {
   TOOLINFOA info;
   FillToolInfo(&info, wnd, id);
   SendMessage(TTM_TRACKACTIVATE, activate, (LPARAM)&info);
+}
+
+BOOL CMonthCalCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  INITCOMMONCONTROLSEX init = {sizeof(init), ICC_DATE_CLASSES};
+  InitCommonControlsEx(&init);
+  return CWnd::Create(MONTHCAL_CLASSA, NULL, style, rect, parent, id);
+}
+
+int CMonthCalCtrl::GetMonthRange(SYSTEMTIME* first, SYSTEMTIME* last, DWORD flags) const {
+  SYSTEMTIME range[2] = {};
+  const int count = (int)SendMessage(MCM_GETMONTHRANGE, flags, (LPARAM)range);
+  if (first) *first = range[0];
+  if (last) *last = range[1];
+  return count;
+}
+
+DWORD CMonthCalCtrl::HitTest(MCHITTESTINFO* info) const {
+  // The first version of the record: every version of the control takes it.
+#ifdef MCHITTESTINFO_V1_SIZE
+  info->cbSize = MCHITTESTINFO_V1_SIZE;
+#else
+  info->cbSize = sizeof(MCHITTESTINFO);
+#endif
+  return (DWORD)SendMessage(MCM_HITTEST, 0, (LPARAM)info);
 }

@@ -321,4 +321,28 @@ class CToolTipCtrl : public CWnd {
   void FillToolInfo(TOOLINFOA* info, CWnd* wnd, UINT_PTR id) const;
 };
 
+// The month calendar common control (class MONTHCAL_CLASS). Dates are
+// SYSTEMTIME records; day states are one MONTHDAYSTATE mask per month
+// (bit d-1: day d is bold). Setting the selection sends no selection
+// notification.
+class CMonthCalCtrl : public CWnd {
+  DECLARE_DYNAMIC(CMonthCalCtrl)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL GetCurSel(SYSTEMTIME* date) const { return (BOOL)SendMessage(MCM_GETCURSEL, 0, (LPARAM)date); }
+  BOOL SetCurSel(const SYSTEMTIME* date) { return (BOOL)SendMessage(MCM_SETCURSEL, 0, (LPARAM)date); }
+  BOOL SetToday(const SYSTEMTIME* date) { return (BOOL)SendMessage(MCM_SETTODAY, 0, (LPARAM)date); }
+  // The smallest size that shows one whole month.
+  BOOL GetMinReqRect(RECT* rect) const { return (BOOL)SendMessage(MCM_GETMINREQRECT, 0, (LPARAM)rect); }
+  // The months shown (GMR_VISIBLE, or GMR_DAYSTATE with the partly shown
+  // ones); returns their number.
+  int GetMonthRange(SYSTEMTIME* first, SYSTEMTIME* last, DWORD flags) const;
+  BOOL SetDayState(int count, const MONTHDAYSTATE* states) {
+    return (BOOL)SendMessage(MCM_SETDAYSTATE, count, (LPARAM)states);
+  }
+  // Fills info (cbSize is set here) for the client point info->pt.
+  DWORD HitTest(MCHITTESTINFO* info) const;
+};
+
 #endif  // CLASSLIB_CONTROLS_H

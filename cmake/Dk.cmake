@@ -42,12 +42,14 @@ function(dk_module name)
   target_link_options(${name} PRIVATE -Wl,--kill-at)
 endfunction()
 
-# dk_test(NAME SOURCES ... [HOST_SOURCES ...] [LIBS ...] [HOST_LIBS ...])
+# dk_test(NAME SOURCES ... [HOST_SOURCES ...] [LIBS ...] [HOST_LIBS ...] [LOCK name])
+# LOCK: the tests share a resource (a folder, a registry key) and never run
+# at the same time as each other.
 # A GoogleTest program. Windows: run through Wine, tests discovered before
 # the run (post-build discovery would make the build itself depend on Wine).
 # Host: built from HOST_SOURCES (skipped when there are none).
 function(dk_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;HOST_SOURCES;LIBS;HOST_LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;LOCK" "SOURCES;HOST_SOURCES;LIBS;HOST_LIBS" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
@@ -68,9 +70,13 @@ function(dk_test name)
   target_link_libraries(${name} PRIVATE GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  set(lock)
+  if(A_LOCK)
+    set(lock RESOURCE_LOCK ${A_LOCK})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${DK_LABEL}")
+    PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${DK_LABEL}" ${lock})
 endfunction()
 
 # dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP | TASKBAR] [XINPUT])

@@ -7,6 +7,7 @@
 #include "engine/ConfigKeys.h"
 #include "engine/EngineSeams.h"
 #include "engine/PluginModules.h"
+#include "engine/TemplateHost.h"
 #include "support/ShellFolders.h"
 #include "support/ShellRequests.h"
 #include "support/SystemInfo.h"
@@ -71,7 +72,7 @@ CAppSettings::CAppSettings()
   m_onExitFromMainWnd = 0;
 
   m_templatePagePath = GetUserDataFolder() + "wp_template.html";
-  LoadTemplateList(CString());
+  LoadTemplateListInto(*this, CString());
   m_clockTitles.RemoveAll();
   m_clockFiles.RemoveAll();
   AddClockPages(CString(GetProgramFolder()) + "Clocks\\", m_clockTitles, m_clockFiles);

@@ -11,6 +11,7 @@
 #include "support/BitmapUtils.h"
 #include "support/FileOps.h"
 #include "support/ImageCache.h"
+#include "support/OnlineState.h"
 #include "support/Paths.h"
 #include "support/ReentryGuard.h"
 #include "support/ShellRequests.h"
@@ -18,19 +19,6 @@
 #include "support/UserData.h"
 
 namespace {
-
-typedef BOOL(WINAPI* InetIsOfflineFn)(DWORD);
-
-// Whether the system reports the machine offline; a system that cannot
-// tell counts as offline.
-BOOL IsMachineOffline() {
-  HMODULE url = LoadLibraryA("url.dll");
-  if (url == NULL) return TRUE;
-  InetIsOfflineFn isOffline = (InetIsOfflineFn)(void*)GetProcAddress(url, "InetIsOffline");
-  const BOOL offline = isOffline ? isOffline(0) : TRUE;
-  FreeLibrary(url);
-  return offline;
-}
 
 // The offer of the wallpaper exchange, on a thread of its own: it only
 // asks and posts the command to the tray window.

@@ -5,9 +5,8 @@
 // engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
 // DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
 // (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
-// DestroySnapshotClient (HtmlSnapshot.cpp).
+// DestroySnapshotClient (HtmlSnapshot.cpp), LoadTemplateList (TemplateHost.cpp).
 //
-//   TemplateListSeam.cpp   LoadTemplateList        template host
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
 #ifndef ENGINE_ENGINESEAMS_H
@@ -19,10 +18,6 @@ class CAppSettings;
 class CThemeList;
 class CSnapshotClient;
 class IImageSource;
-
-// Fills the template lists of objSettings from folder (the program folder +
-// "Template\" when empty).
-void LoadTemplateList(CString folder);
 
 // Loads the saved desktop notes of folder (ending with a backslash) into
 // the note array of objSettings, and the note skins.

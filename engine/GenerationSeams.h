@@ -6,18 +6,18 @@
 // off-screen HTML renderer's three functions below are provided for real
 // (engine/HtmlSnapshot.cpp).
 //
-//   TemplateLayersSeam.cpp  ComposeTemplateLayers, ReadTemplateText
-//                                                        template host and layers
-//   TemplatePageSeam.cpp    BuildTemplatePage, GetDesktopPageTemplates
-//                                                        template page
-//   TemplateMacrosSeam.cpp  ExpandBasicMacros, ExpandTemplateMacros,
-//                           FinishTemplateText, ApplyDesktopPageTags
-//                                                        macro language
 //   DesktopWindowsSeam.cpp  FindDesktopListView          desktop windows
 #ifndef ENGINE_GENERATIONSEAMS_H
 #define ENGINE_GENERATIONSEAMS_H
 
 #include "classlib/Core.h"
+
+// Provided for real: the template host and layers, the template page and
+// the macro language.
+#include "engine/TemplateHost.h"
+#include "engine/TemplateLayers.h"
+#include "engine/TemplateMacros.h"
+#include "engine/TemplatePage.h"
 
 #ifdef _WIN32
 
@@ -35,29 +35,6 @@ int SnapshotNavigateAndWait(CSnapshotClient* client, const char* page, unsigned 
 // Replaces *out by a copy of the snapshot at width x height; 0 when there
 // is none.
 int SnapshotCopy(CSnapshotClient* client, HBITMAP* out, int width, int height);
-
-// The whole layer sequence of the active templates on a wallpaper bitmap;
-// always 1.
-int ComposeTemplateLayers(HBITMAP* bitmap, int fillKind);
-// The text of a template or clock page (its per-user configuration first,
-// then the file); 1 when the text is not empty.
-int ReadTemplateText(CString path, CString* text);
-
-// Renders the page templates over the plain wallpaper into the request's
-// result: 1 when no page template is active, non-zero when the page was
-// placed, 0 when it could not be made.
-int BuildTemplatePage(CRenderRequest& request);
-// The expanded text of the Active Desktop templates; 0 no desktop page
-// needed, 1 needed, 2 needed and the wallpaper picture itself not wanted.
-int GetDesktopPageTemplates(CString& text);
-
-// The macro language on a template text.
-void ExpandBasicMacros(CString& text, int lateOnly);
-void ExpandTemplateMacros(CString& text, const CRenderRequest* request);
-void FinishTemplateText(CString& text, int keepSpecial);
-// The desktop page's own tags; background receives the page's background
-// image (featured unless a template names another).
-void ApplyDesktopPageTags(CString& text, CString featured, CString& background);
 
 // The desktop's icon list view, or null.
 HWND FindDesktopListView();

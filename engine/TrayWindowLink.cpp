@@ -46,5 +46,26 @@ HWND GetTrayDialogOwner() {
 
 IHostServices* GetTrayHostServices() {
   const CTrayWindowHandlers* tray = g_tray.load();
-  return tray ? tray->hostServices : NULL;
+  return tray && tray->hostServices ? tray->hostServices() : NULL;
+}
+
+void SetTrayChangeRequest(int request) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->setChangeRequest) tray->setChangeRequest(request);
+}
+
+HWND GetTrayWindowHandle() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->window ? tray->window() : NULL;
+}
+
+BOOL PostToThemesWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  HWND themes = tray && tray->themesWindow ? tray->themesWindow() : NULL;
+  return themes != NULL && PostMessageA(themes, message, wParam, lParam);
+}
+
+void ShowTrayDesktopHint(const char* text) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->showDesktopHint) tray->showDesktopHint(text);
 }

@@ -4,19 +4,21 @@
 // before the window goes. While none are installed there is no tray
 // window: the calls below then do nothing (HasTrayWindow is FALSE).
 #include "classlib/Core.h"
-#include "support/HostServices.h"
 
 #ifndef ENGINE_TRAYWINDOWLINK_H
 #define ENGINE_TRAYWINDOWLINK_H
 
 #ifdef _WIN32
 
+class IHostServices;
+
 // Private messages and commands of the tray window that the engine sends.
 enum {
   WM_DK_ACTIVEDESKTOP_CHANGED = WM_USER + 7,  // a new wallpaper was set
   ID_CHANGE_WALLPAPER = 32834,
   ID_EXCHANGE_WALLPAPER = 32949,
-  ID_HIDE_SHOW_ICONS = 32965
+  ID_HIDE_SHOW_ICONS = 32965,
+  ID_REFRESH_TEMPLATES = 1025  // to the themes window: template list reloaded
 };
 
 struct CTrayWindowHandlers {
@@ -35,9 +37,16 @@ struct CTrayWindowHandlers {
   // The window that owns the engine's questions and shell operations: the
   // themes window while it is open, else the tray window.
   HWND (*dialogOwner)();
-  // The tray window's host services, handed to renderers and template
-  // extensions.
-  IHostServices* hostServices;
+  // The tray window's host services for renderers and extension libraries.
+  IHostServices* (*hostServices)();
+  // Sets the change request of the next change job (1 next, -1 previous,
+  // 0 random, -2 current picture, -3 regenerate).
+  void (*setChangeRequest)(int request);
+  // The tray window itself, and the open themes window (null when closed).
+  HWND (*window)();
+  HWND (*themesWindow)();
+  // The desktop hint tooltip with text.
+  void (*showDesktopHint)(const char* text);
 };
 
 // Installs handlers (null: no tray window) and returns those replaced.
@@ -52,8 +61,13 @@ void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT 
 void ApplyTrayDesktopIconSettings();
 // Null without a tray window.
 HWND GetTrayDialogOwner();
-// The tray window's host services; null while there is no tray window.
+// Null while there is no tray window (or it offers no host services).
 IHostServices* GetTrayHostServices();
+void SetTrayChangeRequest(int request);
+HWND GetTrayWindowHandle();
+// Posts to the open themes window; FALSE when none is open.
+BOOL PostToThemesWindow(UINT message, WPARAM wParam, LPARAM lParam);
+void ShowTrayDesktopHint(const char* text);
 
 #endif  // _WIN32
 

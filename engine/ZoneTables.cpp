@@ -4,37 +4,40 @@
 
 namespace {
 
-CCriticalSection& ZoneTablesLock() {
+CCriticalSection& ZoneLock() {
   static CCriticalSection lock;
   return lock;
 }
 
 }  // namespace
 
-void AddZoneEntry(const RECT& rect, const char* action) {
-  CSingleLock hold(&ZoneTablesLock(), TRUE);
-  objSettings.m_zoneRects.Add(CRect(rect));
-  objSettings.m_zoneActions.Add(action ? action : "");
-}
-
-void CopyZoneTables(CArray<CRect, const CRect&>& rects, CStringArray& actions) {
-  CSingleLock hold(&ZoneTablesLock(), TRUE);
-  rects.RemoveAll();
-  actions.RemoveAll();
-  const int count = (int)objSettings.m_zoneRects.GetSize();
-  for (int i = 0; i < count && i < (int)objSettings.m_zoneActions.GetSize(); ++i) {
-    rects.Add(objSettings.m_zoneRects[i]);
-    actions.Add(objSettings.m_zoneActions[i]);
-  }
-}
-
 void ClearZoneTables() {
-  CSingleLock hold(&ZoneTablesLock(), TRUE);
+  CSingleLock lock(&ZoneLock(), TRUE);
   objSettings.m_zoneRects.RemoveAll();
   objSettings.m_zoneActions.RemoveAll();
 }
 
+void AddZoneToTables(const RECT* rectangle, const char* action) {
+  if (rectangle == NULL || action == NULL) return;
+  CSingleLock lock(&ZoneLock(), TRUE);
+  objSettings.m_zoneRects.Add(CRect(*rectangle));
+  objSettings.m_zoneActions.Add(CString(action));
+}
+
+void CopyZoneTables(CArray<CRect, const CRect&>& rectangles, CStringArray& actions) {
+  CSingleLock lock(&ZoneLock(), TRUE);
+  rectangles.RemoveAll();
+  actions.RemoveAll();
+  const int count = objSettings.m_zoneRects.GetSize() < objSettings.m_zoneActions.GetSize()
+                        ? objSettings.m_zoneRects.GetSize()
+                        : objSettings.m_zoneActions.GetSize();
+  for (int i = 0; i < count; ++i) {
+    rectangles.Add(objSettings.m_zoneRects[i]);
+    actions.Add(objSettings.m_zoneActions[i]);
+  }
+}
+
 int GetZoneCount() {
-  CSingleLock hold(&ZoneTablesLock(), TRUE);
-  return (int)objSettings.m_zoneRects.GetSize();
+  CSingleLock lock(&ZoneLock(), TRUE);
+  return objSettings.m_zoneRects.GetSize();
 }

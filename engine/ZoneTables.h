@@ -1,8 +1,8 @@
-// The active zones of objSettings (m_zoneRects and m_zoneActions) are
-// filled by renderers on the generating thread and read by the tray
-// window's hit test on the main thread. Both sides go through these calls,
-// which hold one lock only for the add, the copy or the clearing; the
-// reader walks its own copy.
+// The active-zone tables of the settings object (zone rectangles in
+// wallpaper coordinates and their action texts, entry i of both being one
+// zone). They have a lock of their own, held only while they are cleared,
+// added to or copied, so a zone action that runs from a copy never blocks
+// a generation that registers the zones of a new wallpaper.
 #ifndef ENGINE_ZONETABLES_H
 #define ENGINE_ZONETABLES_H
 
@@ -10,12 +10,12 @@
 
 #ifdef _WIN32
 
-// Appends one zone: the rectangle and a copy of its action text.
-void AddZoneEntry(const RECT& rect, const char* action);
-// Copies both tables, index for index.
-void CopyZoneTables(CArray<CRect, const CRect&>& rects, CStringArray& actions);
-// Empties both tables.
+// Empties both tables (before every layer pass).
 void ClearZoneTables();
+// Appends one zone; a null rectangle or action adds nothing.
+void AddZoneToTables(const RECT* rectangle, const char* action);
+// Copies both tables (for the hit test and for saving).
+void CopyZoneTables(CArray<CRect, const CRect&>& rectangles, CStringArray& actions);
 // The number of zones.
 int GetZoneCount();
 

@@ -57,7 +57,7 @@ CString CTrayWindow::GetPicturePath(int direction) {
 }
 
 int CTrayWindow::AddZone(const RECT* rect, const char* action) {
-  if (rect != NULL && action != NULL) AddZoneEntry(*rect, action);
+  if (rect != NULL && action != NULL) AddZoneToTables(rect, action);
   return 1;
 }
 

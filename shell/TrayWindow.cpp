@@ -68,6 +68,19 @@ void TipOfLinked(const char* text) {
   if (tray != NULL) tray->SetTrayTip(text);
 }
 void IgnoreWeightChange(int) {}
+IHostServices* HostServicesOfLinked() { return g_linked; }
+void SetChangeRequestOfLinked(int request) {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->m_changeRequest = request;
+}
+HWND WindowOfLinked() {
+  CTrayWindow* tray = g_linked;
+  return tray != NULL ? tray->m_hWnd : NULL;
+}
+HWND ThemesWindowOfLinked() {
+  CTrayWindow* tray = g_linked;
+  return tray != NULL ? GetThemesWindowHandle(tray->dlgDKorama) : NULL;
+}
 // The themes window while it is open, else the tray window.
 HWND DialogOwnerOfLinked() {
   CTrayWindow* tray = g_linked;
@@ -126,10 +139,17 @@ CTrayWindow::~CTrayWindow() {
 }
 
 void CTrayWindow::InstallLinks() {
-  static CTrayWindowHandlers handlers = {PostToLinked, BusyIconOfLinked, IdleIconOfLinked,
-                                         BalloonOfLinked, ApplyDesktopIconSettings,
-                                         DialogOwnerOfLinked, NULL};
-  handlers.hostServices = this;
+  static CTrayWindowHandlers handlers = {};
+  handlers.post = PostToLinked;
+  handlers.showBusyIcon = BusyIconOfLinked;
+  handlers.showIdleIcon = IdleIconOfLinked;
+  handlers.showBalloon = BalloonOfLinked;
+  handlers.applyDesktopIconSettings = ApplyDesktopIconSettings;
+  handlers.dialogOwner = DialogOwnerOfLinked;
+  handlers.hostServices = HostServicesOfLinked;
+  handlers.setChangeRequest = SetChangeRequestOfLinked;
+  handlers.window = WindowOfLinked;
+  handlers.themesWindow = ThemesWindowOfLinked;
   g_linked = this;
   SetTrayWindowHandlers(&handlers);
   CThemeShellHooks& hooks = GetThemeShellHooks();

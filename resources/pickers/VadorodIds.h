@@ -1,0 +1,15 @@
+// Resource and control ids of the calendar pickers library.
+#ifndef RESOURCES_PICKERS_VADORODIDS_H
+#define RESOURCES_PICKERS_VADORODIDS_H
+
+#define IDD_DATE_PICKER 102
+#define IDD_DAY_ENTRIES 2001
+#define IDI_VADOROD 2000
+
+#define IDC_CALENDAR 1000
+#define IDC_DAY_TEXT 2000
+#define IDC_EDIT_LABEL 2001
+#define IDC_CALENDAR_LABEL 2002
+#define IDC_CURRENT_DAY 2003
+
+#endif  // RESOURCES_PICKERS_VADORODIDS_H

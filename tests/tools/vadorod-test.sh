@@ -1,0 +1,216 @@
+#!/bin/bash
+# Drives the calendar pickers library through dk_vadorod.exe inside a Wine
+# desktop: keys and clicks come from xdotool, the tool prints what the
+# library returned and what its dialogs showed, and the files the editor
+# writes are compared byte for byte.
+#   tests/tools/vadorod-test.sh path/to/dk_vadorod.exe
+set -u
+EXE=$(realpath "$1")
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkvadorod.XXXXXX")
+WINDIR_UNIX=$(winepath -u 'C:\windows' 2>/dev/null | tr -d '\r')
+INI="$WINDIR_UNIX/HOLIDAYS.INI"
+LINGER=()
+cleanup() {
+  rm -f "$INI" "$WORK/linger"
+  sleep 0.5
+  for pid in "${LINGER[@]}"; do kill "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
+winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# Desktops of this run only: one left over from another run may hold
+# windows of an X display that is gone.
+DESKTOP=dkvadorod$$
+OUT="$WORK/out"
+# One idle call keeps each desktop (one per screen size) running, so that
+# each call does not wait for a desktop to start.
+touch "$WORK/linger"
+for size in 1024x768 320x240; do
+  wine explorer "/desktop=$DESKTOP$size,$size" "$EXE" --linger "$(winpath "$WORK/linger")" >/dev/null 2>&1 </dev/null &
+  LINGER+=($!)
+done
+sleep 2
+
+# Starts the tool inside a Wine desktop of the given size and waits until
+# its dialog shows (or the tool has ended).
+start() { # size args...
+  local size=$1
+  shift
+  rm -f "$OUT"
+  CURRENT="$DESKTOP$size"
+  wine explorer "/desktop=$CURRENT,$size" "$EXE" "$@" >"$OUT" 2>&1 </dev/null &
+  for _ in $(seq 1 150); do
+    grep -qE '^(ready|\[.*\] -?[0-9]+)' "$OUT" 2>/dev/null && break
+    sleep 0.2
+  done
+  sleep 0.3
+}
+# Waits for the tool to end and prints its output.
+finish() {
+  for _ in $(seq 1 100); do
+    grep -qE '^\[.*\] -?[0-9]+' "$OUT" 2>/dev/null && break
+    sleep 0.2
+  done
+  tr -d '\r' <"$OUT" >"$OUT.txt"
+  sed 's/^/    | /' "$OUT.txt"
+}
+result() { grep -E '^\[.*\] -?[0-9]+$' "$OUT.txt" | tail -1; }
+value() { sed -n "s/^$1: //p" "$OUT.txt" | head -1; }
+xdo() { xdotool search --name "$CURRENT - Wine desktop" windowfocus --sync "$@"; }
+# Clicks on the caption of the dialog, so that keys reach it.
+focus_dialog() {
+  local x y w h
+  read -r x y w h <<<"$(sed -n 's/^dialog: //p' "$OUT" | tr -d '\r' | head -1)"
+  xdo mousemove $((x + w / 2)) $((y + 8)) click 1
+  sleep 0.3
+}
+day_point() { sed -n "s/^day $1: //p" "$OUT" | tr -d '\r' | head -1; }
+# Clicks into the editor's edit box.
+focus_edit() {
+  local x y
+  read -r x y <<<"$(sed -n 's/^edit box: //p' "$OUT" | tr -d '\r' | head -1)"
+  xdo mousemove "$x" "$y" click 1
+  sleep 0.3
+}
+
+echo "== date picker"
+start 1024x768 GetDate --select 2004-03-05
+focus_dialog
+xdo key Return
+finish
+check "Return takes the selected day" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
+check "two by two months on 1024x768" "$(value months)" "4"
+
+start 1024x768 GetDate --select 2004-03-05
+focus_dialog
+xdo key Escape
+finish
+check "Escape cancels" "$(result)" "[] [] 0"
+
+start 1024x768 GetDate --select 2004-03-05
+focus_dialog
+xdo key alt+F4
+finish
+check "the close command cancels" "$(result)" "[] [] 0"
+
+start 1024x768 GetDate --select 2004-03-05 --find 2004-03-10
+read -r dx dy <<<"$(day_point 2004-3-10)"
+if [ -n "${dx:-}" ]; then
+  xdo mousemove "$dx" "$dy" click --repeat 2 --delay 80 1
+else
+  fail "no cell found for 10 March 2004"
+fi
+finish
+check "a double-click on a day takes it" "$(result)" "[10/3/2004 ] [10 March 2004] 1"
+
+start 1024x768 GetDate --select 2004-03-05
+read -r x y w h <<<"$(sed -n 's/^dialog: //p' "$OUT" | tr -d '\r' | head -1)"
+# Beside the OK button, below the calendar.
+xdo mousemove $((x + 12)) $((y + h - 14)) click --repeat 2 --delay 80 1
+finish
+check "a double-click on the dialog takes the selection" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
+
+
+echo "== holidays"
+printf '[FixedHolidays]\r\n1225=Christmas\r\n[MovableHolidays]\r\nA=Advent 1\r\n' >"$INI"
+start 1024x768 GetDate --select 2004-11-28 --find 2004-11-28 --find 2004-12-25
+for day in 2004-11-28 2004-12-25; do
+  read -r px py <<<"$(day_point "$day")"
+  [ -n "${px:-}" ] || { fail "no cell found for $day"; continue; }
+  xdo mousemove "$px" "$py"
+  sleep 0.2
+  xdo mousemove $((px + 1)) "$py"
+  sleep 1.5
+done
+focus_dialog
+xdo key Escape
+finish
+grep -q '^tooltip: \[Advent 1\]' "$OUT.txt" && echo "ok: 28 November shows Advent 1" || fail "no Advent 1 tooltip"
+grep -q '^tooltip: \[Christmas\]' "$OUT.txt" && echo "ok: 25 December shows Christmas" || fail "no Christmas tooltip"
+
+# A megabyte of garbage as the INI, on a screen smaller than two by two
+# months.
+head -c 1048576 /dev/urandom >"$INI"
+start 320x240 GetDate --select 2004-03-05
+focus_dialog
+xdo key Return
+finish
+check "a garbage INI still opens the calendar" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
+read -r x y w h <<<"$(value dialog)"
+check "on a 320x240 screen the dialog starts at x 0" "$x" "0"
+check "and is one pixel narrower than the screen" "$w" "319"
+rm -f "$INI"
+
+echo "== notes editor"
+NOTES="$WORK/notes.txt"
+printf '\r\n  01/1/2004 New year\r\n05/3/2004 Dentist<br>Shopping\r\n' >"$NOTES"
+start 1024x768 EditNote "$(winpath "$NOTES")" --select 2004-03-05
+focus_dialog
+xdo key ctrl+s
+finish
+grep -q '^edit: \[Dentist\\r\\nShopping\]' "$OUT.txt" && echo "ok: the note shows on two lines" ||
+  fail "the edit box did not show the note"
+check "Ctrl+S saves" "$(result)" "[] [] 1"
+printf '01/1/2004 New year\r\n05/3/2004 Dentist<br>Shopping\r\n' >"$WORK/expected"
+cmp -s "$NOTES" "$WORK/expected" && echo "ok: saved without blank line and leading blanks" ||
+  fail "saved notes differ: $(od -c "$NOTES" | head -5)"
+
+EVENTS="$WORK/events.txt"
+printf '5/3 A\r\n5/3 B\r\n' >"$EVENTS"
+cp "$EVENTS" "$WORK/events.before"
+start 1024x768 EditHoliday "$(winpath "$EVENTS")" --select 2004-03-05
+focus_dialog
+xdo key ctrl+Return
+finish
+cmp -s "$EVENTS" "$WORK/events.before" && echo "ok: two events keep their order" ||
+  fail "events changed: $(od -c "$EVENTS" | head -3)"
+
+printf '05/3/2004 Old[?CDATA{FG:(255),BG:(0)}?DATAC:)]\r\n' >"$NOTES"
+start 1024x768 EditNote "$(winpath "$NOTES")" --select 2004-03-05
+focus_edit
+xdo key ctrl+a type "New"
+xdo key ctrl+s
+finish
+check "typed text keeps the hidden block" "$(cat "$NOTES")" \
+  "$(printf '05/3/2004 New[?CDATA{FG:(255),BG:(0)}?DATAC:)]\r\n')"
+
+start 1024x768 EditNote "$(winpath "$NOTES")" --select 2004-03-05
+focus_dialog
+xdo key Escape
+xdo key ctrl+s
+finish
+check "an emptied day loses its block" "$(stat -c %s "$NOTES")" "0"
+
+printf '\r\n  01/1/2004 New year\r\n' >"$NOTES"
+cp "$NOTES" "$WORK/notes.before"
+start 1024x768 EditNote "$(winpath "$NOTES")" --select 2004-03-05
+focus_edit
+xdo type "Changed"
+xdo key alt+F4
+finish
+check "the close command returns 1" "$(result)" "[] [] 1"
+cmp -s "$NOTES" "$WORK/notes.before" && echo "ok: closing leaves the file byte-identical" ||
+  fail "closing changed the file"
+
+echo "== files that cannot be edited"
+printf '\xff\xfe0\x005\x00/\x003\x00' >"$WORK/utf16.txt"
+printf '05/3/2004 a\x00b\r\n' >"$WORK/nul.txt"
+printf '05/3/2004 locked\r\n' >"$WORK/locked.txt"
+for name in utf16 nul locked; do
+  cp "$WORK/$name.txt" "$WORK/$name.before"
+  extra=""
+  [ "$name" = locked ] && extra="--lock"
+  start 1024x768 EditNote "$(winpath "$WORK/$name.txt")" $extra
+  finish
+  check "$name file returns 0" "$(result)" "[] [] 0"
+  grep -q '^message: ' "$OUT.txt" && echo "ok: $name file is named in a message" || fail "no message for $name"
+  cmp -s "$WORK/$name.txt" "$WORK/$name.before" && echo "ok: $name file unchanged" || fail "$name file changed"
+done
+
+echo "failures: $failures"
+[ "$failures" -eq 0 ]
