@@ -7,7 +7,6 @@
 // (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
 // DestroySnapshotClient (HtmlSnapshot.cpp), LoadTemplateList (TemplateHost.cpp).
 //
-//   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 //   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H

@@ -6,7 +6,7 @@
 
 void ApplyDesktopIconSettings() {
   COLORREF background = objSettings.m_wallpaperBgiColor;
-  ApplyIconLabelColors(objSettings.m_makeDesktopIconsTrans > 1, background,
+  ApplyIconLabelColors(objSettings.m_makeDesktopIconsTrans > 1, &background,
                        objSettings.m_wallpaperTxColor);
   SetDesktopIconsHidden((int)objSettings.m_hideIcons);
 }

@@ -403,7 +403,7 @@ LRESULT CTrayWindow::OnDesktopClick(UINT message, LPARAM lParam) {
   CArray<CZoneBox, const CZoneBox&> boxes;
   for (int i = 0; i < (int)rects.GetSize(); ++i) {
     RECT rect = rects[i];
-    WallpaperToScreenRect(rect, 1);
+    WallpaperToScreenRect(&rect, 1);
     const CZoneBox box = {rect.left, rect.top, rect.right, rect.bottom};
     boxes.Add(box);
   }
