@@ -7,6 +7,7 @@
 #include "controls/LayoutManager.h"
 #include "engine/AppSettings.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
 #include "support/Autostart.h"
@@ -106,6 +107,7 @@ void CWallpaperApp::WireControls() {
   options.imageList = m_imageList.GetSafeHandle();
   GetKeepInsideWorkAreaFlag() = 0;
   CBitmapStatic::SetPictureLookup(FindCachedPicture);
+  InstallPathChoosers();
 }
 
 BOOL CWallpaperApp::InitInstance() {
