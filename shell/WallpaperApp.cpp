@@ -8,6 +8,7 @@
 #include "engine/AppSettings.h"
 #include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
 #include "support/Autostart.h"
@@ -107,6 +108,7 @@ void CWallpaperApp::WireControls() {
   options.imageList = m_imageList.GetSafeHandle();
   GetKeepInsideWorkAreaFlag() = 0;
   CBitmapStatic::SetPictureLookup(FindCachedPicture);
+  InstallPathChoosers();
 }
 
 BOOL CWallpaperApp::InitInstance() {
