@@ -2,7 +2,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/ApplyWallpaper.h"
-#include "engine/ShellSeams.h"
+#include "engine/DesktopWindows.h"
 
 void ApplyDesktopIconSettings() {
   COLORREF background = objSettings.m_wallpaperBgiColor;
