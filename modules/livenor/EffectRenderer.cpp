@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "support/ColourFunctions.h"
 #include "support/TextHelpers.h"
 
@@ -63,24 +65,59 @@ inline int Reflect(int v, int size) {
   return v;
 }
 
+// The water's and the light's waves are products of a term of the column
+// and a term of the row; each term is computed once per frame.
+// Calls draw(x, y) for each visited pixel where the result of a pixel
+// depends on nothing drawn before it in the same frame. The pixels are
+// chosen in the visiting order (columns, then rows, each moving on by its
+// step), and drawn row by row, which keeps the memory walk linear.
+template <class Draw>
+void ForEachVisitedPixel(CLivenorState* state, Draw draw) {
+  const int w = state->frameWidth;
+  const int h = state->frameHeight;
+  if (state->options.quality >= kQualityHigh) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) draw(x, y);
+    }
+    return;
+  }
+  std::vector<BYTE> visited((size_t)w * h, 0);
+  for (int x = 0; x < w; x += VisitStep(state)) {
+    for (int y = 0; y < h; y += VisitStep(state)) visited[(size_t)y * w + x] = 1;
+  }
+  for (int y = 0; y < h; ++y) {
+    const BYTE* row = &visited[(size_t)y * w];
+    for (int x = 0; x < w; ++x) {
+      if (row[x]) draw(x, y);
+    }
+  }
+}
+
 void DrawWater(CLivenorState* state, const CSampler& sample) {
   const int w = state->frameWidth;
   const int h = state->frameHeight;
-  for (int x = 0; x < w; x += VisitStep(state)) {
+  const double t = state->t;
+  std::vector<double> columnX(w), columnY(w), rowX(h), rowY(h);
+  for (int x = 0; x < w; ++x) {
     const double u = (double)x / w;
-    for (int y = 0; y < h; y += VisitStep(state)) {
-      const double v = (double)y / h;
-      const int dx = (int)(20 * sin((state->a1 + v) * state->t + state->a6) *
-                           cos((state->a3 + u) * state->t + state->a2));
-      const int dy = (int)(20 * cos((state->a5 + u) * state->t + state->a6) *
-                           sin((state->a7 + v) * state->t + state->a2));
-      const DWORD wall = sample.At(Reflect(x + dx, w), Reflect(y + dy, h));
-      DWORD& pixel = state->frame[(long long)y * w + x];
-      const DWORD old = pixel;
-      pixel = MakePixel((Red(old) + Red(wall)) / 2, (Green(old) + Green(wall)) / 2,
-                        (Blue(old) + Blue(wall)) / 2);
-    }
+    columnX[x] = cos((state->a3 + u) * t + state->a2);
+    columnY[x] = 20 * cos((state->a5 + u) * t + state->a6);
   }
+  for (int y = 0; y < h; ++y) {
+    const double v = (double)y / h;
+    rowX[y] = 20 * sin((state->a1 + v) * t + state->a6);
+    rowY[y] = sin((state->a7 + v) * t + state->a2);
+  }
+  DWORD* frame = state->frame;
+  ForEachVisitedPixel(state, [&](int x, int y) {
+    const int dx = (int)(rowX[y] * columnX[x]);
+    const int dy = (int)(columnY[x] * rowY[y]);
+    const DWORD wall = sample.At(Reflect(x + dx, w), Reflect(y + dy, h));
+    DWORD& pixel = frame[(long long)y * w + x];
+    const DWORD old = pixel;
+    pixel = MakePixel((Red(old) + Red(wall)) / 2, (Green(old) + Green(wall)) / 2,
+                      (Blue(old) + Blue(wall)) / 2);
+  });
   state->t += state->s;
   if (state->t > 7 && state->s > 0) {
     state->s = -state->s;
@@ -102,21 +139,27 @@ void DrawLight(CLivenorState* state, const CSampler& sample) {
   const int h = state->frameHeight;
   const double t = state->t;
   const double s = state->s;
-  for (int x = 0; x < w; x += VisitStep(state)) {
+  std::vector<double> columnBlue(w), columnGreen(w), columnRed(w), rowBlue(h), rowGreen(h), rowRed(h);
+  for (int x = 0; x < w; ++x) {
     const double u = (double)x / w;
-    for (int y = 0; y < h; y += VisitStep(state)) {
-      const double v = (double)y / h;
-      const double blue =
-          (sin((2 * u + state->a1) * t + state->a2) * cos((4 * v + state->a3) * t + state->a1) + 1) / 2;
-      const double green =
-          (sin((3 * u + state->a5) * s + state->a6) * cos((3 * v + state->a7) * s + state->a1) + 1) / 2;
-      const double red =
-          (sin((4 * u + state->a6) * t + state->a1) * cos((2 * v + state->a3) * s + state->a7) + 1) / 2;
-      const DWORD wall = sample.At(x, y);
-      state->frame[(long long)y * w + x] =
-          MakePixel(Red(wall) * red, Green(wall) * green, Blue(wall) * blue);
-    }
+    columnBlue[x] = sin((2 * u + state->a1) * t + state->a2);
+    columnGreen[x] = sin((3 * u + state->a5) * s + state->a6);
+    columnRed[x] = sin((4 * u + state->a6) * t + state->a1);
   }
+  for (int y = 0; y < h; ++y) {
+    const double v = (double)y / h;
+    rowBlue[y] = cos((4 * v + state->a3) * t + state->a1);
+    rowGreen[y] = cos((3 * v + state->a7) * s + state->a1);
+    rowRed[y] = cos((2 * v + state->a3) * s + state->a7);
+  }
+  DWORD* frame = state->frame;
+  ForEachVisitedPixel(state, [&](int x, int y) {
+    const double blue = (columnBlue[x] * rowBlue[y] + 1) / 2;
+    const double green = (columnGreen[x] * rowGreen[y] + 1) / 2;
+    const double red = (columnRed[x] * rowRed[y] + 1) / 2;
+    const DWORD wall = sample.At(x, y);
+    frame[(long long)y * w + x] = MakePixel(Red(wall) * red, Green(wall) * green, Blue(wall) * blue);
+  });
   state->t += 0.04;
   state->s += 0.03;
 }
