@@ -6,6 +6,7 @@
 #include "controls/InfoWindow.h"
 #include "controls/LayoutManager.h"
 #include "engine/AppSettings.h"
+#include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
@@ -125,6 +126,7 @@ BOOL CWallpaperApp::InitInstance() {
   }
   // ActiveX controls need no container set-up in this class layer: the
   // off-screen HTML renderer hosts its browser control itself.
+  InstallDesktopNotes();
   objSettings.LoadSettings();
   BuildImageList();
   WireControls();
