@@ -3,7 +3,6 @@
 #include <ctype.h>
 #include <string.h>
 
-#include "engine/DesktopWindows.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateMacros.h"
 #include "engine/TrayWindowLink.h"
@@ -138,13 +137,15 @@ CString WordItem(const CString& action, const char* open) {
 
 int Number(const CString& action, const char* item) { return atoi(WordItem(action, item)); }
 
+CString (*g_skinIconBase)(DWORD icon) = NULL;
+
 // The icon item of an edited note: its custom icon, else the default
 // skin's picture of its icon number (registered in the image cache at the
 // sizes the notes show it).
-CString NoteIconPath(const CZoneNote& note, const CZoneNoteEditor* editor) {
+CString NoteIconPath(const CZoneNoteRequest& note) {
   if (!note.customIcon.IsEmpty()) return note.customIcon;
-  if (editor->skinIconBase == NULL) return CString();
-  const CString base = editor->skinIconBase((DWORD)note.icon);
+  if (g_skinIconBase == NULL) return CString();
+  const CString base = g_skinIconBase((DWORD)note.icon);
   if (base.IsEmpty()) return CString();
   static const char* const kKinds[] = {".gif", ".bmp", ".jpg"};
   for (const char* kind : kKinds) {
@@ -160,12 +161,6 @@ CString NoteIconPath(const CZoneNote& note, const CZoneNoteEditor* editor) {
 // Returns false when nothing was written (no editor, a cancelled key or
 // note window, a file that is not a readable text).
 bool RunNoteAction(const CString& action, const CString& file, CString key) {
-  const CZoneNoteEditor* editor = GetZoneNoteEditor();
-  if (editor == NULL || editor->edit == NULL) return false;
-  if (editor->openWindow != NULL) {
-    HWND open = editor->openWindow();
-    if (open != NULL) BringWindowToFront(open, 1);
-  }
   CString title = Item("TITLE:(", ")", action);
   CString content;
   const DayFileStatus status = ReadDayEntriesFile(file, content);
@@ -181,7 +176,7 @@ bool RunNoteAction(const CString& action, const CString& file, CString key) {
   }
   const COLORREF defaultText = ParseColorValue(WordItem(action, "FG:("));
   const COLORREF defaultBackground = ParseColorValue(WordItem(action, "BG:("));
-  CZoneNote note;
+  CZoneNoteRequest note = {};
   note.icon = look.icon.IsEmpty() ? 999 : -1;
   note.customIcon = look.icon;
   note.rect.left = Number(action, "X:(");
@@ -189,25 +184,26 @@ bool RunNoteAction(const CString& action, const CString& file, CString key) {
   note.rect.right = note.rect.left + Number(action, "W:(");
   note.rect.bottom = note.rect.top + Number(action, "H:(");
   const bool ownColours = look.found && look.text != look.background;
-  note.text = ownColours ? look.text : defaultText;
-  note.background = ownColours ? look.background : defaultBackground;
+  note.textColor = ownColours ? look.text : defaultText;
+  note.bgColor = ownColours ? look.background : defaultBackground;
   note.title = title;
-  note.noteText = noteText;
-  note.noColorSelect = Has(action, "NO-COLOR-SELECT");
-  note.titleDisabled = Has(action, "TITLE-DISABLED");
+  note.text = noteText;
+  note.noColor = Has(action, "NO-COLOR-SELECT");
+  note.titleReadOnly = Has(action, "TITLE-DISABLED");
   note.noSize = Has(action, "NOSIZE");
   note.noMove = Has(action, "NOMOVE");
   note.noIcon = Has(action, "NO-ICON");
-  note.fullWindowEdit = Has(action, "FULL-WND-EDIT");
-  // Closed other than with OK: the file stays as it was.
-  if (editor->edit(note) != IDOK) return false;
+  note.fullWindow = Has(action, "FULL-WND-EDIT");
+  // Closed other than with OK (or no note window at all): the file stays
+  // as it was.
+  if (RunZoneNoteEditor(note) != IDOK) return false;
 
   CString data;
   if (!key.IsEmpty()) {
-    data = MakeNoteLookData(note.text, note.background, defaultText, defaultBackground,
-                            NoteIconPath(note, editor));
+    data = MakeNoteLookData(note.textColor, note.bgColor, defaultText, defaultBackground,
+                            NoteIconPath(note));
   }
-  PutNoteEntry(content, key, note.noteText, data);
+  PutNoteEntry(content, key, note.text, data);
   if (!WriteStringToFile(file, content)) {
     ReportFailure(file);
     return false;
@@ -220,6 +216,8 @@ bool RunNoteAction(const CString& action, const CString& file, CString key) {
 }
 
 }  // namespace
+
+void SetNoteSkinIconLocator(CString (*locate)(DWORD icon)) { g_skinIconBase = locate; }
 
 void RunZoneAction(const char* action, int hover) {
   MarkTemplatesChanged();

@@ -21,6 +21,13 @@ typedef int(WINAPI* ZoneKeyFn)(IHostServices* host, char* key, int keySize, char
 // with the settings' zone-action lock held.
 void RunZoneAction(const char* action, int hover);
 
+// Installs the finder of note-skin icons (null: none) that a note action
+// uses for an edited entry without a custom icon: the base path of icon
+// number icon of the default skin (its folder, "icon" and the number) when
+// the image cache holds that skin image, else empty. The desktop notes
+// install it.
+void SetNoteSkinIconLocator(CString (*locate)(DWORD icon));
+
 #endif  // _WIN32
 
 #endif  // ENGINE_ZONEACTIONS_H

@@ -1,28 +1,11 @@
 #include "engine/ZoneNoteEditor.h"
 
-#include <atomic>
-
 namespace {
 
-std::atomic<const CZoneNoteEditor*> g_editor(nullptr);
+int (*g_editor)(CZoneNoteRequest& request) = NULL;
 
 }  // namespace
 
-CZoneNote::CZoneNote()
-    : icon(999),
-      text(0),
-      background(0),
-      noColorSelect(0),
-      titleDisabled(0),
-      noSize(0),
-      noMove(0),
-      noIcon(0),
-      fullWindowEdit(0) {
-  SetRectEmpty(&rect);
-}
+int RunZoneNoteEditor(CZoneNoteRequest& request) { return g_editor ? g_editor(request) : 0; }
 
-const CZoneNoteEditor* SetZoneNoteEditor(const CZoneNoteEditor* editor) {
-  return g_editor.exchange(editor);
-}
-
-const CZoneNoteEditor* GetZoneNoteEditor() { return g_editor.load(); }
+void SetZoneNoteEditor(int (*editor)(CZoneNoteRequest& request)) { g_editor = editor; }

@@ -1,7 +1,7 @@
-// The note window that a zone action opens to edit a day entry. The note
-// window belongs to the desktop notes, above the engine: the program
-// installs its editor here. Without one a note action opens nothing and
-// writes nothing.
+// The note window as the editor of a zone action's text. The window lives
+// above the engine, so the program installs the editor here (the desktop
+// notes do, with the rest of their hooks); the zone-action runner fills a
+// request and calls RunZoneNoteEditor.
 #ifndef ENGINE_ZONENOTEEDITOR_H
 #define ENGINE_ZONENOTEEDITOR_H
 
@@ -9,39 +9,30 @@
 
 #ifdef _WIN32
 
-// What the note window shows and, once accepted, gives back.
-struct CZoneNote {
-  int icon;            // -1: the custom icon below; 999: none
-  CString customIcon;  // path of a custom icon
-  RECT rect;           // screen position of the note window
-  COLORREF text, background;
+struct CZoneNoteRequest {
+  // Into the editor.
+  int icon;               // skin icon number; -1 with customIcon; 999 for none
+  RECT rect;              // the window's client rectangle on the screen
+  COLORREF textColor;
+  COLORREF bgColor;
   CString title;
-  CString noteText;  // line breaks as "\n"
-  // The options of the action words, 1 when the word is present.
-  int noColorSelect, titleDisabled, noSize, noMove, noIcon;
-  int fullWindowEdit;  // "FULL-WND-EDIT": edit mode 2 instead of 1
-
-  CZoneNote();
+  CString text;           // line breaks as "\n"
+  CString customIcon;
+  int fullWindow;         // "FULL-WND-EDIT": mode 2, else mode 1
+  int noColor;            // "NO-COLOR-SELECT"
+  int titleReadOnly;      // "TITLE-DISABLED"
+  int noMove;             // "NOMOVE"
+  int noSize;             // "NOSIZE"
+  int noIcon;             // "NO-ICON"
+  // Out of it when the result is 1: text, colours, icon and customIcon
+  // hold what the user chose.
 };
 
-struct CZoneNoteEditor {
-  // Opens the modal note window on note in its zone-editor mode; IDOK when
-  // the user accepted, after which noteText, text, background, icon and
-  // customIcon hold what the window gives back.
-  int (*edit)(CZoneNote& note);
-  // The note window that an earlier zone action still has open (a second
-  // action may run inside its message loop), or null.
-  HWND (*openWindow)();
-  // The base path of icon number icon of the default note skin (the skin's
-  // folder, "icon" and the number) when the image cache holds that skin
-  // image; empty otherwise.
-  CString (*skinIconBase)(DWORD icon);
-};
-
-// Installs the editor (null: none) and returns the one it replaces. The
-// table must stay alive while it is installed.
-const CZoneNoteEditor* SetZoneNoteEditor(const CZoneNoteEditor* editor);
-const CZoneNoteEditor* GetZoneNoteEditor();
+// The editor: the window's result (1 accepted, 2 cancelled, 1222 delete
+// asked), or 0 when there is no editor.
+int RunZoneNoteEditor(CZoneNoteRequest& request);
+// Installs the editor (null: none).
+void SetZoneNoteEditor(int (*editor)(CZoneNoteRequest& request));
 
 #endif  // _WIN32
 

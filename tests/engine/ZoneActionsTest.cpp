@@ -47,17 +47,17 @@ struct EditorScript {
   COLORREF text = 0, background = 0;
   bool setColours = false;
   int calls = 0;
-  CZoneNote seen;
+  CZoneNoteRequest seen = {};
 };
 EditorScript g_editor;
 
-int FakeEdit(CZoneNote& note) {
+int FakeEdit(CZoneNoteRequest& note) {
   ++g_editor.calls;
   g_editor.seen = note;
-  if (!g_editor.newText.empty()) note.noteText = g_editor.newText.c_str();
+  if (!g_editor.newText.empty()) note.text = g_editor.newText.c_str();
   if (g_editor.setColours) {
-    note.text = g_editor.text;
-    note.background = g_editor.background;
+    note.textColor = g_editor.text;
+    note.bgColor = g_editor.background;
   }
   return g_editor.answer;
 }
@@ -68,11 +68,10 @@ class ZoneActionsTest : public ::testing::Test {
     DeleteFileA(StubLog().c_str());
     g_tray = TrayRecord();
     g_editor = EditorScript();
-    static const CZoneNoteEditor editor = {&FakeEdit, NULL, NULL};
-    m_previousEditor = SetZoneNoteEditor(&editor);
+    SetZoneNoteEditor(&FakeEdit);
   }
   void TearDown() override {
-    SetZoneNoteEditor(m_previousEditor);
+    SetZoneNoteEditor(NULL);
     SetTrayWindowHandlers(NULL);
     for (const std::string& file : m_templateFiles) DeleteFileA((TemplateFolder() + file).c_str());
     DeleteFileA(StubLog().c_str());
@@ -95,7 +94,6 @@ class ZoneActionsTest : public ::testing::Test {
   CScratchFolder m_scratch;
   CShellLaunchRecorder m_shell;
   CShellRequestRecorder m_notices;
-  const CZoneNoteEditor* m_previousEditor = NULL;
   std::vector<std::string> m_templateFiles;
 };
 
@@ -187,12 +185,12 @@ TEST_F(ZoneActionsTest, ANoteEditsTheKeysLinesAndWritesThemBackAsOneRecord) {
   g_editor.background = 0xFF00;
   RunZoneAction(NoteAction(file, "K ", "REDRAW-AFTER-EDIT").c_str(), 0);
   ASSERT_EQ(g_editor.calls, 1);
-  EXPECT_EQ(S(g_editor.seen.noteText), "first\nsecond");
+  EXPECT_EQ(S(g_editor.seen.text), "first\nsecond");
   EXPECT_EQ(S(g_editor.seen.title), "Day");
   EXPECT_EQ(g_editor.seen.rect.left, 10);
   EXPECT_EQ(g_editor.seen.rect.bottom, 220);
-  EXPECT_EQ(g_editor.seen.text, 0u);
-  EXPECT_EQ(g_editor.seen.background, 0xFFFFFFu);
+  EXPECT_EQ(g_editor.seen.textColor, 0u);
+  EXPECT_EQ(g_editor.seen.bgColor, 0xFFFFFFu);
   EXPECT_EQ(g_editor.seen.noMove, 1);
   EXPECT_EQ(g_editor.seen.noSize, 0);
   EXPECT_EQ(g_editor.seen.icon, 999);
@@ -204,8 +202,8 @@ TEST_F(ZoneActionsTest, ANoteEditsTheKeysLinesAndWritesThemBackAsOneRecord) {
   // The stored look comes back into the window.
   g_editor = EditorScript();
   RunZoneAction(NoteAction(file, "K ").c_str(), 0);
-  EXPECT_EQ(g_editor.seen.text, 255u);
-  EXPECT_EQ(g_editor.seen.background, 0xFF00u);
+  EXPECT_EQ(g_editor.seen.textColor, 255u);
+  EXPECT_EQ(g_editor.seen.bgColor, 0xFF00u);
   EXPECT_EQ(g_tray.commands.size(), 1u);  // no redraw asked this time
 }
 
@@ -230,7 +228,7 @@ TEST_F(ZoneActionsTest, AKeyAskedOfTheLibrary) {
   RunZoneAction(NoteAction(file, "Call[dk_zone_stub.dll:PickKey]").c_str(), 0);
   ASSERT_EQ(g_editor.calls, 1);
   EXPECT_EQ(S(g_editor.seen.title), "Picked");
-  EXPECT_EQ(S(g_editor.seen.noteText), "met Ann");
+  EXPECT_EQ(S(g_editor.seen.text), "met Ann");
   EXPECT_EQ(CScratchFolder::ReadFile(file), "05/3/2004 met Ann");
 
   // Cancelled: no window, nothing written.
@@ -250,7 +248,7 @@ TEST_F(ZoneActionsTest, WithoutAKeyTheNoteIsTheWholeFile) {
   CScratchFolder::WriteFile(file, "line one\r\nline two\r\n");
   g_editor.newText = "replaced\ntext";
   RunZoneAction(("USE-NOTE-AS-EDITOR EDIT-FILE:(" + file + ")").c_str(), 0);
-  EXPECT_EQ(S(g_editor.seen.noteText), "line one\r\nline two\r\n");
+  EXPECT_EQ(S(g_editor.seen.text), "line one\r\nline two\r\n");
   EXPECT_EQ(CScratchFolder::ReadFile(file), "replaced\ntext");
 }
 
