@@ -6,7 +6,9 @@
 #include <string>
 
 #include "engine/AppSettings.h"
+#include "engine/ZoneNoteEditor.h"
 #include "notes/DesktopNote.h"
+#include "notes/NoteCommands.h"
 #include "notes/NoteSkin.h"
 #include "notes/NoteWindowRules.h"
 #include "resources/dekorama/NotesIds.h"
@@ -232,6 +234,52 @@ TEST_F(NoteWindowTest, MenuSectionsFollowTheAnchorAndTheFlags) {
   objSettings.m_noteSkins.RemoveAt(objSettings.m_noteSkins.GetSize() - 1);
   objSettings.m_defNoteSkin = savedSkin;
   EXPECT_TRUE(failures.empty()) << failures.size() << " " << (failures.empty() ? "" : failures[0]);
+}
+
+// What the zone editor test sees of the window and does to it.
+struct CZoneEditorProbe {
+  std::string caption;
+  int iconVisible = -1;
+  UINT_PTR timer = 0;
+};
+CZoneEditorProbe g_probe;
+
+BOOL CALLBACK FindEditor(HWND window, LPARAM found) {
+  if (!::IsWindowVisible(window)) return TRUE;
+  *(HWND*)found = window;
+  return FALSE;
+}
+
+void CALLBACK EditZoneText(HWND, UINT, UINT_PTR, DWORD) {
+  HWND editor = NULL;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindEditor, (LPARAM)&editor);
+  if (!editor || !::GetDlgItem(editor, IDC_NOTE_TEXT)) return;
+  ::KillTimer(NULL, g_probe.timer);
+  char caption[64] = "";
+  ::GetWindowTextA(editor, caption, sizeof(caption));
+  g_probe.caption = caption;
+  g_probe.iconVisible = ::IsWindowVisible(::GetDlgItem(editor, IDC_NOTE_ICON)) ? 1 : 0;
+  ::SetWindowTextA(::GetDlgItem(editor, IDC_NOTE_TEXT), "zone\r\ntext");
+  ::PostMessageA(editor, WM_CLOSE, 0, 0);
+}
+
+TEST(ZoneNoteEditorTest, AFullWindowEditorGivesTheEditedTextBack) {
+  SetZoneNoteEditor(EditZoneTextInNoteWindow);
+  CZoneNoteRequest request = {};
+  request.icon = 999;
+  request.rect = {100, 100, 180, 140};  // smaller than the editor's least size
+  request.title = "Zone title";
+  request.text = "old";
+  request.fullWindow = 1;
+  request.noIcon = 1;
+  g_probe = CZoneEditorProbe();
+  g_probe.timer = ::SetTimer(NULL, 0, 300, EditZoneText);
+  EXPECT_EQ(1, RunZoneNoteEditor(request));
+  EXPECT_EQ("Zone title", g_probe.caption);
+  EXPECT_EQ(0, g_probe.iconVisible);
+  EXPECT_EQ("zone\ntext", Str(request.text));
+  SetZoneNoteEditor(nullptr);
+  EXPECT_EQ(0, RunZoneNoteEditor(request));
 }
 
 TEST(NoteWindowRulesTest, ButtonRectanglesCyclingAndSnapSize) {
