@@ -12,6 +12,9 @@
 #include "notes/NoteSkin.h"
 #include "notes/NoteWindowRules.h"
 #include "resources/dekorama/NotesIds.h"
+#include "support/MailPrint.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ShellLaunchRecorder.h"
 
 namespace {
 
@@ -165,6 +168,57 @@ TEST_F(NoteWindowTest, ShortcutsDeleteAndSwitchTheLayout) {
             }));
   EXPECT_EQ(1u, objSettings.m_defNoteView);
   EXPECT_EQ(1, titleButtons);
+  EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
+}
+
+TEST_F(NoteWindowTest, CtrlUpAndDownCycleTheSkinIconsAndStoreTheNumber) {
+  std::vector<int> seen;
+  // Without a current skin nothing moves.
+  const DWORD savedSkin = objSettings.m_defNoteSkin;
+  objSettings.m_defNoteSkin = 500;
+  m_note.m_icon = 1;
+  Run([&](CScriptedNoteWindow& w) {
+    CtrlKey(w, VK_UP);
+    seen.push_back(w.m_iconNumber);
+    w.EndDialog(2);
+  });
+  CNoteSkin* skin = new CNoteSkin;
+  skin->m_iconCount = 3;
+  objSettings.m_noteSkins.Add(skin);
+  objSettings.m_defNoteSkin = (DWORD)objSettings.m_noteSkins.GetSize() - 1;
+  m_note.m_icon = 2;
+  CScriptedNoteWindow second;
+  second.m_note = &m_note;
+  second.script = [&](CScriptedNoteWindow& w) {
+    CtrlKey(w, VK_UP);
+    seen.push_back(w.m_iconNumber);
+    CtrlKey(w, VK_DOWN);
+    seen.push_back(w.m_iconNumber);
+    w.OnSave();
+  };
+  EXPECT_EQ(1, second.DoModal());
+  objSettings.m_noteSkins.RemoveAt(objSettings.m_noteSkins.GetSize() - 1);
+  delete skin;
+  objSettings.m_defNoteSkin = savedSkin;
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ(1, seen[0]);
+  EXPECT_EQ(0, seen[1]);
+  EXPECT_EQ(2, seen[2]);
+  EXPECT_EQ(2, m_note.m_icon);
+}
+
+TEST_F(NoteWindowTest, PrintingTakesTheTitleAndTextAsTheWindowShowsThem) {
+  CShellLaunchRecorder shell;
+  EXPECT_EQ(2, Run([](CScriptedNoteWindow& w) {
+              ::SetDlgItemTextA(w.m_hWnd, IDC_NOTE_TITLE, "Edited title");
+              ::SetWindowTextA(w.GetTextEdit(), "typed\r\nbut not saved");
+              CtrlKey(w, 'P');
+              w.EndDialog(2);
+            }));
+  ASSERT_EQ(1u, shell.Requests().size());
+  EXPECT_EQ("print", Str(shell.Requests()[0].verb));
+  EXPECT_EQ("Edited title\r\n\r\ntyped\r\nbut not saved",
+            CScratchFolder::ReadFile((const char*)GetPrintedNotePath()));
   EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
 }
 
