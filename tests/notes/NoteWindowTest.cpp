@@ -126,6 +126,7 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
   LRESULT systemMenuHit = 0;
   RECT saveButton = {0, 0, 0, 0};
   int saveVisible = 1;
+  std::vector<COLORREF> pixels;
   const INT_PTR result = Run([&](CScriptedNoteWindow& w) {
     RECT window;
     ::GetWindowRect(w.m_hWnd, &window);
@@ -139,6 +140,15 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
     ::GetWindowRect(::GetDlgItem(w.m_hWnd, IDC_NOTE_SAVE), &save);
     ::MapWindowPoints(NULL, w.m_hWnd, (POINT*)&save, 2);
     saveVisible = save.top < client.bottom;
+    // The green, red and black buttons are drawn at their rectangles.
+    ::RedrawWindow(w.m_hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetWindowDC(w.m_hWnd);
+    for (int n = 2; n <= 4; ++n) {
+      RECT r;
+      w.GetTitleButtonRect(n, r);
+      pixels.push_back(::GetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    ::ReleaseDC(w.m_hWnd, dc);
     const LPARAM icon = MAKELPARAM(window.left + frame + 4, window.top + frame + caption / 2);
     systemMenuHit = ::SendMessageA(w.m_hWnd, WM_NCHITTEST, 0, icon);
     const LPARAM inSave = MAKELPARAM(window.left + (saveButton.left + saveButton.right) / 2,
@@ -156,6 +166,10 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
   EXPECT_EQ(0, saveVisible);
   EXPECT_EQ("one\ntwo", Str(m_note.m_text));
   EXPECT_GT(saveButton.right, saveButton.left);
+  ASSERT_EQ(3u, pixels.size());
+  EXPECT_EQ(RGB(0, 0xC0, 0), pixels[0]);
+  EXPECT_EQ(RGB(0xE0, 0, 0), pixels[1]);
+  EXPECT_EQ(RGB(0, 0, 0), pixels[2]);
 }
 
 TEST_F(NoteWindowTest, ShortcutsDeleteAndSwitchTheLayout) {
