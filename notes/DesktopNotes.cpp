@@ -2,6 +2,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/EngineSeams.h"
+#include "engine/ZoneNoteEditor.h"
+#include "notes/NoteCommands.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteFiles.h"
 #include "notes/NoteSkin.h"
@@ -26,4 +28,7 @@ void ReleaseDesktopNotesOf(CAppSettings& settings) {
   settings.m_noteSkins.RemoveAll();
 }
 
-void InstallDesktopNotes() { SetDesktopNotesHooks(LoadDesktopNotesFrom, ReleaseDesktopNotesOf); }
+void InstallDesktopNotes() {
+  SetDesktopNotesHooks(LoadDesktopNotesFrom, ReleaseDesktopNotesOf);
+  SetZoneNoteEditor(EditZoneTextInNoteWindow);
+}

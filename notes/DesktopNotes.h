@@ -10,8 +10,9 @@
 
 class CAppSettings;
 
-// Installs the notes' loader and releaser into the settings object; the
-// program calls it once, before the settings are read.
+// Installs the notes' loader and releaser into the settings object and the
+// note window as the zone actions' text editor; the program calls it once,
+// before the settings are read.
 void InstallDesktopNotes();
 
 // Fills the note array of objSettings from the note files of folder

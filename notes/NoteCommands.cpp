@@ -3,7 +3,9 @@
 #include "classlib/Menu.h"
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
+#include "engine/ShellSeams.h"
 #include "engine/TrayWindowLink.h"
+#include "engine/ZoneNoteEditor.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteFiles.h"
 #include "notes/NoteWindow.h"
@@ -15,6 +17,7 @@
 namespace {
 
 volatile LONG g_newNoteOpen = 0;
+CNoteWindow* g_zoneEditor = NULL;  // the zone editor while it is open
 
 CString Tr(const char* text) { return TranslateText(text); }
 
@@ -161,4 +164,47 @@ CMenu* BuildTrayMenuWithNotes(void*) {
   CMenu* menu = new CMenu;
   menu->Attach(popup);
   return menu;
+}
+
+int EditZoneTextInNoteWindow(CZoneNoteRequest& request) {
+  if (g_zoneEditor) {
+    // A second zone action brings the open editor to the front.
+    if (g_zoneEditor->m_hWnd) ::SetForegroundWindow(g_zoneEditor->m_hWnd);
+    return 0;
+  }
+  CDesktopNote note;
+  note.m_icon = request.icon;
+  RECT rect = request.rect;
+  WallpaperToScreenRect(rect, 0);
+  note.m_left = rect.left;
+  note.m_top = rect.top;
+  note.m_right = rect.right;
+  note.m_bottom = rect.bottom;
+  note.m_textColor = request.textColor;
+  note.m_bgColor = request.bgColor;
+  note.m_title = request.title;
+  note.m_text = request.text;
+  note.m_custIcon = request.customIcon;
+  CNoteWindow window;
+  window.m_note = &note;
+  window.m_mode = request.fullWindow ? 2 : 1;
+  window.m_noFont = window.m_noLayoutButton = window.m_noBackground = window.m_typeFixed = 1;
+  if (request.noColor) window.m_noColor = 1;
+  if (request.titleReadOnly) window.m_titleReadOnly = 1;
+  if (request.noMove) window.m_noMove = 1;
+  if (request.noSize) window.m_noSize = 1;
+  if (request.noIcon) window.m_noIcon = 1;
+  g_zoneEditor = &window;
+  InterlockedIncrement(&objSettings.m_openDialogCounter);
+  const INT_PTR result = window.DoModal();
+  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  g_zoneEditor = NULL;
+  if (result == kNoteResultSaved) {
+    request.text = note.m_text;
+    request.textColor = window.m_textColor;
+    request.bgColor = window.m_bgColor;
+    request.icon = note.m_icon;
+    request.customIcon = note.m_custIcon;
+  }
+  return (int)result;
 }

@@ -41,6 +41,13 @@ void AppendDesktopNotesMenu(HMENU menu);
 // menu builder (user is not used).
 CMenu* BuildTrayMenuWithNotes(void* user);
 
+struct CZoneNoteRequest;
+
+// The note window as the editor of a zone action's text (mode 1, or 2 for a
+// full-window editor), with the action's flags; the result of the window.
+// While one is open, another call brings it to the front and returns 0.
+int EditZoneTextInNoteWindow(CZoneNoteRequest& request);
+
 #endif  // _WIN32
 
 #endif  // NOTES_NOTECOMMANDS_H

@@ -178,7 +178,7 @@ TEST(PaintrixHost, PassesRegisterZonesInTheirOrder) {
       "FULL-WND-EDIT)X:(5),Y:(40),W:(50),H:(16)FG:(0),BG:(0),"
       "EDIT-KEY:(Call[Vadorod.dll:GetDate])EDIT-FILE:()<TOOLTIP>Double-click to popup calendar "
       "for 4 months and add note to future date</TOOLTIP>\n"
-      "10,20,40,60\t<TOOLTIP>Hi & bye</TOOLTIP>\n"
+      "10,20,40,60\t<TOOLTIP>Hi &amp; bye</TOOLTIP>\n"
       "0,0,0,0\t<TOOLTIP>Hello</TOOLTIP>\n"
       "0,0,0,0\tEDIT-KEY:(a(b))\n",
       run.zones);
@@ -459,4 +459,73 @@ TEST(PaintrixHost, InteractiveCalendarOverDayFiles) {
   // A note quoting another day's key belongs to its own day only.
   EXPECT_NE(std::string::npos, zones[1 + 10].action.find("see " + NoteKey(quoted)));
   EXPECT_EQ(std::string::npos, zones[1 + 11].action.find("see"));
+}
+
+TEST(PaintrixHost, PlainTextTooltipBoxMarginsAndSubtitle) {
+  // The transformed text is the tooltip, escaped.
+  const CRun tip = RunTool(
+      "<text-in-rect>INTERACTIVITY:(1)INTERACTIVITY_ACTION:(A)<text-transform-skiptags/>"
+      "<text-to-draw>x&lt;b&gt;y</text-to-draw></text-in-rect>"
+      "<text-in-rect>INTERACTIVITY:(1)<text-to-draw>a&lt;/TOOLTIP&gt;b</text-to-draw>"
+      "</text-in-rect>",
+      kBlack, "");
+  EXPECT_EQ("0,0,0,0\tA<TOOLTIP>xy</TOOLTIP>\n0,0,0,0\t<TOOLTIP>a&lt;/TOOLTIP&gt;b</TOOLTIP>\n",
+            tip.zones);
+
+  // A framed white box at 50 % over black; NOBG shows only the frame.
+  const CRun box = RunTool(
+      "<text-in-rect>X:(10)Y:(10)W:(80)H:(60)BORDER:(1)OPACITY:(50)BG-COLOR:(#FFFFFF)"
+      "TEXT-COLOR:(#FF0000)</text-in-rect>"
+      "<text-in-rect>X:(110)Y:(10)W:(80)H:(60)BORDER:(1 NOBG)OPACITY:(100)"
+      "TEXT-COLOR:(#00FF00)</text-in-rect>",
+      kBlack, "");
+  ASSERT_EQ(0u, box.exitCode);
+  const int inside = GetRValue(box.out.At(50, 40));
+  EXPECT_TRUE(inside == 127 || inside == 128) << inside;
+  EXPECT_EQ(GetRValue(box.out.At(50, 40)), GetBValue(box.out.At(50, 40)));
+  EXPECT_EQ(RGB(inside, 0, 0), box.out.At(10, 40));
+  EXPECT_EQ(kBlack, box.out.At(9, 40));
+  EXPECT_EQ(kBlack, box.out.At(150, 40));
+  EXPECT_EQ(kGreen, box.out.At(110, 40));
+  EXPECT_EQ(kGreen, box.out.At(150, 69));
+
+  // Left and top text: 7 pixels of margin by default, none with MARGINS:(0)
+  // while LMARGIN still sets the left one.
+  const char* plain = "HALIGN:(LEFT)VALIGN:(TOP)TEXT-COLOR:(#FFFFFF)"
+                      "<text-to-draw>WWWWWWWW</text-to-draw></text-in-rect>";
+  const CRun margins = RunTool(std::string("<text-in-rect>X:(0)Y:(0)W:(200)H:(40)") + plain +
+                                   "<text-in-rect>X:(0)Y:(50)W:(200)H:(40)MARGINS:(0)"
+                                   "LMARGIN:(30)" + plain,
+                               kBlack, "");
+  ASSERT_EQ(0u, margins.exitCode);
+  int firstX[2] = {-1, -1}, firstY[2] = {-1, -1};
+  for (int box2 = 0; box2 < 2; ++box2)
+    for (int y = box2 * 50; y < box2 * 50 + 40; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (margins.out.At(x, y) != kBlack) {
+          if (firstX[box2] < 0 || x < firstX[box2]) firstX[box2] = x;
+          if (firstY[box2] < 0) firstY[box2] = y - box2 * 50;
+        }
+  EXPECT_GE(firstX[0], 7);
+  EXPECT_LE(firstX[0], 10);
+  EXPECT_GE(firstY[0], 7);
+  EXPECT_GE(firstX[1], 30);
+  EXPECT_LE(firstX[1], 33);
+  EXPECT_LT(firstY[1], 4);
+
+  // The subtitle box: 7 right, 15 up, its right edge 14 further left.
+  const CRun sub = RunTool(
+      "<text-in-rect>X:(40)Y:(40)W:(120)H:(40)<SUBTITLE>OPACITY:(100)BG-COLOR:(#00FF00)"
+      "HINTS:(FULL-HEIGHT-BG)TEXT:( )</SUBTITLE></text-in-rect>",
+      kBlack, "");
+  ASSERT_EQ(0u, sub.exitCode);
+  // Green inside its black frame (47..152 x 25..64).
+  EXPECT_EQ(kGreen, sub.out.At(48, 26));
+  EXPECT_EQ(kGreen, sub.out.At(151, 63));
+  EXPECT_NE(kGreen, sub.out.At(47, 30));
+  EXPECT_NE(kGreen, sub.out.At(152, 30));
+  EXPECT_EQ(kBlack, sub.out.At(46, 30));
+  EXPECT_EQ(kBlack, sub.out.At(153, 30));
+  EXPECT_EQ(kBlack, sub.out.At(100, 24));
+  EXPECT_EQ(kBlack, sub.out.At(100, 65));
 }
