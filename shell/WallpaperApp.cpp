@@ -5,6 +5,7 @@
 #include "controls/InfoRequests.h"
 #include "controls/InfoWindow.h"
 #include "controls/LayoutManager.h"
+#include "controls/UrlEntryDialog.h"
 #include "engine/AppSettings.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/ShellMessages.h"
@@ -106,6 +107,7 @@ void CWallpaperApp::WireControls() {
   options.imageList = m_imageList.GetSafeHandle();
   GetKeepInsideWorkAreaFlag() = 0;
   CBitmapStatic::SetPictureLookup(FindCachedPicture);
+  GetOpenDialogCounterSlot() = &objSettings.m_openDialogCounter;
 }
 
 BOOL CWallpaperApp::InitInstance() {
