@@ -7,7 +7,9 @@
 #include "controls/LayoutManager.h"
 #include "controls/UrlEntryDialog.h"
 #include "engine/AppSettings.h"
+#include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
 #include "support/Autostart.h"
@@ -108,6 +110,7 @@ void CWallpaperApp::WireControls() {
   GetKeepInsideWorkAreaFlag() = 0;
   CBitmapStatic::SetPictureLookup(FindCachedPicture);
   GetOpenDialogCounterSlot() = &objSettings.m_openDialogCounter;
+  InstallPathChoosers();
 }
 
 BOOL CWallpaperApp::InitInstance() {
@@ -125,6 +128,7 @@ BOOL CWallpaperApp::InitInstance() {
   }
   // ActiveX controls need no container set-up in this class layer: the
   // off-screen HTML renderer hosts its browser control itself.
+  InstallDesktopNotes();
   objSettings.LoadSettings();
   BuildImageList();
   WireControls();
