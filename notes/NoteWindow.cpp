@@ -41,13 +41,14 @@ struct CDestroyerInstall {
   CDestroyerInstall() { SetNoteWindowDestroyer(DestroyOwnedNoteWindow); }
 } g_destroyerInstall;
 
+// A button picture (a bitmap resource) as an icon, white transparent.
 HICON LoadNoteIcon(UINT id) {
-  return (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, 0);
-}
-
-void ReplaceBrush(CBrush& brush, COLORREF colour) {
-  brush.DeleteObject();
-  brush.CreateSolidBrush(colour);
+  HBITMAP bitmap =
+      (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0);
+  if (!bitmap) return NULL;
+  CBitmap picture;
+  picture.Attach(bitmap);
+  return BitmapToIcon(&picture, NULL, 0);
 }
 
 CString TextWithCrLf(const CString& text) {
@@ -537,16 +538,20 @@ void CNoteWindow::CycleSkinIcon(int direction) {
   if (!ApplyIcon()) m_iconNumber = old;
 }
 
+CString CNoteWindow::ReadTextEdit() const {
+  CString text;
+  const int length = ::GetWindowTextLengthA(m_textEdit);
+  if (length > 0) {
+    ::GetWindowTextA(m_textEdit, text.GetBuffer(length + 1), length + 1);
+    text.ReleaseBuffer();
+  }
+  return text;
+}
+
 void CNoteWindow::StoreToNote() {
   UpdateData(TRUE);
   m_note->m_title = m_title;
-  const int length = ::GetWindowTextLengthA(m_textEdit);
-  CString text;
-  if (length > 0) {
-    char* buffer = text.GetBuffer(length + 1);
-    ::GetWindowTextA(m_textEdit, buffer, length + 1);
-    text.ReleaseBuffer();
-  }
+  CString text = ReadTextEdit();
   text.Replace("\r\n", "\n");
   m_note->m_text = text;
   m_note->m_icon = m_iconNumber;
