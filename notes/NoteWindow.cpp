@@ -538,16 +538,20 @@ void CNoteWindow::CycleSkinIcon(int direction) {
   if (!ApplyIcon()) m_iconNumber = old;
 }
 
+CString CNoteWindow::ReadTextEdit() const {
+  CString text;
+  const int length = ::GetWindowTextLengthA(m_textEdit);
+  if (length > 0) {
+    ::GetWindowTextA(m_textEdit, text.GetBuffer(length + 1), length + 1);
+    text.ReleaseBuffer();
+  }
+  return text;
+}
+
 void CNoteWindow::StoreToNote() {
   UpdateData(TRUE);
   m_note->m_title = m_title;
-  const int length = ::GetWindowTextLengthA(m_textEdit);
-  CString text;
-  if (length > 0) {
-    char* buffer = text.GetBuffer(length + 1);
-    ::GetWindowTextA(m_textEdit, buffer, length + 1);
-    text.ReleaseBuffer();
-  }
+  CString text = ReadTextEdit();
   text.Replace("\r\n", "\n");
   m_note->m_text = text;
   m_note->m_icon = m_iconNumber;
