@@ -27,10 +27,34 @@ shown() {
   done
   echo 0
 }
+# Waits until the window with that caption is the active one, so that keys
+# typed now reach it (a window shown is not yet active): 1 when it is.
+active() {
+  for i in $(seq 1 40); do
+    post foreground | grep -q "|1|$1\$" && { echo 1; return; }
+    sleep 0.3
+  done
+  echo 0
+}
+# Gives a visible window with that caption the key until it closes: a key
+# that reaches the desktop before the window is active goes elsewhere.
+close_with() {  # caption, key
+  local try i
+  for try in 1 2 3 4; do
+    active "$1" >/dev/null
+    keys "$2"
+    for i in $(seq 1 10); do
+      post windows | grep -q "|1|$1\$" || return 0
+      sleep 0.3
+    done
+    echo "   ('$1' is still open after '$2': try $try)"
+  done
+  return 1
+}
 exit_program() {
   post command 32772 >/dev/null
-  sleep 2
-  keys y
+  shown 'Dekorama' >/dev/null
+  close_with 'Dekorama' y
   post gone 15 >/dev/null
 }
 finish() {
@@ -70,13 +94,12 @@ echo "== a new note"
 start
 post command 32947 >/dev/null
 check "the new note opens" "$(shown 'New desktop note')" 1
-sleep 1
+check "the new note is active" "$(active 'New desktop note')" 1
 typed "Buy milk"
 keys Tab
 typed "Groceries"
 import -window root "$SHOTS/notes-new.png" 2>/dev/null
-keys ctrl+s
-sleep 2
+close_with 'New desktop note' ctrl+s
 NOTE="$DATA/Notes/note_0001.xml"
 [ -f "$NOTE" ] && echo "ok: Ctrl+S wrote Notes\\note_0001.xml" || fail "no note file after Ctrl+S"
 names=$(sed -n 's/^<\([A-Za-z]*\)[ >].*/\1/p' "$NOTE" 2>/dev/null | grep -v desktop-note | tr '\n' ' ')
@@ -92,14 +115,12 @@ start
 post command 15024 >/dev/null
 check "note 0 opens from its tray command" "$(shown 'Edit desktop note')" 1
 import -window root "$SHOTS/notes-reopened.png" 2>/dev/null
-keys Escape
-sleep 1
+close_with 'Edit desktop note' Escape
 check "Escape closes it" "$(post windows | grep -c '|1|Edit desktop note$')" 0
 cp "$NOTE" "$WORK/before.xml"
 post command 15024 >/dev/null
 shown 'Edit desktop note' >/dev/null
-keys Escape
-sleep 1
+close_with 'Edit desktop note' Escape
 cmp -s "$NOTE" "$WORK/before.xml" && echo "ok: the file is unchanged after Escape" ||
   fail "Escape changed the file"
 exit_program

@@ -15,6 +15,7 @@
 //   dk_tray_post.exe event NAME                         signals a named event
 //   dk_tray_post.exe windows    lists the top-level windows of the desktop,
 //       one a line: "HANDLE|CLASS|VISIBLE|TITLE"
+//   dk_tray_post.exe foreground    the active window, in the same form
 //   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
 //
 // With wait=SECONDS the tool waits that long for the window to exist; with
@@ -89,7 +90,7 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
 
 int Usage() {
   fprintf(stderr, "usage: dk_tray_post [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
-                  "copydata-raw|event|gone|windows ...\n");
+                  "copydata-raw|event|gone|windows|foreground ...\n");
   return 2;
 }
 
@@ -125,6 +126,12 @@ int main(int argc, char** argv) {
   }
   if (verb == "windows") {
     EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), PrintWindow, 0);
+    return 0;
+  }
+  if (verb == "foreground") {
+    HWND active = GetForegroundWindow();
+    if (active == NULL) return 1;
+    PrintWindow(active, 0);
     return 0;
   }
   if (verb == "gone") {

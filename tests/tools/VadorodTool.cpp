@@ -2,7 +2,7 @@
 // program's zone actions do, for tests driven from outside.
 //
 //   dk_vadorod.exe EXPORT [file] [--select Y-M-D] [--find Y-M-D]... [--lock]
-//   dk_vadorod.exe --linger FILE
+//   dk_vadorod.exe --serve FILE
 //
 // The library is loaded by its full path from the "Template" folder beside
 // this program, as the program loads it. GetDate is
@@ -17,6 +17,11 @@
 // another day, "tooltip: [text]" for each tooltip shown and "message: [text]"
 // for a message box of the library, which it then closes. --lock holds the
 // file open without sharing during the call.
+//
+// With --serve the tool stays running and takes one call at a time from
+// FILE: a line "OUTPUT<TAB>EXPORT<TAB>arg..." (written whole, by a rename),
+// whose output goes to the file OUTPUT; "quit" ends it. One Wine start then
+// serves every call of a test.
 #include <windows.h>
 #include <commctrl.h>
 #include <stdio.h>
@@ -245,31 +250,22 @@ std::string FindLibrary() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    fprintf(stderr, "usage: dk_vadorod EXPORT [file] [--select Y-M-D] [--find Y-M-D] [--lock]\n");
-    return 2;
-  }
-  const std::string name = argv[1];
-  // Keeps a test's Wine desktop alive between calls, so that each call
-  // does not wait for the desktop to start again: runs while the file
-  // exists, ten minutes at most.
-  if (name == "--linger" && argc > 2) {
-    for (int i = 0; i < 6000 && GetFileAttributesA(argv[2]) != INVALID_FILE_ATTRIBUTES; ++i)
-      Sleep(100);
-    return 0;
-  }
+namespace {
+
+// Calls one export as the arguments say and prints what it returned.
+int RunCall(HMODULE module, const std::vector<std::string>& argv) {
+  const std::string name = argv[0];
   std::string file;
   bool lock = false;
   CWatchOptions options;
-  for (int i = 2; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string& arg = argv[i];
     CDay day;
-    if (arg == "--select" && i + 1 < argc && ParseDay(argv[i + 1], day)) {
+    if (arg == "--select" && i + 1 < argv.size() && ParseDay(argv[i + 1].c_str(), day)) {
       options.select = true;
       options.selectDay = day;
       ++i;
-    } else if (arg == "--find" && i + 1 < argc && ParseDay(argv[i + 1], day)) {
+    } else if (arg == "--find" && i + 1 < argv.size() && ParseDay(argv[i + 1].c_str(), day)) {
       options.find.push_back(day);
       ++i;
     } else if (arg == "--lock") {
@@ -278,16 +274,9 @@ int main(int argc, char** argv) {
       file = arg;
     }
   }
-  const std::string library = FindLibrary();
-  HMODULE module = library.empty() ? NULL : LoadModuleFromPath(library.c_str());
-  if (!module) {
-    Print("no library");
-    return 3;
-  }
   FARPROC function = GetProcAddress(module, name.c_str());
   if (!function) {
     Print("no export " + name);
-    FreeLibrary(module);
     return 3;
   }
   HANDLE held = INVALID_HANDLE_VALUE;
@@ -313,6 +302,65 @@ int main(int argc, char** argv) {
   char line[2200];
   snprintf(line, sizeof(line), "[%s] [%s] %d", date, text, result);
   Print(line);
-  FreeLibrary(module);
   return 0;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+// Takes calls from the request file until "quit" (ten minutes at most idle).
+int Serve(HMODULE module, const char* requests) {
+  for (int idle = 0; idle < 6000; ++idle) {
+    FILE* in = fopen(requests, "rb");
+    if (!in) {
+      Sleep(100);
+      continue;
+    }
+    char buffer[4096] = "";
+    const size_t got = fread(buffer, 1, sizeof(buffer) - 1, in);
+    fclose(in);
+    DeleteFileA(requests);
+    std::string line(buffer, got);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line == "quit") return 0;
+    std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() < 2 || !freopen(fields[0].c_str(), "w", stdout)) continue;
+    fields.erase(fields.begin());
+    RunCall(module, fields);
+    fflush(stdout);
+    idle = 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: dk_vadorod EXPORT [file] [--select Y-M-D] [--find Y-M-D] [--lock]\n"
+                    "       dk_vadorod --serve FILE\n");
+    return 2;
+  }
+  const std::string library = FindLibrary();
+  HMODULE module = library.empty() ? NULL : LoadModuleFromPath(library.c_str());
+  if (!module) {
+    Print("no library");
+    return 3;
+  }
+  int code = 0;
+  if (std::string(argv[1]) == "--serve" && argc > 2) {
+    code = Serve(module, argv[2]);
+  } else {
+    code = RunCall(module, std::vector<std::string>(argv + 1, argv + argc));
+  }
+  FreeLibrary(module);
+  return code;
 }

@@ -9,11 +9,12 @@ EXE=$(realpath "$1")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkvadorod.XXXXXX")
 WINDIR_UNIX=$(winepath -u 'C:\windows' 2>/dev/null | tr -d '\r')
 INI="$WINDIR_UNIX/HOLIDAYS.INI"
-LINGER=()
+SERVERS=()
 cleanup() {
-  rm -f "$INI" "$WORK/linger"
-  sleep 0.5
-  for pid in "${LINGER[@]}"; do kill "$pid" 2>/dev/null; done
+  rm -f "$INI"
+  for size in 1024x768 320x240; do printf 'quit' >"$WORK/requests$size"; done
+  sleep 1
+  for pid in "${SERVERS[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$WORK"
 }
@@ -27,23 +28,31 @@ winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 # windows of an X display that is gone.
 DESKTOP=dkvadorod$$
 OUT="$WORK/out"
-# One idle call keeps each desktop (one per screen size) running, so that
-# each call does not wait for a desktop to start.
-touch "$WORK/linger"
-for size in 1024x768 320x240; do
-  wine explorer "/desktop=$DESKTOP$size,$size" "$EXE" --linger "$(winpath "$WORK/linger")" >/dev/null 2>&1 </dev/null &
-  LINGER+=($!)
-done
-sleep 2
+# One copy of the tool per desktop (one per screen size) serves every call
+# made there: starting a Wine program takes seconds, a call does not. The
+# last desktop started sets the screen size, so each is started when its
+# first call comes, and the small one's calls come last.
+serve() { # size
+  wine explorer "/desktop=$DESKTOP$1,$1" "$EXE" --serve "$(winpath "$WORK")\\requests$1" \
+    >"$WORK/server$1.log" 2>&1 </dev/null &
+  SERVERS+=($!)
+}
+OUT_WIN="$(winpath "$WORK")\\out"
 
-# Starts the tool inside a Wine desktop of the given size and waits until
-# its dialog shows (or the tool has ended).
+# Asks the tool in the Wine desktop of the given size for a call and waits
+# until its dialog shows (or the call has ended).
 start() { # size args...
-  local size=$1
+  local size=$1 request
   shift
-  rm -f "$OUT"
+  rm -f "$OUT" "$OUT.txt"
+  [ "${CURRENT:-}" = "$DESKTOP$size" ] || serve "$size"
   CURRENT="$DESKTOP$size"
-  wine explorer "/desktop=$CURRENT,$size" "$EXE" "$@" >"$OUT" 2>&1 </dev/null &
+  request="$OUT_WIN"
+  for arg in "$@"; do request+=$'\t'"$arg"; done
+  # Until the tool is up, an earlier request may still lie there.
+  for _ in $(seq 1 150); do [ -e "$WORK/requests$size" ] || break; sleep 0.2; done
+  printf '%s' "$request" >"$WORK/request.tmp"
+  mv "$WORK/request.tmp" "$WORK/requests$size"
   for _ in $(seq 1 150); do
     grep -qE '^(ready|\[.*\] -?[0-9]+)' "$OUT" 2>/dev/null && break
     sleep 0.2
@@ -133,19 +142,6 @@ finish
 grep -q '^tooltip: \[Advent 1\]' "$OUT.txt" && echo "ok: 28 November shows Advent 1" || fail "no Advent 1 tooltip"
 grep -q '^tooltip: \[Christmas\]' "$OUT.txt" && echo "ok: 25 December shows Christmas" || fail "no Christmas tooltip"
 
-# A megabyte of garbage as the INI, on a screen smaller than two by two
-# months.
-head -c 1048576 /dev/urandom >"$INI"
-start 320x240 GetDate --select 2004-03-05
-focus_dialog
-xdo key Return
-finish
-check "a garbage INI still opens the calendar" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
-read -r x y w h <<<"$(value dialog)"
-check "on a 320x240 screen the dialog starts at x 0" "$x" "0"
-check "and is one pixel narrower than the screen" "$w" "319"
-rm -f "$INI"
-
 echo "== notes editor"
 NOTES="$WORK/notes.txt"
 printf '\r\n  01/1/2004 New year\r\n05/3/2004 Dentist<br>Shopping\r\n' >"$NOTES"
@@ -199,9 +195,9 @@ cmp -s "$NOTES" "$WORK/notes.before" && echo "ok: closing leaves the file byte-i
 
 echo "== files that cannot be edited"
 printf '\xff\xfe0\x005\x00/\x003\x00' >"$WORK/utf16.txt"
-printf '05/3/2004 a\x00b\r\n' >"$WORK/nul.txt"
+printf '05/3/2004 a\x00b\r\n' >"$WORK/zero.txt"
 printf '05/3/2004 locked\r\n' >"$WORK/locked.txt"
-for name in utf16 nul locked; do
+for name in utf16 zero locked; do
   cp "$WORK/$name.txt" "$WORK/$name.before"
   extra=""
   [ "$name" = locked ] && extra="--lock"
@@ -211,6 +207,20 @@ for name in utf16 nul locked; do
   grep -q '^message: ' "$OUT.txt" && echo "ok: $name file is named in a message" || fail "no message for $name"
   cmp -s "$WORK/$name.txt" "$WORK/$name.before" && echo "ok: $name file unchanged" || fail "$name file changed"
 done
+
+echo "== a small screen"
+# A megabyte of garbage as the INI, on a screen smaller than two by two
+# months.
+head -c 1048576 /dev/urandom >"$INI"
+start 320x240 GetDate --select 2004-03-05
+focus_dialog
+xdo key Return
+finish
+check "a garbage INI still opens the calendar" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
+read -r x y w h <<<"$(value dialog)"
+check "on a 320x240 screen the dialog starts at x 0" "$x" "0"
+check "and is one pixel narrower than the screen" "$w" "319"
+rm -f "$INI"
 
 echo "failures: $failures"
 [ "$failures" -eq 0 ]
