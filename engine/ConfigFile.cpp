@@ -248,7 +248,10 @@ void CAppSettings::LoadSettings() {
     m_lastChangeTime = GetTickCount() - m_changePeriodMin * 60 * 1000 + 5000;
     m_changeAtStart = 1;
   }
-  if (m_showLivenor && !m_hLivenor) m_hLivenor = LoadProgramModule("DKLivenor.dkm");
+  if (m_showLivenor && !m_hLivenor) {
+    m_hLivenor = LoadProgramModule("DKLivenor.dkm");
+    StartAnimationModule(&m_hLivenor);
+  }
 
   const CString notesFolder = GetUserDataFolder() + "Notes\\";
   EnsureFolderOfPath(notesFolder);

@@ -8,7 +8,6 @@
 // DestroySnapshotClient (HtmlSnapshot.cpp), LoadTemplateList (TemplateHost.cpp).
 //
 //   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
-//   NotesSeam.cpp          LoadDesktopNotes, ReleaseDesktopNotes
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H
 
@@ -25,6 +24,10 @@ void LoadDesktopNotes(CString folder);
 // Deletes the note records and note skins that settings own and empties
 // both arrays.
 void ReleaseDesktopNotes(CAppSettings& settings);
+// The two above call what the desktop notes install here (NotesHook.cpp);
+// with nothing installed they do nothing.
+void SetDesktopNotesHooks(void (*load)(CString folder),
+                          void (*release)(CAppSettings& settings));
 
 // A new, empty theme store for the settings object, and its deletion
 // (entries included). DestroyThemeStore accepts null.

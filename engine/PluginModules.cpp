@@ -5,6 +5,7 @@
 namespace {
 
 typedef IImageSource** (WINAPI* ImageSourceSlotFn)();
+typedef int(WINAPI* StartLivenorFn)();
 
 }  // namespace
 
@@ -31,5 +32,17 @@ int BindModuleImageSource(HMODULE module, IImageSource* source) {
   IImageSource** slot = slotOf();
   if (!slot) return 0;
   *slot = source;
+  return 1;
+}
+
+int StartAnimationModule(HMODULE* module) {
+  if (!module || !*module) return 0;
+  StartLivenorFn start = (StartLivenorFn)(void*)GetProcAddress(*module, "StartLivenor");
+  if (!start) {
+    FreeLibrary(*module);
+    *module = NULL;
+    return 0;
+  }
+  start();
   return 1;
 }

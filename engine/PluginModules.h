@@ -21,4 +21,9 @@ HMODULE LoadModuleFromPath(const char* path);
 // a null slot or a null source.
 int BindModuleImageSource(HMODULE module, IImageSource* source);
 
+// Starts the animated-desktop module just loaded into *module: calls its
+// "StartLivenor", which must come before any other call. A module without
+// that export is freed and *module set to null. 1 when started.
+int StartAnimationModule(HMODULE* module);
+
 #endif  // ENGINE_PLUGINMODULES_H

@@ -21,4 +21,7 @@ void DrawCalendarElement(const CString& block, const CRenderPass& pass, int numb
 void DrawTextElement(const CString& block, const CRenderPass& pass, int number);
 void DrawImageElement(const CString& block, const CRenderPass& pass, int number);
 
+// Tests fix the calendar's today (null: the local date again).
+void SetCalendarTodayForTests(const SYSTEMTIME* today);
+
 #endif  // RENDERER_ELEMENTS_H

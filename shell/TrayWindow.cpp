@@ -12,6 +12,7 @@
 #include "engine/ThemeShellHooks.h"
 #include "engine/TrayWindowLink.h"
 #include "engine/ZoneTables.h"
+#include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/DesktopClick.h"
 #include "shell/DesktopIcons.h"
@@ -209,6 +210,7 @@ BOOL CTrayWindow::OnInitDialog() {
   m_trayIcon.Create(NULL, WM_DK_TRAYICON, title, m_hMainIcon, IDR_TRAY_MENU, this,
                     ShouldHideTrayIcon(0));
   m_trayIcon.SetMenuDefaultItem(0, TRUE);
+  m_trayIcon.SetCallbacks(BuildTrayMenuWithNotes, NULL, NULL);  // until the full tray menu
   InstallLinks();
 
   m_logo.SetStyle(kLogoStyle);
@@ -347,6 +349,7 @@ void CTrayWindow::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HandleDesktopNoteCommand(LOWORD(wParam), lParam)) return TRUE;
   switch (LOWORD(wParam)) {
     case IDC_ABOUT_MAIN_WINDOW:
       PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);

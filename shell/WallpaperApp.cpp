@@ -6,7 +6,9 @@
 #include "controls/InfoWindow.h"
 #include "controls/LayoutManager.h"
 #include "engine/AppSettings.h"
+#include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
 #include "support/Autostart.h"
@@ -106,6 +108,7 @@ void CWallpaperApp::WireControls() {
   options.imageList = m_imageList.GetSafeHandle();
   GetKeepInsideWorkAreaFlag() = 0;
   CBitmapStatic::SetPictureLookup(FindCachedPicture);
+  InstallPathChoosers();
 }
 
 BOOL CWallpaperApp::InitInstance() {
@@ -123,6 +126,7 @@ BOOL CWallpaperApp::InitInstance() {
   }
   // ActiveX controls need no container set-up in this class layer: the
   // off-screen HTML renderer hosts its browser control itself.
+  InstallDesktopNotes();
   objSettings.LoadSettings();
   BuildImageList();
   WireControls();

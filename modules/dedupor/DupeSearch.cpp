@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include "support/Dib32.h"
+#include "support/Paths.h"
 
 #include <string>
 #include <vector>
@@ -57,6 +58,35 @@ double ThumbnailSimilarity(const CDib32& a, const CDib32& b, int tolerance) {
   return PixelSimilarity(reinterpret_cast<const BYTE*>(a.m_pixels), a.Width() * 4,
                          reinterpret_cast<const BYTE*>(b.m_pixels), b.Width() * 4, a.Width(),
                          a.Height(), tolerance);
+}
+
+BOOL ThumbnailsLookAlike(const CDib32& a, const CDib32& b, int tolerance) {
+  if (a.Width() != b.Width() || a.Height() != b.Height() || !a.HasPixels() || !b.HasPixels()) {
+    return FALSE;
+  }
+  const int width = a.Width(), height = a.Height();
+  const double pixels = (double)width * (double)height;
+  // The most differing pixels the rule allows: alike / pixels > 0.9.
+  long long allowed = (long long)(pixels * 0.1) + 1;
+  while (allowed >= 0 && (pixels - (double)allowed) / pixels <= 0.9) --allowed;
+  if (allowed < 0) return FALSE;
+  const BYTE* pa = reinterpret_cast<const BYTE*>(a.m_pixels);
+  const BYTE* pb = reinterpret_cast<const BYTE*>(b.m_pixels);
+  long long differing = 0;
+  const long long count = (long long)width * height;
+  for (long long n = 0; n < count; ++n, pa += 4, pb += 4) {
+    if (abs(pa[0] - pb[0]) < tolerance && abs(pa[1] - pb[1]) < tolerance &&
+        abs(pa[2] - pb[2]) < tolerance) {
+      continue;
+    }
+    if (++differing > allowed) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CanDeleteFromPair(const char* path) {
+  if (path == NULL || *path == 0) return FALSE;
+  return !IsArchiveMemberPath(path) && !HasWebPageMarker(path);
 }
 
 BOOL FindNextAlikePair(CPairCursor& cursor, int count, IPairJudge& judge) {

@@ -25,6 +25,16 @@ double PixelSimilarity(const BYTE* a, int pitchA, const BYTE* b, int pitchB, int
 // has no pixels.
 double ThumbnailSimilarity(const CDib32& a, const CDib32& b, int tolerance);
 
+// The finder's likeness rule: ThumbnailSimilarity(a, b, tolerance) above
+// 0.9. Counting stops as soon as so many pixels differ that the rule can no
+// longer hold, so a pair that is plainly different costs a tenth of a full
+// comparison; the decision is the same as the full count's.
+BOOL ThumbnailsLookAlike(const CDib32& a, const CDib32& b, int tolerance);
+
+// Whether the finder may delete path from its side of a pair: not for a
+// member of an archive (".zip\", ".zpk\") nor a web page or address.
+BOOL CanDeleteFromPair(const char* path);
+
 // Where the walk over the pairs stands: the first and the second image.
 struct CPairCursor {
   int first;

@@ -15,6 +15,7 @@ struct ProbeCalls {
   int stopCalls;
   int optionsCalls;
   HWND optionsParent;
+  int startCalls;
 };
 
 typedef ProbeCalls*(WINAPI* ProbeStateFn)();
@@ -36,7 +37,7 @@ std::string ProgramFolder() {
 class ProbeModule {
  public:
   ProbeModule() : m_module(LoadProgramModule(kProbe)) {
-    if (m_module) *Calls(m_module) = ProbeCalls{1, 0, 0, 0, 0, NULL};
+    if (m_module) *Calls(m_module) = ProbeCalls{1, 0, 0, 0, 0, NULL, 0};
   }
   ~ProbeModule() {
     if (m_module) FreeLibrary(m_module);
@@ -76,6 +77,23 @@ TEST(PluginModules, ModuleOutsideTheProgramFolderIsNeverFoundThroughTheSearchPat
   // ...the program does not.
   EXPECT_EQ(nullptr, LoadProgramModule("elsewhere.dkm"));
   SetCurrentDirectoryA(previous);
+}
+
+TEST(PluginModules, AnimationModuleIsStartedOrElseFreed) {
+  ProbeModule probe;
+  ASSERT_NE(nullptr, probe.Get());
+  HMODULE module = LoadProgramModule(kProbe);
+  EXPECT_EQ(1, StartAnimationModule(&module));
+  EXPECT_EQ(probe.Get(), module);
+  EXPECT_EQ(1, probe.Counts().startCalls);
+  FreeLibrary(module);
+  // A module without the start export is not kept.
+  HMODULE other = LoadLibraryA("kernel32.dll");
+  ASSERT_NE(nullptr, other);
+  EXPECT_EQ(0, StartAnimationModule(&other));
+  EXPECT_EQ(nullptr, other);
+  HMODULE none = NULL;
+  EXPECT_EQ(0, StartAnimationModule(&none));
 }
 
 class DesktopAnimationTest : public ::testing::Test {

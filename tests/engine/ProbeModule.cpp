@@ -11,10 +11,11 @@ struct ProbeCalls {
   int stopCalls;
   int optionsCalls;
   HWND optionsParent;
+  int startCalls;
 };
 
 static IImageSource* g_imageSource = NULL;
-static ProbeCalls g_calls = {1, 0, 0, 0, 0, NULL};
+static ProbeCalls g_calls = {1, 0, 0, 0, 0, NULL, 0};
 
 extern "C" {
 
@@ -26,6 +27,11 @@ __declspec(dllexport) int WINAPI ChangeState(int on) {
   ++g_calls.changeStateCalls;
   g_calls.lastState = on;
   return g_calls.changeStateResult;
+}
+
+__declspec(dllexport) int WINAPI StartLivenor() {
+  ++g_calls.startCalls;
+  return 1;
 }
 
 __declspec(dllexport) int WINAPI StopLivenor() {

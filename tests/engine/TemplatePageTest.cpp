@@ -1,6 +1,7 @@
 #include "engine/TemplatePage.h"
 
 #include "engine/RenderRequest.h"
+#include "support/Instance.h"
 #include "tests/engine/TemplateTestSupport.h"
 
 namespace {
@@ -83,6 +84,43 @@ TEST_F(TemplatePage, PageIsWrittenAndAnnouncedUnlessPreviewAndFailsCleanlyWithou
     EXPECT_NE(std::string::npos, CScratchFolder::ReadFile(PagePath()).find("<b>1</b>"));
     EXPECT_EQ(preview ? std::string() : PagePath(), RegistryValue()) << preview;
   }
+}
+
+// Another program hears where the page is: the instance message with
+// wParam 2 reaches a listener's window after a page is built (a preview
+// announces nothing).
+TEST_F(TemplatePage, AnotherProgramHearsOfTheNewPage) {
+  WriteTemplate("one", "<b>1</b>");
+  Activate({"one"});
+  const std::string log = m_scratch.Path("listener.log");
+  char line[2 * MAX_PATH + 64];
+  snprintf(line, sizeof(line), "\"%sdk_page_listener.exe\" %u \"%s\"", GetProgramFolder(),
+           RegisterInstanceMessage(NULL), log.c_str());
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(NULL, line, NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process));
+  for (int i = 0; i < 200 && FindWindowA("DkPageListener", NULL) == NULL; ++i) Sleep(50);
+  ASSERT_TRUE(FindWindowA("DkPageListener", NULL) != NULL);
+
+  CRenderRequest preview;
+  preview.nDisplayMode = 2;
+  preview.bPreview = 1;
+  preview.hResult = MakeDesktopBitmap(RGB(1, 2, 3));
+  BuildTemplatePage(preview);
+  Sleep(300);
+  EXPECT_EQ("", CScratchFolder::ReadFile(log));
+  CRenderRequest request;
+  request.nDisplayMode = 2;
+  request.hResult = MakeDesktopBitmap(RGB(1, 2, 3));
+  BuildTemplatePage(request);
+  DeleteObject(preview.hResult);
+  DeleteObject(request.hResult);
+  EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 10000));
+  EXPECT_EQ("2\n", CScratchFolder::ReadFile(log));
+  TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
 }
 
 TEST_F(TemplatePage, DesktopPageNeedAndItsRefreshAfterAClockChange) {

@@ -104,11 +104,11 @@ struct CRun {
 // given.
 CRun RunTool(const std::string& script, COLORREF canvasColour, const std::string& options,
              const std::string& exe = "dk_paintrix_host.exe",
-             const std::string& workFolder = "") {
+             const std::string& workFolder = "", int width = 200, int height = 100) {
   CRun run;
   const std::string folder = Scratch();
   WriteText(folder + "script.txt", script);
-  WriteCanvas(folder + "canvas.bmp", 200, 100, canvasColour);
+  WriteCanvas(folder + "canvas.bmp", width, height, canvasColour);
   DeleteFileA((folder + "out.bmp").c_str());
   DeleteFileA((folder + "zones.txt").c_str());
   DeleteFileA((folder + "report.txt").c_str());
@@ -173,7 +173,11 @@ TEST(PaintrixHost, PassesRegisterZonesInTheirOrder) {
   ASSERT_EQ(0u, run.exitCode);
   EXPECT_EQ(
       "5,40,55,100\tCall\n"
-      "10,20,40,60\t<TOOLTIP>Hi & bye</TOOLTIP>\n"
+      "5,40,55,56\tHINTS:(USE-NOTE-AS-EDITOR,TITLE-DISABLED,NOSIZE,NOMOVE,REDRAW-AFTER-EDIT,"
+      "FULL-WND-EDIT)X:(5),Y:(40),W:(50),H:(16)FG:(0),BG:(0),"
+      "EDIT-KEY:(Call[Vadorod.dll:GetDate])EDIT-FILE:()<TOOLTIP>Double-click to popup calendar "
+      "for 4 months and add note to future date</TOOLTIP>\n"
+      "10,20,40,60\t<TOOLTIP>Hi &amp; bye</TOOLTIP>\n"
       "0,0,0,0\t<TOOLTIP>Hello</TOOLTIP>\n"
       "0,0,0,0\tEDIT-KEY:(a(b))\n",
       run.zones);
@@ -317,4 +321,210 @@ TEST(PaintrixHost, LoadRenderFreeCyclesLeaveNoGdiObject) {
   // kilobytes (its thread-local storage and lock set-up, about 5 KB under
   // Wine); a canvas-sized working bitmap left behind would cost 80 KB.
   EXPECT_LT(memoryAfter, memoryBefore + 500 * 12 * 1024) << memoryBefore << " " << memoryAfter;
+}
+
+namespace {
+
+std::string ShortDate(const SYSTEMTIME& day) {
+  char text[128] = "";
+  GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &day, NULL, text, sizeof(text));
+  return text;
+}
+
+// The local date moved by days (whole days of a file time).
+SYSTEMTIME AddDays(SYSTEMTIME day, int days) {
+  day.wHour = 12;
+  day.wMinute = day.wSecond = day.wMilliseconds = 0;
+  FILETIME file;
+  SystemTimeToFileTime(&day, &file);
+  ULARGE_INTEGER value;
+  value.LowPart = file.dwLowDateTime;
+  value.HighPart = file.dwHighDateTime;
+  value.QuadPart += (ULONGLONG)((LONGLONG)days * 864000000000LL);
+  file.dwLowDateTime = value.LowPart;
+  file.dwHighDateTime = value.HighPart;
+  FileTimeToSystemTime(&file, &day);
+  return day;
+}
+
+std::string NoteKey(const SYSTEMTIME& d) {
+  char key[32];
+  snprintf(key, sizeof(key), "%02i/%i/%i ", d.wDay, d.wMonth, d.wYear);
+  return key;
+}
+
+struct CZone {
+  RECT rect;
+  std::string action;
+};
+
+// The zone log split into zones (an action may hold CR LF).
+std::vector<CZone> ReadZones(const std::string& log) {
+  std::vector<CZone> zones;
+  size_t at = 0;
+  while (at < log.size()) {
+    CZone zone;
+    long l, t, r, b;
+    int used = 0;
+    if (sscanf(log.c_str() + at, "%ld,%ld,%ld,%ld\t%n", &l, &t, &r, &b, &used) != 4) break;
+    SetRect(&zone.rect, l, t, r, b);
+    const size_t start = at + used;
+    size_t end = log.find('\n', start);
+    while (end != std::string::npos && end > 0 && log[end - 1] == '\r') end = log.find('\n', end + 1);
+    if (end == std::string::npos) end = log.size();
+    zone.action = log.substr(start, end - start);
+    zones.push_back(zone);
+    at = end + 1;
+  }
+  return zones;
+}
+
+int CountColour(const CPicture& picture, const RECT& r, COLORREF colour) {
+  int count = 0;
+  for (int y = r.top; y < r.bottom && y < picture.height; ++y)
+    for (int x = r.left; x < r.right && x < picture.width; ++x)
+      if (picture.At(x, y) == colour) ++count;
+  return count;
+}
+
+}  // namespace
+
+TEST(PaintrixHost, InteractiveCalendarOverDayFiles) {
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  // The Monday on or before today starts the grid.
+  const SYSTEMTIME monday = AddDays(today, -((today.wDayOfWeek + 6) % 7));
+  const SYSTEMTIME holiday = AddDays(monday, 8);
+  const SYSTEMTIME noted = AddDays(monday, 9);
+  const SYSTEMTIME quoting = AddDays(monday, 10);
+  const SYSTEMTIME quoted = AddDays(monday, 11);
+  const std::string folder = Scratch();
+  const std::string holidays = folder + "holidays.txt";
+  const std::string notes = folder + "notes.txt";
+  WriteText(holidays, "x\r\n" + std::to_string(holiday.wDay) + "/" +
+                          std::to_string(holiday.wMonth) + "*Feast &amp; fair\r\n");
+  WriteText(notes, NoteKey(noted) + "Dentist<br>Shopping[?CDATA{FG:(#FFFFFF)BG:(#FF00FF)}?DATAC:)]"
+                   "\r\n" + NoteKey(quoting) + "see " + NoteKey(quoted) + "x\r\n");
+  const char* cell = "OPACITY:(100)TEXT-COLOR:(#000000)HINTS:(FULL-HEIGHT-BG)";
+  const std::string script =
+      "<calendar-in-rect>X:(0)Y:(0)W:(700)H:(600)WEEKS_TO_SHOW:(6)FIRST-DAY:(0)"
+      "INTERACTIVITY:(1)CELL-SPACING:(2)\r\nRDAYS-FILE:(" + holidays + ")\r\nNOTES-FILE:(" +
+      notes + ")wdays[1]='Monday';<calendar-skin>"
+      "<TITLE>OPACITY:(100)BG-COLOR:(#000080)TEXT-COLOR:(#FFFFFF)</TITLE>"
+      "<CELL>BG-COLOR:(#FFFFFF)" + cell + "</CELL><CELL-HL>BG-COLOR:(#C0C0C0)" + cell +
+      "</CELL-HL><CELL-CB>BG-COLOR:(#00FF00)" + cell + "</CELL-CB>"
+      "<CELL-TODAY>BG-COLOR:(#FFFF00)TEXT-COLOR:(#0000FF)</CELL-TODAY>"
+      "<NOTE>OPACITY:(100)BG-COLOR:(#FFFFFF)</NOTE></calendar-skin></calendar-in-rect>";
+  const CRun run = RunTool(script, kBlack, "", "dk_paintrix_host.exe", "", 700, 600);
+  ASSERT_EQ(0u, run.exitCode) << run.report;
+  const std::vector<CZone> zones = ReadZones(run.zones);
+  ASSERT_EQ(43u, zones.size()) << run.zones;
+  EXPECT_NE(std::string::npos, zones[0].action.find("EDIT-KEY:(Call[Vadorod.dll:GetDate])"));
+  EXPECT_NE(std::string::npos,
+            zones[1].action.find("TITLE:(Date: " + ShortDate(monday) + ")EDIT-FILE:("));
+
+  const int todayIndex = 1 + (today.wDayOfWeek + 6) % 7;
+  EXPECT_NE(std::string::npos, zones[todayIndex].action.find("; Today\r\n"))
+      << zones[todayIndex].action;
+  for (size_t i = 1; i < zones.size(); ++i)
+    if ((int)i != todayIndex) {
+      EXPECT_EQ(std::string::npos, zones[i].action.find("Today"));
+    }
+
+  // The holiday cell, byte for byte, drawn in the CELL-CB colours.
+  const CZone& feast = zones[1 + 8];
+  const RECT& r = feast.rect;
+  char area[96];
+  snprintf(area, sizeof(area), "X:(%ld),Y:(%ld),W:(%ld),H:(%ld)", (long)r.left, (long)r.top,
+           (long)(r.right - r.left), (long)(r.bottom - r.top));
+  EXPECT_EQ(std::string("HINTS:(USE-NOTE-AS-EDITOR,TITLE-DISABLED,NOSIZE,NOMOVE,"
+                        "REDRAW-AFTER-EDIT,FULL-WND-EDIT)") + area +
+                "FG:(0),BG:(65280),TITLE:(Date: " + ShortDate(holiday) + ")EDIT-FILE:(" +
+                notes + ")EDIT-KEY:(" + NoteKey(holiday) + ")<TOOLTIP>" + ShortDate(holiday) +
+                " Feast &amp; fair\r\n</TOOLTIP>",
+            feast.action);
+  const int area2 = (r.right - r.left) * (r.bottom - r.top);
+  EXPECT_GT(CountColour(run.out, r, RGB(0, 255, 0)), area2 / 2);
+  EXPECT_EQ(0, CountColour(run.out, zones[1 + 7].rect, RGB(0, 255, 0)));
+
+  // The note in its hidden block's colours, its lines in the tooltip; the zone
+  // takes the colours of the last box drawn (the NOTE style).
+  const CZone& note = zones[1 + 9];
+  EXPECT_NE(std::string::npos, note.action.find("<TOOLTIP>" + ShortDate(noted) +
+                                                "\r\nDentist\r\nShopping</TOOLTIP>"));
+  EXPECT_NE(std::string::npos, note.action.find("FG:(0),BG:(16777215),"));
+  EXPECT_GT(CountColour(run.out, note.rect, RGB(255, 0, 255)), area2 / 2);
+  EXPECT_EQ(0, CountColour(run.out, feast.rect, RGB(255, 0, 255)));
+  // A note quoting another day's key belongs to its own day only.
+  EXPECT_NE(std::string::npos, zones[1 + 10].action.find("see " + NoteKey(quoted)));
+  EXPECT_EQ(std::string::npos, zones[1 + 11].action.find("see"));
+}
+
+TEST(PaintrixHost, PlainTextTooltipBoxMarginsAndSubtitle) {
+  // The transformed text is the tooltip, escaped.
+  const CRun tip = RunTool(
+      "<text-in-rect>INTERACTIVITY:(1)INTERACTIVITY_ACTION:(A)<text-transform-skiptags/>"
+      "<text-to-draw>x&lt;b&gt;y</text-to-draw></text-in-rect>"
+      "<text-in-rect>INTERACTIVITY:(1)<text-to-draw>a&lt;/TOOLTIP&gt;b</text-to-draw>"
+      "</text-in-rect>",
+      kBlack, "");
+  EXPECT_EQ("0,0,0,0\tA<TOOLTIP>xy</TOOLTIP>\n0,0,0,0\t<TOOLTIP>a&lt;/TOOLTIP&gt;b</TOOLTIP>\n",
+            tip.zones);
+
+  // A framed white box at 50 % over black; NOBG shows only the frame.
+  const CRun box = RunTool(
+      "<text-in-rect>X:(10)Y:(10)W:(80)H:(60)BORDER:(1)OPACITY:(50)BG-COLOR:(#FFFFFF)"
+      "TEXT-COLOR:(#FF0000)</text-in-rect>"
+      "<text-in-rect>X:(110)Y:(10)W:(80)H:(60)BORDER:(1 NOBG)OPACITY:(100)"
+      "TEXT-COLOR:(#00FF00)</text-in-rect>",
+      kBlack, "");
+  ASSERT_EQ(0u, box.exitCode);
+  const int inside = GetRValue(box.out.At(50, 40));
+  EXPECT_TRUE(inside == 127 || inside == 128) << inside;
+  EXPECT_EQ(GetRValue(box.out.At(50, 40)), GetBValue(box.out.At(50, 40)));
+  EXPECT_EQ(RGB(inside, 0, 0), box.out.At(10, 40));
+  EXPECT_EQ(kBlack, box.out.At(9, 40));
+  EXPECT_EQ(kBlack, box.out.At(150, 40));
+  EXPECT_EQ(kGreen, box.out.At(110, 40));
+  EXPECT_EQ(kGreen, box.out.At(150, 69));
+
+  // Left and top text: 7 pixels of margin by default, none with MARGINS:(0)
+  // while LMARGIN still sets the left one.
+  const char* plain = "HALIGN:(LEFT)VALIGN:(TOP)TEXT-COLOR:(#FFFFFF)"
+                      "<text-to-draw>WWWWWWWW</text-to-draw></text-in-rect>";
+  const CRun margins = RunTool(std::string("<text-in-rect>X:(0)Y:(0)W:(200)H:(40)") + plain +
+                                   "<text-in-rect>X:(0)Y:(50)W:(200)H:(40)MARGINS:(0)"
+                                   "LMARGIN:(30)" + plain,
+                               kBlack, "");
+  ASSERT_EQ(0u, margins.exitCode);
+  int firstX[2] = {-1, -1}, firstY[2] = {-1, -1};
+  for (int box2 = 0; box2 < 2; ++box2)
+    for (int y = box2 * 50; y < box2 * 50 + 40; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (margins.out.At(x, y) != kBlack) {
+          if (firstX[box2] < 0 || x < firstX[box2]) firstX[box2] = x;
+          if (firstY[box2] < 0) firstY[box2] = y - box2 * 50;
+        }
+  EXPECT_GE(firstX[0], 7);
+  EXPECT_LE(firstX[0], 10);
+  EXPECT_GE(firstY[0], 7);
+  EXPECT_GE(firstX[1], 30);
+  EXPECT_LE(firstX[1], 33);
+  EXPECT_LT(firstY[1], 4);
+
+  // The subtitle box: 7 right, 15 up, its right edge 14 further left.
+  const CRun sub = RunTool(
+      "<text-in-rect>X:(40)Y:(40)W:(120)H:(40)<SUBTITLE>OPACITY:(100)BG-COLOR:(#00FF00)"
+      "HINTS:(FULL-HEIGHT-BG)TEXT:( )</SUBTITLE></text-in-rect>",
+      kBlack, "");
+  ASSERT_EQ(0u, sub.exitCode);
+  // Green inside its black frame (47..152 x 25..64).
+  EXPECT_EQ(kGreen, sub.out.At(48, 26));
+  EXPECT_EQ(kGreen, sub.out.At(151, 63));
+  EXPECT_NE(kGreen, sub.out.At(47, 30));
+  EXPECT_NE(kGreen, sub.out.At(152, 30));
+  EXPECT_EQ(kBlack, sub.out.At(46, 30));
+  EXPECT_EQ(kBlack, sub.out.At(153, 30));
+  EXPECT_EQ(kBlack, sub.out.At(100, 24));
+  EXPECT_EQ(kBlack, sub.out.At(100, 65));
 }

@@ -128,3 +128,37 @@ TEST(DayEntries, StoreDayRecordWritesWholeFilesAndLeavesBinaryOnesAlone) {
   EXPECT_FALSE(StoreDayRecord(binary.c_str(), "1/3 ", "x", ""));
   EXPECT_EQ(bytes, CScratchFolder::ReadFile(binary));
 }
+
+TEST(DayEntries, RecordsWithHiddenBlocksRoundTripByteExact) {
+  const CString file =
+      "05/3/2004 Dentist<br>Shopping[?CDATA{FG:(#FF0000)BG:(255)}?DATAC:)]\r\n"
+      "5/3 Ann[?CDATA{ICON:(c:\\cake.gif)}?DATAC:)]\r\n"
+      "1/5*Labour day\r\n";
+  const char* keys[] = {"05/3/2004 ", "5/3 ", "1/5*"};
+  for (const char* key : keys) {
+    // What an editor reads of the day, written back unchanged.
+    CString text = FindDayEntry(file, key);
+    const CString block = CutHiddenBlock(text);
+    text.Replace("<br>", "\r\n");
+    CString content = file;
+    SetDayRecord(content, key, text, block);
+    EXPECT_STREQ(file, content) << key;
+  }
+  CStringArray records;
+  SplitDayRecords(file, records);
+  EXPECT_STREQ(file, JoinDayRecords(records));
+}
+
+TEST(DayEntries, DamagedTextsGiveEmptyOrPlainEntries) {
+  // A lone CR is no line break; a missing final line end still ends the
+  // last record; NUL bytes end a text read as a C string.
+  EXPECT_STREQ("a\rb", FindDayEntry("1/3 a\rb", "1/3 "));
+  EXPECT_STREQ("", FindDayEntry("\r1/3 a", "1/3 "));
+  EXPECT_STREQ("", FindDayEntry("", "1/3 "));
+  EXPECT_STREQ("", FindDayEntry("\r\r\n\n", "1/3 "));
+  const std::string withNul("x\n\0" "1/3 a\n", 9);
+  EXPECT_STREQ("", FindDayEntry(withNul.c_str(), "1/3 "));
+  CString content = "1/3 a\r2/3 b";
+  SetDayRecord(content, "2/3 ", "c", "");
+  EXPECT_STREQ("1/3 a\r2/3 b\r\n2/3 c\r\n", content);
+}

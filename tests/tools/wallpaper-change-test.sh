@@ -6,10 +6,13 @@
 # desktop's registry values are as the program writes them. Broken and
 # unreadable pictures give their notices and leave the wallpaper alone.
 # Last, a change inside a Wine desktop is photographed from the X display.
+# A template drawn by the real renderer shows on the wallpaper bitmap.
 #   tests/tools/wallpaper-change-test.sh path/to/dk_wallpaper_change.exe path/to/dk_hold_file.exe
+#                                        path/to/Paintrix.dll
 set -u
 EXE=$(realpath "$1")
 HOLD=$(realpath "$2")
+PAINTRIX=$(realpath "$3")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkwallchange.XXXXXX")
 trap 'chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 DATA="$WORK/data"
@@ -52,6 +55,22 @@ x, y = width // 2, rows // 2
 row = y if height < 0 else rows - 1 - y
 b, g, r = data[offset + row * stride + x * bits // 8: offset + row * stride + x * bits // 8 + 3]
 print(width, rows, "%d,%d,%d" % (r, g, b))
+PY
+}
+
+# "r,g,b" of the pixel at x, y (from the top) of a .bmp file.
+bmp_pixel() {
+  python3 - "$1" "$2" "$3" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+x, y = int(sys.argv[2]), int(sys.argv[3])
+offset, = struct.unpack_from("<I", data, 10)
+width, height, planes, bits = struct.unpack_from("<iihH", data, 18)
+stride = ((width * bits + 31) // 32) * 4
+row = y if height < 0 else abs(height) - 1 - y
+at = offset + row * stride + x * bits // 8
+b, g, r = data[at:at + 3]
+print("%d,%d,%d" % (r, g, b))
 PY
 }
 
@@ -200,6 +219,29 @@ took=$(out_value took | sed 's/ ms$//')
 check "HTML picture leaves the wallpaper" "$(md5sum <"$WALLPAPER")" "$shown"
 check "HTML picture leaves the .pre file" "$(md5sum <"$WALLPAPER.pre")" "$kept"
 check "HTML picture leaves the Wallpaper value" "$(desktop_value Wallpaper)" "$(winpath "$WALLPAPER")"
+
+echo "== a template drawn by the renderer"
+# The program's own folder with "Template\": the renderer and one active
+# template that fills a box in magenta over the picture.
+PROG="$WORK/prog"
+mkdir -p "$PROG/Template"
+cp "$EXE" "$PROG/"
+cp "$PAINTRIX" "$PROG/Template/"
+cat >"$PROG/Template/Boxed.wpt" <<'WPT'
+$=<RENDER:Paintrix.dll>LO!
+<text-in-rect>X:(100)Y:(100)W:(300)H:(200)<text-to-draw></text-to-draw><TEXT-STYLE>BG-COLOR:(#FF00FF)TEXT-COLOR:(#0000FF)OPACITY:(100)HINTS:(FULL-HEIGHT-BG)</TEXT-STYLE></text-in-rect>
+WPT
+write_config ""
+sed -i 's#</application-config>#<dkrm-HTML_WPT0>Boxed</dkrm-HTML_WPT0>\n</application-config>#' \
+  "$DATA/dk_wallpaper_change.conf"
+write_themes "" green.bmp
+wine "$PROG/dk_wallpaper_change.exe" "/ul=$(winpath "$DATA")\\" next >"$WORK/out" 2>&1 </dev/null
+check "templated change exit code" "$?" "0"
+tr -d '\r' <"$WORK/out" | sed 's/^/    | /'
+check "inside the template's box" "$(bmp_pixel "$WALLPAPER" 250 200)" "255,0,255"
+outside=$(bmp_pixel "$WALLPAPER" 600 500)
+near "$outside" "20,160,40" && echo "ok: the picture around the box ($outside)" ||
+  fail "outside the template's box: $outside, not the picture"
 
 echo "== a change seen on a Wine desktop"
 DESKTOP=dk_wallshot

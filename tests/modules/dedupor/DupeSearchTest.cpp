@@ -97,6 +97,44 @@ TEST(DupeSimilarity, ThumbnailsOfOtherSizesAreNotAlike) {
   EXPECT_DOUBLE_EQ(0.0, ThumbnailSimilarity(empty, empty, 10));
 }
 
+TEST(DupeSimilarity, EarlyStopDecidesAsTheFullCount) {
+  // Around the 10 % edge, and at other sizes where 0.9 of the pixels is no
+  // whole number.
+  for (int side : {100, 7, 1}) {
+    CDib32 a, b;
+    ASSERT_TRUE(a.Create(side, side));
+    ASSERT_TRUE(b.Create(side, side));
+    const int pixels = side * side;
+    for (int off = 0; off <= pixels; ++off) {
+      if (side == 100 && off > 20 && off < 980) off = 980;
+      if (side == 100 && off > 1020) break;
+      for (int p = 0; p < pixels; ++p) b.m_pixels[p] = p < off ? 0x00400000 : 0;
+      EXPECT_EQ(ThumbnailSimilarity(a, b, 10) > 0.9, !!ThumbnailsLookAlike(a, b, 10))
+          << side << " " << off;
+    }
+  }
+  CDib32 a, other;
+  ASSERT_TRUE(a.Create(10, 10));
+  ASSERT_TRUE(other.Create(10, 11));
+  EXPECT_FALSE(ThumbnailsLookAlike(a, other, 10));
+}
+
+TEST(DupePairs, ArchiveMembersAndWebAddressesCannotBeDeleted) {
+  struct Case {
+    const char* path;
+    BOOL deletable;
+  } cases[] = {
+      {"C:\\pics\\a.jpg", TRUE},
+      {"C:\\pics\\set.zip\\a.jpg", FALSE},
+      {"C:\\pics\\SET.ZPK\\b.png", FALSE},
+      {"C:\\pics\\zip.jpg", TRUE},
+      {"http://site.example/a.jpg", FALSE},
+      {"HTTPS://site.example/a.jpg", FALSE},
+      {"", FALSE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.deletable, CanDeleteFromPair(c.path)) << c.path;
+}
+
 // Images alike when they carry the same group number; those listed as
 // passed over take part in no pair.
 class GroupJudge : public IPairJudge {

@@ -1,0 +1,305 @@
+#include "notes/NoteWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/AppSettings.h"
+#include "engine/ZoneNoteEditor.h"
+#include "notes/DesktopNote.h"
+#include "notes/NoteCommands.h"
+#include "notes/NoteSkin.h"
+#include "notes/NoteWindowRules.h"
+#include "resources/dekorama/NotesIds.h"
+
+namespace {
+
+std::string Str(const CString& text) { return std::string((const char*)text); }
+
+// A note window that runs a script once it is shown, and gives up after
+// ten seconds.
+class CScriptedNoteWindow : public CNoteWindow {
+ public:
+  std::function<void(CScriptedNoteWindow&)> script;
+
+ protected:
+  BOOL OnInitDialog() override {
+    const BOOL result = CNoteWindow::OnInitDialog();
+    SetTimer(1, 300, NULL);
+    SetTimer(2, 10000, NULL);
+    return result;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_TIMER && (wParam == 1 || wParam == 2)) {
+      KillTimer(wParam);
+      if (wParam == 2) EndDialog(-5);
+      else if (script) script(*this);
+      return 0;
+    }
+    return CNoteWindow::WindowProc(message, wParam, lParam);
+  }
+};
+
+void SetCtrl(bool down) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  ::SetKeyboardState(keys);
+}
+
+// Presses Ctrl+key in the window's text edit.
+void CtrlKey(CNoteWindow& window, UINT key) {
+  SetCtrl(true);
+  ::SendMessageA(window.m_hWnd, WM_NULL, 0, 0);
+  MSG msg = {window.GetTextEdit(), WM_KEYDOWN, key, 0, 0, {0, 0}};
+  window.PreTranslateMessage(&msg);
+  SetCtrl(false);
+}
+
+bool MenuHas(HMENU menu, UINT id) {
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    HMENU sub = ::GetSubMenu(menu, i);
+    if (sub ? MenuHas(sub, id) : ::GetMenuItemID(menu, i) == id) return true;
+  }
+  return false;
+}
+
+class NoteWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_view = objSettings.m_defNoteView;
+    m_autoSave = objSettings.m_autoSaveNote;
+    objSettings.m_warnFirstMini = 0;
+    objSettings.m_warnFirstTiJE = 0;
+    m_note.m_title = "Shopping";
+    m_note.m_text = "milk\nbread\neggs";
+    m_note.m_left = 200;
+    m_note.m_top = 150;
+    m_note.m_right = 440;
+    m_note.m_bottom = 330;
+    m_window.m_note = &m_note;
+  }
+  void TearDown() override {
+    objSettings.m_defNoteView = m_view;
+    objSettings.m_autoSaveNote = m_autoSave;
+  }
+  INT_PTR Run(std::function<void(CScriptedNoteWindow&)> script) {
+    m_window.script = script;
+    return m_window.DoModal();
+  }
+
+  CDesktopNote m_note;
+  CScriptedNoteWindow m_window;
+  DWORD m_view = 0;
+  DWORD m_autoSave = 0;
+};
+
+TEST_F(NoteWindowTest, OpensOnTheRecordsRectangleAndEscapeChangesNothing) {
+  objSettings.m_defNoteView = 0;
+  RECT client = {0, 0, 0, 0};
+  int openCount = 0;
+  const INT_PTR result = Run([&](CScriptedNoteWindow& w) {
+    ::GetClientRect(w.m_hWnd, &client);
+    ::MapWindowPoints(w.m_hWnd, NULL, (POINT*)&client, 2);
+    openCount = m_note.m_openWindows;
+    ::SetWindowTextA(w.GetTextEdit(), "changed");
+    ::PostMessageA(w.GetTextEdit(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  EXPECT_EQ(2, result);
+  EXPECT_EQ(200, client.left);
+  EXPECT_EQ(150, client.top);
+  EXPECT_EQ(440, client.right);
+  EXPECT_EQ(330, client.bottom);
+  EXPECT_EQ(1, openCount);
+  EXPECT_EQ(0, m_note.m_openWindows);
+  EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
+}
+
+TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
+  objSettings.m_defNoteView = 1;
+  std::string hoverCaption;
+  LRESULT systemMenuHit = 0;
+  RECT saveButton = {0, 0, 0, 0};
+  int saveVisible = 1;
+  const INT_PTR result = Run([&](CScriptedNoteWindow& w) {
+    RECT window;
+    ::GetWindowRect(w.m_hWnd, &window);
+    w.GetTitleButtonRect(2, saveButton);
+    const int frame = ::GetSystemMetrics(SM_CXFRAME), caption = ::GetSystemMetrics(SM_CYCAPTION);
+    const RECT expected = GetTitleButtonRectFor(window.right - window.left, frame, caption, 2);
+    EXPECT_EQ(expected.left, saveButton.left);
+    // The buttons of the full layout lie out of sight below the client area.
+    RECT client, save;
+    ::GetClientRect(w.m_hWnd, &client);
+    ::GetWindowRect(::GetDlgItem(w.m_hWnd, IDC_NOTE_SAVE), &save);
+    ::MapWindowPoints(NULL, w.m_hWnd, (POINT*)&save, 2);
+    saveVisible = save.top < client.bottom;
+    const LPARAM icon = MAKELPARAM(window.left + frame + 4, window.top + frame + caption / 2);
+    systemMenuHit = ::SendMessageA(w.m_hWnd, WM_NCHITTEST, 0, icon);
+    const LPARAM inSave = MAKELPARAM(window.left + (saveButton.left + saveButton.right) / 2,
+                                     window.top + (saveButton.top + saveButton.bottom) / 2);
+    ::SendMessageA(w.m_hWnd, WM_NCMOUSEMOVE, HTCAPTION, inSave);
+    char text[64] = "";
+    ::GetWindowTextA(w.m_hWnd, text, sizeof(text));
+    hoverCaption = text;
+    ::SetWindowTextA(w.GetTextEdit(), "one\r\ntwo");
+    ::PostMessageA(w.m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, inSave);
+  });
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(-3, (int)systemMenuHit);
+  EXPECT_EQ("Save", hoverCaption);
+  EXPECT_EQ(0, saveVisible);
+  EXPECT_EQ("one\ntwo", Str(m_note.m_text));
+  EXPECT_GT(saveButton.right, saveButton.left);
+}
+
+TEST_F(NoteWindowTest, ShortcutsDeleteAndSwitchTheLayout) {
+  objSettings.m_defNoteView = 0;
+  int titleButtons = -1;
+  EXPECT_EQ(1222, Run([&](CScriptedNoteWindow& w) {
+              CtrlKey(w, VK_SPACE);
+              titleButtons = w.HasTitleButtons();
+              CtrlKey(w, 'D');
+            }));
+  EXPECT_EQ(1u, objSettings.m_defNoteView);
+  EXPECT_EQ(1, titleButtons);
+  EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
+}
+
+TEST_F(NoteWindowTest, FullWindowEditorStoresOnCloseAndAutoSaveSavesOnDeactivation) {
+  m_window.m_mode = 2;
+  EXPECT_EQ(1, Run([](CScriptedNoteWindow& w) {
+              ::SetWindowTextA(w.GetTextEdit(), "edited");
+              ::PostMessageA(w.m_hWnd, WM_CLOSE, 0, 0);
+            }));
+  EXPECT_EQ("edited", Str(m_note.m_text));
+
+  objSettings.m_autoSaveNote = 1;
+  CScriptedNoteWindow second;
+  second.m_note = &m_note;
+  second.script = [](CScriptedNoteWindow& w) {
+    ::SetWindowTextA(w.GetTextEdit(), "auto");
+    ::SendMessageA(w.m_hWnd, WM_ACTIVATEAPP, FALSE, 0);
+  };
+  EXPECT_EQ(1, second.DoModal());
+  EXPECT_EQ("auto", Str(m_note.m_text));
+}
+
+TEST_F(NoteWindowTest, MenuSectionsFollowTheAnchorAndTheFlags) {
+  objSettings.m_defNoteView = 1;
+  // One skin without icons is current: the icon items are offered.
+  const DWORD savedSkin = objSettings.m_defNoteSkin;
+  objSettings.m_noteSkins.Add(new CNoteSkin);
+  objSettings.m_defNoteSkin = (DWORD)objSettings.m_noteSkins.GetSize() - 1;
+  struct Check {
+    int full, anchor, typeFixed, noColor;
+    bool cut, chooseIcon, background, textColor, type, print;
+  };
+  const Check checks[] = {
+      {1, 0, 0, 0, true, true, true, true, true, true},          // right click, compact
+      {0, IDC_NOTE_ICON, 0, 0, false, true, true, true, true, true},
+      {0, IDC_NOTE_TYPE, 0, 0, false, false, true, true, true, true},
+      {0, 0, 1, 1, false, true, true, false, false, true},       // type-fixed, no colour
+  };
+  std::vector<std::string> failures;
+  Run([&](CScriptedNoteWindow& w) {
+    for (const Check& c : checks) {
+      w.m_typeFixed = c.typeFixed;
+      w.m_noColor = c.noColor;
+      HMENU menu = w.BuildNoteMenu(c.full, c.anchor);
+      const bool got[] = {MenuHas(menu, kNoteCmdCut), MenuHas(menu, kNoteCmdChooseIcon),
+                          MenuHas(menu, kNoteCmdChooseBackground),
+                          MenuHas(menu, kNoteCmdTextColor), MenuHas(menu, kNoteCmdTypeFirst),
+                          MenuHas(menu, kNoteCmdPrint)};
+      const bool want[] = {c.cut, c.chooseIcon, c.background, c.textColor, c.type, c.print};
+      for (int i = 0; i < 6; ++i) {
+        if (got[i] != want[i]) failures.push_back(std::to_string(c.anchor) + "/" + std::to_string(i));
+      }
+      ::DestroyMenu(menu);
+    }
+    // Right click in the full layout: no icon items; the icon button's
+    // menu ends after the background.
+    objSettings.m_defNoteView = 0;
+    HMENU full = w.BuildNoteMenu(1, 0);
+    if (MenuHas(full, kNoteCmdChooseIcon)) failures.push_back("full right click has icons");
+    ::DestroyMenu(full);
+    HMENU icon = w.BuildNoteMenu(0, IDC_NOTE_ICON);
+    if (MenuHas(icon, kNoteCmdPrint)) failures.push_back("icon menu goes on");
+    ::DestroyMenu(icon);
+    w.EndDialog(2);
+  });
+  delete objSettings.m_noteSkins[objSettings.m_noteSkins.GetSize() - 1];
+  objSettings.m_noteSkins.RemoveAt(objSettings.m_noteSkins.GetSize() - 1);
+  objSettings.m_defNoteSkin = savedSkin;
+  EXPECT_TRUE(failures.empty()) << failures.size() << " " << (failures.empty() ? "" : failures[0]);
+}
+
+// What the zone editor test sees of the window and does to it.
+struct CZoneEditorProbe {
+  std::string caption;
+  int iconVisible = -1;
+  UINT_PTR timer = 0;
+};
+CZoneEditorProbe g_probe;
+
+BOOL CALLBACK FindEditor(HWND window, LPARAM found) {
+  if (!::IsWindowVisible(window)) return TRUE;
+  *(HWND*)found = window;
+  return FALSE;
+}
+
+void CALLBACK EditZoneText(HWND, UINT, UINT_PTR, DWORD) {
+  HWND editor = NULL;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindEditor, (LPARAM)&editor);
+  if (!editor || !::GetDlgItem(editor, IDC_NOTE_TEXT)) return;
+  ::KillTimer(NULL, g_probe.timer);
+  char caption[64] = "";
+  ::GetWindowTextA(editor, caption, sizeof(caption));
+  g_probe.caption = caption;
+  g_probe.iconVisible = ::IsWindowVisible(::GetDlgItem(editor, IDC_NOTE_ICON)) ? 1 : 0;
+  ::SetWindowTextA(::GetDlgItem(editor, IDC_NOTE_TEXT), "zone\r\ntext");
+  ::PostMessageA(editor, WM_CLOSE, 0, 0);
+}
+
+TEST(ZoneNoteEditorTest, AFullWindowEditorGivesTheEditedTextBack) {
+  SetZoneNoteEditor(EditZoneTextInNoteWindow);
+  CZoneNoteRequest request = {};
+  request.icon = 999;
+  request.rect = {100, 100, 180, 140};  // smaller than the editor's least size
+  request.title = "Zone title";
+  request.text = "old";
+  request.fullWindow = 1;
+  request.noIcon = 1;
+  g_probe = CZoneEditorProbe();
+  g_probe.timer = ::SetTimer(NULL, 0, 300, EditZoneText);
+  EXPECT_EQ(1, RunZoneNoteEditor(request));
+  EXPECT_EQ("Zone title", g_probe.caption);
+  EXPECT_EQ(0, g_probe.iconVisible);
+  EXPECT_EQ("zone\ntext", Str(request.text));
+  SetZoneNoteEditor(nullptr);
+  EXPECT_EQ(0, RunZoneNoteEditor(request));
+}
+
+TEST(NoteWindowRulesTest, ButtonRectanglesCyclingAndSnapSize) {
+  const RECT second = GetTitleButtonRectFor(300, 4, 18, 2);
+  EXPECT_EQ(3, second.top);
+  EXPECT_EQ(23, second.bottom);
+  EXPECT_EQ(300 - 4 - 36 + 2 - 2 - 1, second.left);
+  EXPECT_EQ(second.left + 20, second.right);
+  const RECT third = GetTitleButtonRectFor(300, 4, 18, 3);
+  EXPECT_EQ(second.left - 17, third.left);
+
+  EXPECT_EQ(0, CycleIconNumber(2, 1, 3));
+  EXPECT_EQ(2, CycleIconNumber(0, -1, 3));
+  EXPECT_EQ(0, CycleIconNumber(999, 1, 3));
+  EXPECT_EQ(5, CycleIconNumber(5, 1, 0));
+  EXPECT_EQ(2, CycleIconNumber(-1, -1, 3));
+
+  const SIZE size = SnapSizeFor(120, 16, 3);
+  EXPECT_EQ(130, size.cx);
+  EXPECT_EQ(16 * 5 + 10, size.cy);
+}
+
+}  // namespace

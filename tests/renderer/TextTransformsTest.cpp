@@ -1,0 +1,121 @@
+// The text element's pairs, transforms, paragraph pick and settings.
+#include "renderer/TextTransforms.h"
+
+#include <gtest/gtest.h>
+
+#include "renderer/TextStyle.h"
+#include "support/TextHelpers.h"
+
+TEST(TextTransforms, PairsAndTransforms) {
+  struct Case {
+    const char* block;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"<text-replace-what>a</text-replace-what><text-replace-with>b</text-replace-with>",
+       "banana", "bbnbnb"},
+      // Two what blocks around one with: the first gets it, the second nothing.
+      {"<text-replace-what>x</text-replace-what><text-replace-with>Y</text-replace-with>"
+       "<text-replace-what>z</text-replace-what>",
+       "xzx", "YY"},
+      {"<text-replace-what></text-replace-what><text-replace-with>Q</text-replace-with>"
+       "<text-replace-what>&lt;</text-replace-what><text-replace-with>(</text-replace-with>",
+       "a<b", "a(b"},
+      {"<text-extract-from>[</text-extract-from><text-extract-to>]</text-extract-to>",
+       "a[b&amp;c]d]", "b&amp;c"},
+      // A to marker that does not occur, or an empty one, empties the text.
+      {"<text-extract-from>[</text-extract-from><text-extract-to>}</text-extract-to>", "a[b]",
+       ""},
+      {"<text-extract-from>[</text-extract-from><text-extract-to></text-extract-to>", "a[b]", ""},
+      {"<text-skip-from>(</text-skip-from><text-skip-to>)</text-skip-to>", "a(x)b(x)c(y)",
+       "abc(y)"},
+      {"<text-skip-from>(</text-skip-from><text-skip-to>)</text-skip-to>", "a(x", "a(x"},
+      {"<text-transform-tags-to-text/>", "a<br>b<br/>c<br />d&#39;&39;&lt;i&gt;&amp;lt;",
+       "a\nb\nc\nd''<i>&lt;"},
+      // Tags-to-text then skip-tags: an escaped tag becomes a tag and goes.
+      {"<text-transform-skiptags/><text-transform-tags-to-text/>", "x&lt;b&gt;y", "xy"},
+      {"<text-transform-skiptags/>", "<b>a</b><b>c<>d<i", "ac<>d<i"},
+      {"<text-transform-skiptags/>", "<a&amp;b>x<a&amp;b>", "x"},
+      {"<text-transform-trimwhitespaces/>", " \r\n a b \t", "a b"},
+      {"", " a ", " a "},
+  };
+  for (const Case& c : cases) {
+    CString text = c.text;
+    ApplyTextPairs(c.block, text);
+    ApplyTextTransforms(c.block, text);
+    EXPECT_STREQ(c.expected, text) << c.block << " / " << c.text;
+  }
+}
+
+TEST(TextTransforms, ParagraphPick) {
+  const char16_t* file = u"Head\r\n\r\nFirst para\r\nline 2\r\n\r\nSecond\r\n\r\nTail";
+  std::u16string paragraph;
+  EXPECT_TRUE(CutParagraph(file, 0, &paragraph));
+  EXPECT_EQ(u"First para\r\nline 2", paragraph);
+  EXPECT_TRUE(CutParagraph(file, 10, &paragraph));
+  EXPECT_EQ(u"Second", paragraph);
+  // No blank line after the one found: no paragraph.
+  EXPECT_FALSE(CutParagraph(file, 27, &paragraph));
+  EXPECT_TRUE(paragraph.empty());
+  EXPECT_FALSE(CutParagraph(u"", 2, &paragraph));
+  EXPECT_EQ(2, ParagraphPoint(-20));
+  EXPECT_EQ(2, ParagraphPoint(1));
+  EXPECT_EQ(9, ParagraphPoint(9));
+  EXPECT_EQ(44, CountTextUnits(file));
+
+  // Seeded draws replay the same pick.
+  SeedRandomForTests(77);
+  const int first = ParagraphPoint(RandomInRange(-20, 44));
+  SeedRandomForTests(77);
+  EXPECT_EQ(first, ParagraphPoint(RandomInRange(-20, 44)));
+  EXPECT_GE(first, 2);
+  EXPECT_LE(first, 44);
+
+  std::u16string line, rest;
+  SplitFirstLine(u"One\r\nTwo\r\nThree", &line, &rest);
+  EXPECT_EQ(u"One", line);
+  EXPECT_EQ(u"Two\r\nThree", rest);
+  // Without CR LF the whole paragraph is the first line.
+  SplitFirstLine(u"Only", &line, &rest);
+  EXPECT_EQ(u"Only", line);
+  EXPECT_TRUE(rest.empty());
+}
+
+TEST(TextTransforms, PlainSettings) {
+  CPlainTextSettings s;
+  ReadPlainTextSettings("", &s);
+  EXPECT_EQ(kAlignCentre, s.alignment);
+  EXPECT_EQ(kStyleVCentre, s.verticalOptions);
+  EXPECT_EQ(0, s.shadowOptions);
+  EXPECT_EQ(7, s.margins.left);
+  EXPECT_EQ(7, s.margins.bottom);
+  ReadPlainTextSettings("HALIGN:(right)VALIGN:(Bottom)SHADOW:(1SBM)BORDER:(1 NOBG)MARGINS:(0)"
+                        "LMARGIN:(3)BG-COLOR:(#FF0000)TEXT-COLOR:(255)",
+                        &s);
+  EXPECT_EQ(kAlignRight, s.alignment);
+  EXPECT_EQ(kStyleBottom, s.verticalOptions);
+  EXPECT_EQ(kStyleShadow | kStyleDoubled | kStyleMixedColour, s.shadowOptions);
+  EXPECT_EQ(1, s.border);
+  EXPECT_TRUE(s.noBackground);
+  EXPECT_EQ(3, s.margins.left);
+  EXPECT_EQ(0, s.margins.top);
+  EXPECT_EQ(0, s.margins.right);
+  EXPECT_EQ(0x0000FFu, s.background);
+  EXPECT_EQ(255u, s.textColour);
+  ReadPlainTextSettings("HALIGN:(LEFTISH)VALIGN:(CENTER)SHADOW:(0S)", &s);
+  EXPECT_EQ(kAlignCentre, s.alignment);
+  EXPECT_EQ(kStyleVCentre, s.verticalOptions);
+  EXPECT_EQ(0, s.shadowOptions);
+}
+
+TEST(TextTransforms, Subtitle) {
+  const RECT element = {100, 50, 300, 150};
+  const RECT box = SubtitleRect(element);
+  EXPECT_EQ(107, box.left);
+  EXPECT_EQ(35, box.top);
+  EXPECT_EQ(293, box.right);
+  EXPECT_EQ(135, box.bottom);
+  EXPECT_STREQ("Hi", SubtitleText("OPACITY:(50)TEXT:(Hi)"));
+  EXPECT_STREQ("OPACITY:(50) plain", SubtitleText("OPACITY:(50) plain"));
+  EXPECT_STREQ("SUB-TEXT:(x)", SubtitleText("SUB-TEXT:(x)"));
+}
