@@ -130,9 +130,10 @@ grep -q '<title>Main theme</title>' "$file" 2>/dev/null && echo "ok: \"Main them
 grep -qi 'wallpaper.bmp' "$file" 2>/dev/null && echo "ok: the wallpaper is kept in it" ||
   fail "the user's wallpaper is not in the themes file"
 conf=$(ls "$FRESH"/*Dekorama.conf 2>/dev/null | head -1)
-case "$(setting "$conf" dkrm-lasUsrWall)" in
+last=$(sed -n 's/.*<dkrm-lasUsrWall>\(.*\)<\/dkrm-lasUsrWall>.*/\1/p' "$conf" | head -1)
+case "$last" in
   *wallpaper.bmp) echo "ok: \"dkrm-lasUsrWall\" names it" ;;
-  *) fail "\"dkrm-lasUsrWall\" is '$(setting "$conf" dkrm-lasUsrWall)'" ;;
+  *) fail "\"dkrm-lasUsrWall\" is '$last'" ;;
 esac
 rm -rf "$(dirname "$EXE")/Wallpapers"
 post wallpaper "" >/dev/null
