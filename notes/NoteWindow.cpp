@@ -41,13 +41,14 @@ struct CDestroyerInstall {
   CDestroyerInstall() { SetNoteWindowDestroyer(DestroyOwnedNoteWindow); }
 } g_destroyerInstall;
 
+// A button picture (a bitmap resource) as an icon, white transparent.
 HICON LoadNoteIcon(UINT id) {
-  return (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_ICON, 0, 0, 0);
-}
-
-void ReplaceBrush(CBrush& brush, COLORREF colour) {
-  brush.DeleteObject();
-  brush.CreateSolidBrush(colour);
+  HBITMAP bitmap =
+      (HBITMAP)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0);
+  if (!bitmap) return NULL;
+  CBitmap picture;
+  picture.Attach(bitmap);
+  return BitmapToIcon(&picture, NULL, 0);
 }
 
 CString TextWithCrLf(const CString& text) {

@@ -24,4 +24,9 @@ void DrawImageElement(const CString& block, const CRenderPass& pass, int number)
 // Tests fix the calendar's today (null: the local date again).
 void SetCalendarTodayForTests(const SYSTEMTIME* today);
 
+// Tests swap in their own connection test for network pictures (null:
+// the system's again).
+typedef BOOL (*ConnectionCheckFn)(const char* address);
+void SetConnectionCheckForTests(ConnectionCheckFn check);
+
 #endif  // RENDERER_ELEMENTS_H

@@ -5,6 +5,7 @@
 #include "controls/InfoRequests.h"
 #include "controls/InfoWindow.h"
 #include "controls/LayoutManager.h"
+#include "controls/UrlEntryDialog.h"
 #include "engine/AppSettings.h"
 #include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
@@ -108,6 +109,7 @@ void CWallpaperApp::WireControls() {
   options.imageList = m_imageList.GetSafeHandle();
   GetKeepInsideWorkAreaFlag() = 0;
   CBitmapStatic::SetPictureLookup(FindCachedPicture);
+  GetOpenDialogCounterSlot() = &objSettings.m_openDialogCounter;
   InstallPathChoosers();
 }
 

@@ -30,8 +30,9 @@
 #define IDB_NOTE_FONT_BUTTON 324
 #define IDB_NOTE_NO_ICON 325
 
-// Icons: the red delete, green save and black layout buttons of the title
-// bar, and the layout and type buttons.
+// The pictures of the red delete, green save and black layout buttons of
+// the title bar, and of the layout and type buttons: bitmaps, made into
+// icons when they are loaded.
 #define IDI_NOTE_DELETE 305
 #define IDI_NOTE_SAVE 306
 #define IDI_NOTE_LAYOUT 318

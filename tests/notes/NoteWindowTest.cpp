@@ -12,6 +12,9 @@
 #include "notes/NoteSkin.h"
 #include "notes/NoteWindowRules.h"
 #include "resources/dekorama/NotesIds.h"
+#include "support/MailPrint.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/ShellLaunchRecorder.h"
 
 namespace {
 
@@ -123,6 +126,7 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
   LRESULT systemMenuHit = 0;
   RECT saveButton = {0, 0, 0, 0};
   int saveVisible = 1;
+  std::vector<COLORREF> pixels;
   const INT_PTR result = Run([&](CScriptedNoteWindow& w) {
     RECT window;
     ::GetWindowRect(w.m_hWnd, &window);
@@ -136,6 +140,15 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
     ::GetWindowRect(::GetDlgItem(w.m_hWnd, IDC_NOTE_SAVE), &save);
     ::MapWindowPoints(NULL, w.m_hWnd, (POINT*)&save, 2);
     saveVisible = save.top < client.bottom;
+    // The green, red and black buttons are drawn at their rectangles.
+    ::RedrawWindow(w.m_hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetWindowDC(w.m_hWnd);
+    for (int n = 2; n <= 4; ++n) {
+      RECT r;
+      w.GetTitleButtonRect(n, r);
+      pixels.push_back(::GetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    }
+    ::ReleaseDC(w.m_hWnd, dc);
     const LPARAM icon = MAKELPARAM(window.left + frame + 4, window.top + frame + caption / 2);
     systemMenuHit = ::SendMessageA(w.m_hWnd, WM_NCHITTEST, 0, icon);
     const LPARAM inSave = MAKELPARAM(window.left + (saveButton.left + saveButton.right) / 2,
@@ -153,6 +166,10 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
   EXPECT_EQ(0, saveVisible);
   EXPECT_EQ("one\ntwo", Str(m_note.m_text));
   EXPECT_GT(saveButton.right, saveButton.left);
+  ASSERT_EQ(3u, pixels.size());
+  EXPECT_EQ(RGB(0, 0xC0, 0), pixels[0]);
+  EXPECT_EQ(RGB(0xE0, 0, 0), pixels[1]);
+  EXPECT_EQ(RGB(0, 0, 0), pixels[2]);
 }
 
 TEST_F(NoteWindowTest, ShortcutsDeleteAndSwitchTheLayout) {
@@ -165,6 +182,57 @@ TEST_F(NoteWindowTest, ShortcutsDeleteAndSwitchTheLayout) {
             }));
   EXPECT_EQ(1u, objSettings.m_defNoteView);
   EXPECT_EQ(1, titleButtons);
+  EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
+}
+
+TEST_F(NoteWindowTest, CtrlUpAndDownCycleTheSkinIconsAndStoreTheNumber) {
+  std::vector<int> seen;
+  // Without a current skin nothing moves.
+  const DWORD savedSkin = objSettings.m_defNoteSkin;
+  objSettings.m_defNoteSkin = 500;
+  m_note.m_icon = 1;
+  Run([&](CScriptedNoteWindow& w) {
+    CtrlKey(w, VK_UP);
+    seen.push_back(w.m_iconNumber);
+    w.EndDialog(2);
+  });
+  CNoteSkin* skin = new CNoteSkin;
+  skin->m_iconCount = 3;
+  objSettings.m_noteSkins.Add(skin);
+  objSettings.m_defNoteSkin = (DWORD)objSettings.m_noteSkins.GetSize() - 1;
+  m_note.m_icon = 2;
+  CScriptedNoteWindow second;
+  second.m_note = &m_note;
+  second.script = [&](CScriptedNoteWindow& w) {
+    CtrlKey(w, VK_UP);
+    seen.push_back(w.m_iconNumber);
+    CtrlKey(w, VK_DOWN);
+    seen.push_back(w.m_iconNumber);
+    w.OnSave();
+  };
+  EXPECT_EQ(1, second.DoModal());
+  objSettings.m_noteSkins.RemoveAt(objSettings.m_noteSkins.GetSize() - 1);
+  delete skin;
+  objSettings.m_defNoteSkin = savedSkin;
+  ASSERT_EQ(3u, seen.size());
+  EXPECT_EQ(1, seen[0]);
+  EXPECT_EQ(0, seen[1]);
+  EXPECT_EQ(2, seen[2]);
+  EXPECT_EQ(2, m_note.m_icon);
+}
+
+TEST_F(NoteWindowTest, PrintingTakesTheTitleAndTextAsTheWindowShowsThem) {
+  CShellLaunchRecorder shell;
+  EXPECT_EQ(2, Run([](CScriptedNoteWindow& w) {
+              ::SetDlgItemTextA(w.m_hWnd, IDC_NOTE_TITLE, "Edited title");
+              ::SetWindowTextA(w.GetTextEdit(), "typed\r\nbut not saved");
+              CtrlKey(w, 'P');
+              w.EndDialog(2);
+            }));
+  ASSERT_EQ(1u, shell.Requests().size());
+  EXPECT_EQ("print", Str(shell.Requests()[0].verb));
+  EXPECT_EQ("Edited title\r\n\r\ntyped\r\nbut not saved",
+            CScratchFolder::ReadFile((const char*)GetPrintedNotePath()));
   EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
 }
 

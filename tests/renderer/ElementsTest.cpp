@@ -1,5 +1,7 @@
 // Text and image elements drawn in the process onto a top-down DIB
 // canvas, with seeded random draws and a fake image source and host.
+#include <stdio.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "renderer/Elements.h"
 #include "renderer/ImageSlot.h"
 #include "support/DesktopInfo.h"
+#include "support/ImageCache.h"
 #include "support/TextHelpers.h"
 #include "tests/renderer/FakeHost.h"
 
@@ -103,4 +106,223 @@ TEST(TextElement, FileParagraphWithAFirstLineOfItsOwn) {
   EXPECT_GE(redTop, 7);
   EXPECT_GT(redBottom, redTop + 8);  // the first line's own, larger font
   EXPECT_GT(whiteTop, redBottom);
+}
+
+namespace {
+
+// Pictures by path: all red (200 x 200), or "halvesWxH" left half red and
+// right half blue.
+class CPictureSource : public IImageSource {
+ public:
+  std::string log;
+  int loads = 0;
+  int frees = 0;
+
+  static CBitmap* Make(int w, int h, bool halves) {
+    HDC dc = CreateCompatibleDC(GetDisplayDC());
+    HBITMAP bitmap = CreateCompatibleBitmap(GetDisplayDC(), w, h);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, w, h};
+    HBRUSH red = CreateSolidBrush(kRed);
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    if (halves) {
+      RECT right = {w / 2, 0, w, h};
+      HBRUSH blue = CreateSolidBrush(kBlue);
+      FillRect(dc, &right, blue);
+      DeleteObject(blue);
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    CBitmap* object = new CBitmap;
+    object->Attach(bitmap);
+    return object;
+  }
+  CBitmap* LoadImageFile(const char* path) override {
+    log += std::string(path) + ";";
+    const std::string name = path;
+    int w = 0, h = 0;
+    if (sscanf(name.c_str(), "red%dx%d", &w, &h) == 2) return ++loads, Make(w, h, false);
+    if (name.find("red") != std::string::npos) return ++loads, Make(200, 200, false);
+    if (sscanf(name.c_str(), "halves%dx%d", &w, &h) == 2) return ++loads, Make(w, h, true);
+    return NULL;
+  }
+  int FreeImage(CBitmap** image) override {
+    if (image != NULL && *image != NULL) ++frees;
+    delete *image;
+    *image = NULL;
+    return 1;
+  }
+  CBitmap* GetCachedImage(const char*, int, int) override { return NULL; }
+};
+
+// Records the picture requests; draws green pictures of the asked size.
+class CPictureHost : public CFakeHost {
+ public:
+  std::string asked;
+  std::vector<std::string> paths;
+  size_t next = 0;
+  CString GetPicturePath(int direction) override {
+    asked += "path " + std::to_string(direction) + ";";
+    return next < paths.size() ? CString(paths[next++].c_str()) : CString();
+  }
+  int DrawPicture(int index, HBITMAP* result, int w, int h, int templates) override {
+    asked += "draw " + std::to_string(index) + " " + std::to_string(w) + "x" + std::to_string(h) +
+             " " + std::to_string(templates) + ";";
+    CBitmap* picture = CPictureSource::Make(w, h, false);
+    *result = (HBITMAP)picture->Detach();
+    delete picture;
+    return 1;
+  }
+};
+
+class ImageElement : public testing::Test {
+ protected:
+  CPictureSource source;
+  IImageSource* saved = NULL;
+  void SetUp() override {
+    saved = *ImageSourceSlot();
+    *ImageSourceSlot() = &source;
+  }
+  void TearDown() override {
+    *ImageSourceSlot() = saved;
+    SetConnectionCheckForTests(NULL);
+    EXPECT_EQ(source.loads, source.frees);
+  }
+};
+
+bool IsRed(COLORREF c) { return c == kRed; }
+
+}  // namespace
+
+TEST_F(ImageElement, FittedCentredAndBlended) {
+  CCanvas canvas(400, 100, kBlack);
+  Draw(DrawImageElement, "X:(0)Y:(0)W:(400)H:(100)<image-src>red.bmp</image-src>", canvas, NULL);
+  for (int x = 0; x < 400; ++x) ASSERT_EQ(x >= 150 && x < 250, IsRed(canvas.At(x, 50))) << x;
+  EXPECT_TRUE(IsRed(canvas.At(150, 0)));
+  EXPECT_TRUE(IsRed(canvas.At(249, 99)));
+
+  CCanvas half(100, 100, kBlack);
+  Draw(DrawImageElement, "X:(0)Y:(0)W:(100)H:(100)OPACITY:(50)BORDER:(1)BORDER-COLOR:(#0000FF)"
+                         "<image-src>red.bmp</image-src>",
+       half, NULL);
+  EXPECT_EQ(RGB(127, 0, 0), half.At(50, 50));
+  EXPECT_EQ(RGB(0, 0, 127), half.At(0, 50));
+  EXPECT_EQ(RGB(0, 0, 127), half.At(99, 99));
+}
+
+TEST_F(ImageElement, MirroredMosaics) {
+  // 3 x 1 of a left-red, right-blue picture in 120 x 20 (of its shape).
+  CCanvas row(120, 20, kBlack);
+  Draw(DrawImageElement,
+       "X:(0)Y:(0)W:(120)H:(20)MOSAIC-ROWS:(3)MOSAIC-COLS:(1)MOSAIC-MIRROR:(1)"
+       "<image-src>halves120x20</image-src>",
+       row, NULL);
+  const int xs[] = {5, 35, 45, 75, 85, 115};
+  const COLORREF expected[] = {kRed, kBlue, kBlue, kRed, kRed, kBlue};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], row.At(xs[i], 10)) << xs[i];
+
+  // 2 x 2 in 80 x 40: a quad mirrored both ways (each tile 40 x 20).
+  CCanvas quad(80, 40, kBlack);
+  Draw(DrawImageElement,
+       "X:(0)Y:(0)W:(80)H:(40)MOSAIC-ROWS:(2)MOSAIC-COLS:(2)MOSAIC-MIRROR:(1)"
+       "<image-src>halves80x40</image-src>",
+       quad, NULL);
+  EXPECT_EQ(kRed, quad.At(5, 5));
+  EXPECT_EQ(kBlue, quad.At(35, 35));
+  EXPECT_EQ(kBlue, quad.At(45, 5));
+  EXPECT_EQ(kRed, quad.At(75, 35));
+
+  // XDIFF 50 without mirroring: every tile the right way round.
+  CCanvas shifted(80, 20, kBlack);
+  Draw(DrawImageElement,
+       "X:(0)Y:(0)W:(80)H:(20)MOSAIC-ROWS:(2)MOSAIC-COLS:(1)XDIFF:(50)"
+       "<image-src>halves80x20</image-src>",
+       shifted, NULL);
+  EXPECT_EQ(kBlue, shifted.At(5, 10));  // right half of the column at -20
+  EXPECT_EQ(kRed, shifted.At(25, 10));
+  EXPECT_EQ(kBlue, shifted.At(45, 10));
+  EXPECT_EQ(kRed, shifted.At(65, 10));
+}
+
+TEST_F(ImageElement, CollectionPicturesAndRandomTiles) {
+  CPictureHost host;
+  host.paths = {"halves120x20", "missing.bmp"};
+  CCanvas canvas(200, 100, kBlack);
+  Draw(DrawImageElement, "X:(10)Y:(10)W:(150)H:(50)<image-src>dk-id://7</image-src>", canvas,
+       &host);
+  EXPECT_EQ("draw 7 150x50 0;", host.asked);
+  EXPECT_TRUE(IsRed(canvas.At(100, 30)));
+  host.asked.clear();
+  // Without a host a collection picture draws nothing.
+  CCanvas none(50, 50, kBlack);
+  Draw(DrawImageElement, "W:(50)H:(50)<image-src>dk-id://7</image-src>", none, NULL);
+  EXPECT_EQ(kBlack, none.At(25, 25));
+
+  // Random tiles: the first picture, then the host's; one that does not
+  // load keeps the previous one.
+  CCanvas tiles(120, 20, kBlack);
+  Draw(DrawImageElement,
+       "W:(120)H:(20)MOSAIC-ROWS:(3)MOSAIC-COLS:(1)MOSAIC-RANDOM:(1)"
+       "<image-src>red120x20</image-src>",
+       tiles, &host);
+  EXPECT_EQ("path 0;path 0;path 0;", host.asked);
+  EXPECT_TRUE(IsRed(tiles.At(10, 10)));
+  EXPECT_TRUE(IsRed(tiles.At(45, 10)));
+  EXPECT_EQ(kBlue, tiles.At(75, 10));
+  EXPECT_EQ(kBlue, tiles.At(115, 10));
+}
+
+TEST_F(ImageElement, BrokenPicturesAndSlowAddressesDrawNothingButKeepTheZone) {
+  CPictureHost host;
+  CCanvas canvas(100, 100, kBlack);
+  Draw(DrawImageElement, "W:(100)H:(100)INTERACTIVITY:(1)INTERACTIVITY_TOOLTIP:(z)"
+                         "<image-src>broken.bmp</image-src>",
+       canvas, &host);
+  EXPECT_EQ(kBlack, canvas.At(50, 50));
+  ASSERT_EQ(1, host.actions.GetSize());
+  EXPECT_STREQ("<TOOLTIP>z</TOOLTIP>", host.actions[0]);
+  source.log.clear();
+
+  // A check that takes 800 ms against a 500 ms limit; a closed port.
+  SetConnectionCheckForTests([](const char*) -> BOOL {
+    Sleep(800);
+    return TRUE;
+  });
+  Draw(DrawImageElement, "W:(100)H:(100)MAX-PING:(500)<image-src>http://h/red.bmp</image-src>",
+       canvas, NULL);
+  EXPECT_EQ(kBlack, canvas.At(50, 50));
+  EXPECT_EQ("", source.log);
+  SetConnectionCheckForTests(NULL);
+  Draw(DrawImageElement,
+       "W:(100)H:(100)MAX-PING:(5000)<image-src>http://127.0.0.1:1/red.bmp</image-src>", canvas,
+       NULL);
+  EXPECT_EQ(kBlack, canvas.At(50, 50));
+  EXPECT_EQ("", source.log);
+  // No limit: no test, and the anti-cache value joins the query.
+  SetConnectionCheckForTests([](const char*) -> BOOL { return FALSE; });
+  Draw(DrawImageElement,
+       "W:(100)H:(100)ANTI-CACHE:(v2)<image-src>http://h/red.bmp?s=1</image-src>", canvas, NULL);
+  EXPECT_EQ("http://h/red.bmp?s=1&v2;", source.log);
+  EXPECT_TRUE(IsRed(canvas.At(50, 50)));
+}
+
+TEST_F(ImageElement, NoSourceUsesACopyOfTheCanvasAndEffectsReportTheSeam) {
+  CCanvas canvas(100, 100, kBlack);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 50; ++x) canvas.bits[y * 100 + x] = 0xFF0000;
+  // The whole canvas mirrored left to right into itself.
+  Draw(DrawImageElement, "W:(100)H:(100)MOSAIC-MIRROR-1X:(1)", canvas, NULL);
+  EXPECT_EQ(kBlack, canvas.At(10, 50));
+  EXPECT_EQ(kRed, canvas.At(90, 50));
+  // An element bigger than the canvas draws its visible part.
+  CCanvas big(100, 100, kBlack);
+  Draw(DrawImageElement, "X:(-100)Y:(-100)W:(300)H:(300)<image-src>red.bmp</image-src>", big,
+       NULL);
+  EXPECT_TRUE(IsRed(big.At(0, 0)));
+  EXPECT_TRUE(IsRed(big.At(99, 99)));
+  CCanvas effects(100, 100, kBlack);
+  Draw(DrawImageElement, "W:(100)H:(100)EFFECT:(BLUR)<image-src>red.bmp</image-src>", effects,
+       NULL);
+  EXPECT_EQ(kBlack, effects.At(50, 50));
 }

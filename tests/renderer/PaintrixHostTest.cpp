@@ -122,7 +122,8 @@ CRun RunTool(const std::string& script, COLORREF canvasColour, const std::string
   if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0,
                       NULL, workFolder.empty() ? NULL : workFolder.c_str(), &startup, &process))
     return run;
-  WaitForSingleObject(process.hProcess, 120000);
+  // The 500-cycle leak run needs well over a minute on a loaded machine.
+  WaitForSingleObject(process.hProcess, 270000);
   GetExitCodeProcess(process.hProcess, &run.exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

@@ -35,6 +35,8 @@ finish() {
   # The desktop stays open after the program; it is closed, so that the
   # later tests' desktops are not covered by it.
   xdotool search --name "shell - Wine desktop" windowkill 2>/dev/null
+  # What Wine said (a crash's backtrace among it) tells why a check failed.
+  [ $failures = 0 ] || { echo "--- wine output:"; tail -40 "$WORK/wine.log"; }
   rm -rf "$WORK"
 }
 trap finish EXIT
@@ -70,18 +72,47 @@ start() {  # data folder, further options
     >>"$WORK/wine.log" 2>&1 </dev/null &
 }
 
-# Exits through the tray command; the question is answered with the key.
+# Waits until a visible dialog whose title matches is there (1) or is not
+# (0), up to the given number of looks (0.3 s apart; 50 by default).
+await_box() {  # title pattern, 1|0, [looks]
+  local i
+  for i in $(seq 1 "${3:-50}"); do
+    if post windows | grep -q "|#32770|1|$1"; then [ "$2" = 1 ] && return 0
+    else [ "$2" = 0 ] && return 0; fi
+    sleep 0.3
+  done
+  return 1
+}
+# Exits through the tray command; the question (a box titled with the
+# program's name) is answered with the key once it is shown. A key that
+# reaches the desktop while the box is shown but not yet active goes to
+# another window, so a box still open after the key is given it again.
 exit_with() {
   post command 32772 >/dev/null
-  sleep 2
-  keys "$1"
-  sleep 2
+  await_box "Dekorama$" 1 || { fail "the exit question did not show"; return; }
+  local try
+  for try in 1 2 3; do
+    sleep 0.5
+    keys "$1"
+    await_box "Dekorama$" 0 15 && return
+    echo "   (the question is still open after '$1': try $try)"
+  done
+  fail "the exit question stayed after '$1'"
+  import -window root "$SHOTS/dekorama-exit-$1.png" 2>/dev/null
+  post windows | grep '|1|'
 }
 
 DATA="$WORK/data"
 make_data "$DATA"
 # The Startup shortcut, wherever the prefix keeps the user's Startup folder.
 shortcut() { find "$WINEPREFIX/drive_c/users" -iname 'Dekorama.lnk' 2>/dev/null | head -1; }
+
+echo "== beside the program"
+[ -f "$(dirname "$EXE")/clocktempl.wpt" ] && echo "ok: the clock pages' template lies beside it" ||
+  fail "no clocktempl.wpt beside the program"
+# The controls' dialogs (information window, URL entry, options, choice).
+dialogs=$(x86_64-w64-mingw32-windres -i "$EXE" -O rc 2>/dev/null | grep -cE '^(182|250|260|263) DIALOG')
+check "the controls' dialogs are in the program" "$dialogs" 4
 
 echo "== start"
 start "$DATA"
@@ -135,22 +166,25 @@ sleep 6
 check "-wait=YES ended at once" "$(post windows | grep -c '|#32770|[01]|About$')" 1
 start "$DATA" -wait=yes
 sleep 5
+# The themes notice that -wait=YES brought up is gone before the exit.
+await_box "Dekorama: Warning!$" 0 || fail "the themes notice stayed"
 
 echo "== Exit"
 exit_with n
 check "No keeps the program" "$(post window | grep -c '^window:')" 1
 exit_with y
-sleep 4
+post gone 30 >/dev/null && echo "ok: Yes ends the program" || fail "the program is still running"
+check "the first copy saved its start count" "$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)" 1
 # The waiting copy takes over once the first has gone.
 post wait=30 window >"$WORK/window2.txt"
 handle2=$(value_of window <"$WORK/window2.txt")
 [ -n "$handle2" ] && [ "$handle2" != "$handle" ] && echo "ok: -wait=yes started after the first ended" ||
   fail "-wait=yes did not take over ($handle2)"
-starts=$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)
-check "the first copy saved its start count" "$starts" 1
 exit_with y
-post gone 15 >/dev/null && echo "ok: Yes ends the program" || fail "the program is still running"
+post gone 30 >/dev/null && echo "ok: the waiting copy ends too" || fail "the waiting copy is still running"
 check "the start count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)" 2
+# A copy still running would make the first start below a second copy.
+running && { fail "a copy still runs before the first start"; exit $failures; }
 
 echo "== first start"
 FRESH="$WORK/fresh"
@@ -159,10 +193,13 @@ rm -f "$(shortcut)"
 start "$FRESH"
 # The first start opens the preferences before the tray window exists;
 # in this build a notice box stands for them, closed with its button.
-sleep 8
-keys Return
+await_box "Dekorama" 1 || fail "the first start showed no preferences notice"
+for try in 1 2 3; do
+  sleep 0.5
+  keys Return
+  await_box "Dekorama" 0 15 && break
+done
 post wait=60 window >/dev/null
-sleep 2
 [ -n "$(shortcut)" ] && echo "ok: the first start made the Startup shortcut" ||
   fail "no Startup shortcut after the first start"
 exit_with y
