@@ -451,24 +451,14 @@ void CNoteWindow::PrintNote() {
   // What the window shows now, edits included.
   CString title;
   GetDlgItemText(IDC_NOTE_TITLE, title);
-  CString text;
-  const int length = ::GetWindowTextLengthA(m_textEdit);
-  if (length > 0) {
-    ::GetWindowTextA(m_textEdit, text.GetBuffer(length + 1), length + 1);
-    text.ReleaseBuffer();
-  }
+  const CString text = ReadTextEdit();
   if (!PrintText(m_hWnd, title + "\r\n\r\n" + text)) {
     ShowInfo(Tr("Failed to print ") + " '" + title + "'!");
   }
 }
 
 void CNoteWindow::SnapSize() {
-  CString text;
-  const int length = ::GetWindowTextLengthA(m_textEdit);
-  if (length > 0) {
-    ::GetWindowTextA(m_textEdit, text.GetBuffer(length + 1), length + 1);
-    text.ReleaseBuffer();
-  }
+  CString text = ReadTextEdit();
   text.Replace("\r\n", "\n");
   SIZE size = {200 - 10, 100 - 10};
   HDC dc = ::GetDC(m_textEdit);

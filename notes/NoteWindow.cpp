@@ -1,7 +1,7 @@
 #include "notes/NoteWindow.h"
 
 #include "engine/AppSettings.h"
-#include "engine/ShellSeams.h"
+#include "engine/DesktopWindows.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteSkin.h"
 #include "notes/NoteSkins.h"
@@ -189,7 +189,7 @@ void CNoteWindow::RegisterLayout(int hasPosition) {
 
 void CNoteWindow::PlaceAtNoteRect() {
   RECT rect = {m_note->m_left, m_note->m_top, m_note->m_right, m_note->m_bottom};
-  WallpaperToScreenRect(rect, 1);
+  WallpaperToScreenRect(&rect, 1);
   ::AdjustWindowRectEx(&rect, (DWORD)GetStyle(), FALSE, (DWORD)GetExStyle());
   if (m_mode == 2) {
     const int minWidth = m_layout.m_minSize.Width() + 50;
@@ -538,16 +538,20 @@ void CNoteWindow::CycleSkinIcon(int direction) {
   if (!ApplyIcon()) m_iconNumber = old;
 }
 
+CString CNoteWindow::ReadTextEdit() const {
+  CString text;
+  const int length = ::GetWindowTextLengthA(m_textEdit);
+  if (length > 0) {
+    ::GetWindowTextA(m_textEdit, text.GetBuffer(length + 1), length + 1);
+    text.ReleaseBuffer();
+  }
+  return text;
+}
+
 void CNoteWindow::StoreToNote() {
   UpdateData(TRUE);
   m_note->m_title = m_title;
-  const int length = ::GetWindowTextLengthA(m_textEdit);
-  CString text;
-  if (length > 0) {
-    char* buffer = text.GetBuffer(length + 1);
-    ::GetWindowTextA(m_textEdit, buffer, length + 1);
-    text.ReleaseBuffer();
-  }
+  CString text = ReadTextEdit();
   text.Replace("\r\n", "\n");
   m_note->m_text = text;
   m_note->m_icon = m_iconNumber;
@@ -556,7 +560,7 @@ void CNoteWindow::StoreToNote() {
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   ::MapWindowPoints(m_hWnd, NULL, (POINT*)&client, 2);
-  WallpaperToScreenRect(client, 0);
+  WallpaperToScreenRect(&client, 0);
   m_note->m_left = client.left;
   m_note->m_top = client.top;
   m_note->m_right = client.right;

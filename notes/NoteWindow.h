@@ -166,6 +166,8 @@ class CNoteWindow : public CDialog {
   void AddColourSection(HMENU menu);
   HMENU BuildFontHistoryMenu();
   void ApplyTextFont();
+  // The text edit's text as it stands (line ends "\r\n").
+  CString ReadTextEdit() const;
 
   HWND m_textEdit;
   int m_openCounted;

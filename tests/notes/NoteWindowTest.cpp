@@ -221,6 +221,30 @@ TEST_F(NoteWindowTest, CtrlUpAndDownCycleTheSkinIconsAndStoreTheNumber) {
   EXPECT_EQ(2, m_note.m_icon);
 }
 
+TEST_F(NoteWindowTest, SnapSizeFitsTheWindowToItsTextKeepingTheCorner) {
+  RECT before = {0, 0, 0, 0}, ten = {0, 0, 0, 0}, fourteen = {0, 0, 0, 0};
+  Run([&](CScriptedNoteWindow& w) {
+    ::GetWindowRect(w.m_hWnd, &before);
+    // Ten and fourteen lines: both above the window's least height.
+    std::string text = "a";
+    for (int i = 1; i < 10; ++i) text += "\r\nb";
+    ::SetWindowTextA(w.GetTextEdit(), text.c_str());
+    CtrlKey(w, 'R');
+    ::GetWindowRect(w.m_hWnd, &ten);
+    for (int i = 0; i < 4; ++i) text += "\r\nc";
+    ::SetWindowTextA(w.GetTextEdit(), text.c_str());
+    CtrlKey(w, 'R');
+    ::GetWindowRect(w.m_hWnd, &fourteen);
+    w.EndDialog(2);
+  });
+  EXPECT_EQ(before.left, ten.left);
+  EXPECT_EQ(before.top, fourteen.top);
+  EXPECT_EQ(ten.right - ten.left, fourteen.right - fourteen.left);
+  const int line = ((fourteen.bottom - fourteen.top) - (ten.bottom - ten.top)) / 4;
+  EXPECT_GT(line, 5);
+  EXPECT_EQ(line * 12 + 10, ten.bottom - ten.top);  // (10 + 2) lines and the frame
+}
+
 TEST_F(NoteWindowTest, PrintingTakesTheTitleAndTextAsTheWindowShowsThem) {
   CShellLaunchRecorder shell;
   EXPECT_EQ(2, Run([](CScriptedNoteWindow& w) {
