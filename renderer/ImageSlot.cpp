@@ -27,15 +27,32 @@ CBitmap* GetCachedSourceImage(const char* name) {
   return g_imageSource->GetCachedImage(name, 0, 0);
 }
 
+namespace {
+
+// The base names that loaded under none of their names during this
+// render, ";"-separated: a calendar asks for the same missing skin
+// picture for every cell, and every failed load costs the image source a
+// search of its own. No picture is kept.
+CString& MissingBaseNames() {
+  static CString names = ";";
+  return names;
+}
+
+}  // namespace
+
 CBitmap* LoadImageByBaseName(const char* path) {
   if (path == NULL || *path == 0) return NULL;
+  if (MissingBaseNames().Find(CString(";") + path + ";") >= 0) return NULL;
   static const char* const kSuffixes[] = {"", ".jpg", ".gif", ".bmp", ".ico"};
   for (const char* suffix : kSuffixes) {
     CBitmap* bitmap = LoadSourceImage(CString(path) + suffix);
     if (bitmap != NULL) return bitmap;
   }
+  MissingBaseNames() += CString(path) + ";";
   return NULL;
 }
+
+void ForgetMissingImages() { MissingBaseNames() = ";"; }
 
 HFONT FontFromBracketDescriptor(CString& value) {
   value.Replace('[', '<');

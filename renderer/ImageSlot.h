@@ -25,6 +25,10 @@ CBitmap* GetCachedSourceImage(const char* name);
 // source loads (the caller frees it with FreeSourceImage), or null.
 CBitmap* LoadImageByBaseName(const char* path);
 
+// Base names that found nothing are not asked for again until this is
+// called (at the start of every render).
+void ForgetMissingImages();
+
 // "[" and "]" of the value become "<" and ">" (in place) and the result is
 // read as a font description; a new font (the caller deletes it), never
 // null.

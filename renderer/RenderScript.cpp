@@ -2,6 +2,7 @@
 
 #include "classlib/Wnd.h"
 #include "renderer/Elements.h"
+#include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
 #include "renderer/ScriptKeys.h"
 
@@ -69,6 +70,7 @@ void RenderPasses(HBITMAP* canvas, const char* script, IHostServices* host) {
 
 int RunRenderScript(HBITMAP* canvas, const char* script, IHostServices* host) {
   ResetRenderReport();
+  ForgetMissingImages();
   try {
     RenderPasses(canvas, script, host);
   } catch (...) {

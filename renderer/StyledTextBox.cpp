@@ -67,6 +67,7 @@ void FrameBox(HDC work, SIZE box, COLORREF colour) {
 }
 
 void BlendOnto(HDC dc, const RECT& rect, HDC work, SIZE box, int alpha) {
+  if (alpha <= 0) return;  // nothing would change
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)alpha, 0};
   AlphaBlendCompat(dc, rect.left, rect.top, box.cx, box.cy, work, 0, 0, box.cx, box.cy, blend);
 }
@@ -76,6 +77,8 @@ void BlendOnto(HDC dc, const RECT& rect, HDC work, SIZE box, int alpha) {
 void DrawBackground(HDC dc, const RECT& rect, const CTextStyle& style, SIZE box,
                     CBitmap* picture, COLORREF background, COLORREF textColour) {
   if (box.cx <= 0 || box.cy <= 0) return;
+  // Fully transparent: neither the fill nor the skin would show.
+  if (style.opacity <= 0) return;
   if ((long long)box.cx * box.cy > kMaxBoxPixels) {
     ReportElement("styled text box", 0, "background box too large: left out");
     return;

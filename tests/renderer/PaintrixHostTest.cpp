@@ -1,6 +1,7 @@
 // The renderer library as the program loads it: the test tool loads
 // "Template\Paintrix.dll" by full path and renders scripts; its canvas,
 // zone log and report are checked here.
+#include <winsock2.h>
 #include <stdio.h>
 
 #include <string>
@@ -528,4 +529,128 @@ TEST(PaintrixHost, PlainTextTooltipBoxMarginsAndSubtitle) {
   EXPECT_EQ(kBlack, sub.out.At(153, 30));
   EXPECT_EQ(kBlack, sub.out.At(100, 24));
   EXPECT_EQ(kBlack, sub.out.At(100, 65));
+}
+
+namespace {
+
+// A web server on 127.0.0.1 that logs every request line and answers
+// each with the same picture file.
+class CPictureServer {
+ public:
+  std::string log;
+  int port = 0;
+
+  explicit CPictureServer(const std::string& body) : m_body(body) {
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(m_socket, (sockaddr*)&address, sizeof(address));
+    int length = sizeof(address);
+    getsockname(m_socket, (sockaddr*)&address, &length);
+    port = ntohs(address.sin_port);
+    listen(m_socket, 8);
+    InitializeCriticalSection(&m_lock);
+    m_thread = CreateThread(NULL, 0, Serve, this, 0, NULL);
+  }
+  ~CPictureServer() {
+    m_stop = true;
+    closesocket(m_socket);
+    WaitForSingleObject(m_thread, 5000);
+    CloseHandle(m_thread);
+    DeleteCriticalSection(&m_lock);
+    WSACleanup();
+  }
+  std::string Log() {
+    EnterCriticalSection(&m_lock);
+    const std::string copy = log;
+    LeaveCriticalSection(&m_lock);
+    return copy;
+  }
+
+ private:
+  static DWORD WINAPI Serve(void* self) {
+    CPictureServer* server = (CPictureServer*)self;
+    while (!server->m_stop) {
+      SOCKET client = accept(server->m_socket, NULL, NULL);
+      if (client == INVALID_SOCKET) break;
+      std::string request;
+      char buffer[4096];
+      for (;;) {
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(client, &readable);
+        timeval wait = {2, 0};
+        if (select(0, &readable, NULL, NULL, &wait) <= 0) break;
+        const int got = recv(client, buffer, sizeof(buffer), 0);
+        if (got <= 0) break;
+        request.append(buffer, got);
+        if (request.find("\r\n\r\n") != std::string::npos) break;
+      }
+      if (!request.empty()) {
+        EnterCriticalSection(&server->m_lock);
+        server->log += request.substr(0, request.find("\r\n")) + "\n";
+        LeaveCriticalSection(&server->m_lock);
+        const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: image/bmp\r\nContent-Length: " +
+                                  std::to_string(server->m_body.size()) + "\r\n\r\n" +
+                                  server->m_body;
+        send(client, reply.data(), (int)reply.size(), 0);
+      }
+      closesocket(client);
+    }
+    return 0;
+  }
+
+  std::string m_body;
+  SOCKET m_socket = INVALID_SOCKET;
+  HANDLE m_thread = NULL;
+  CRITICAL_SECTION m_lock;
+  volatile bool m_stop = false;
+};
+
+}  // namespace
+
+std::string ReadBytes(const std::string& path) {
+  std::string bytes;
+  FILE* file = fopen(path.c_str(), "rb");
+  if (file == NULL) return bytes;
+  char buffer[4096];
+  size_t got;
+  while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0) bytes.append(buffer, got);
+  fclose(file);
+  return bytes;
+}
+
+TEST(PaintrixHost, NetworkPictureWithAntiCacheAndConnectionLimit) {
+  const std::string folder = Scratch();
+  WriteCanvas(folder + "red.bmp", 20, 10, RGB(255, 0, 0));
+  CPictureServer server(ReadBytes(folder + "red.bmp"));
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.port) + "/red.bmp";
+  // The check passes against the live server within the limit; the
+  // anti-cache value joins the address's own query with "&".
+  const CRun run = RunTool("<image-in-rect>X:(0)Y:(0)W:(200)H:(50)MAX-PING:(5000)"
+                           "ANTI-CACHE:(v=2)<image-src>" + address + "?s=1</image-src>"
+                           "</image-in-rect>"
+                           "<image-in-rect>X:(0)Y:(50)W:(200)H:(50)ANTI-CACHE:(v=3)"
+                           "<image-src>" + address + "</image-src></image-in-rect>",
+                           kBlack, "--image-log \"" + Scratch() + "images.txt\"");
+  ASSERT_EQ(0u, run.exitCode);
+  const std::string images = ReadText(Scratch() + "images.txt");
+  EXPECT_NE(std::string::npos, images.find("load " + address + "?s=1&v=2 ")) << images;
+  EXPECT_NE(std::string::npos, images.find("load " + address + "?v=3 ")) << images;
+  const std::string requests = server.Log();
+  EXPECT_NE(std::string::npos, requests.find("GET /red.bmp?s=1&v=2 ")) << requests;
+  EXPECT_NE(std::string::npos, requests.find("GET /red.bmp?v=3 ")) << requests;
+  EXPECT_EQ(RGB(255, 0, 0), run.out.At(100, 25)) << run.report;
+  EXPECT_EQ(kBlack, run.out.At(10, 25));
+
+  // A closed port fails the check: nothing is asked for, nothing drawn.
+  const CRun closed = RunTool("<image-in-rect>W:(200)H:(100)MAX-PING:(5000)"
+                              "<image-src>http://127.0.0.1:1/red.bmp</image-src></image-in-rect>",
+                              kBlack, "--image-log \"" + Scratch() + "closed.txt\"");
+  EXPECT_EQ("", ReadText(Scratch() + "closed.txt"));
+  EXPECT_EQ(kBlack, closed.out.At(100, 50));
+  EXPECT_NE(std::string::npos, closed.report.find("did not answer"));
 }

@@ -14,8 +14,9 @@
 // --no-host: the renderer gets no host. --ddb: the canvas is a bitmap
 // compatible with the display instead of a top-down DIB section.
 // --cycles N: load, render and free N times, then print the process's GDI
-// object count and private memory before and after (to FILE with --stats,
-// else to the standard output).
+// object count and private memory before and after, the quickest cycle
+// and, beside it, the quickest plain copy of the canvas's pixels in memory
+// (to FILE with --stats, else to the standard output).
 // Exit code 0 on success, 2 for bad arguments, 3 when the module or its
 // export is missing, 4 when the canvas cannot be read or written.
 #include "classlib/Core.h"
@@ -233,6 +234,33 @@ SIZE_T PrivateBytes() {
   return counters.PagefileUsage;
 }
 
+double NowMs() {
+  LARGE_INTEGER counter, frequency;
+  QueryPerformanceCounter(&counter);
+  QueryPerformanceFrequency(&frequency);
+  return counter.QuadPart * 1000.0 / frequency.QuadPart;
+}
+
+// The quickest of five plain copies of a canvas-sized 32-bit buffer.
+double BestMemoryCopyMs(HBITMAP canvas) {
+  const SIZE size = GetBitmapHandleSize(canvas);
+  const size_t bytes = (size_t)size.cx * size.cy * 4;
+  if (bytes == 0) return 0;
+  char* from = (char*)calloc(bytes, 1);
+  char* to = (char*)calloc(bytes, 1);
+  double best = -1;
+  for (int i = 0; i < 5 && from != NULL && to != NULL; ++i) {
+    const double start = NowMs();
+    memcpy(to, from, bytes);
+    const double took = NowMs() - start;
+    if (best < 0 || took < best) best = took;
+    from[i] = to[bytes - 1 - i];  // keep the copies from being dropped
+  }
+  free(from);
+  free(to);
+  return best;
+}
+
 void ReadLines(const char* path, CStringArray& lines) {
   CString text;
   if (!ReadFileToString(path, text)) return;
@@ -268,11 +296,17 @@ int main(int argc, char** argv) {
     result = RenderOnce(options, script, &canvas, &images, hostServices);
     const DWORD gdiBefore = GdiObjects();
     const SIZE_T memoryBefore = PrivateBytes();
-    for (int i = 0; i < options.cycles && result == 0; ++i)
+    double best = -1;
+    for (int i = 0; i < options.cycles && result == 0; ++i) {
+      const double start = NowMs();
       result = RenderOnce(options, script, &canvas, &images, hostServices);
-    const CString stats = FormatString("gdi %lu %lu\nmemory %lu %lu\n", (unsigned long)gdiBefore,
-                                       (unsigned long)GdiObjects(), (unsigned long)memoryBefore,
-                                       (unsigned long)PrivateBytes());
+      const double took = NowMs() - start;
+      if (best < 0 || took < best) best = took;
+    }
+    const CString stats = FormatString(
+        "gdi %lu %lu\nmemory %lu %lu\nbest-cycle-ms %.2f\nmemory-copy-ms %.2f\n",
+        (unsigned long)gdiBefore, (unsigned long)GdiObjects(), (unsigned long)memoryBefore,
+        (unsigned long)PrivateBytes(), best, BestMemoryCopyMs(canvas));
     if (options.stats.IsEmpty())
       fputs(stats, stdout);
     else

@@ -1,0 +1,58 @@
+#!/bin/bash
+# Template renderer benchmark: a 1920 x 1080 template (a 6-week interactive
+# calendar over three day files of 1,000 records each, and a styled text)
+# rendered by dk_paintrix_host's load-render-free cycle, best of 5, beside
+# a plain memory copy of the 1920 x 1080 x 4 canvas in the same run.
+# Figures are printed, never asserted (the aim is under 100 ms).
+#   tests/bench/paintrix-bench.sh BUILD_DIR
+set -eu
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+BUILD=$(realpath "$1")
+source "$ROOT/tests/bench/bench-common.sh"
+say_build "$BUILD"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+# Three day files of 1,000 records each, CR LF after every record.
+year=$(date +%Y)
+for i in $(seq 0 999); do
+  d=$(( i % 28 + 1 )); m=$(( i / 28 % 12 + 1 ))
+  printf '%02i/%i/%i Note %i<br>second line[?CDATA{FG:(#FFFFFF)BG:(#804020)}?DATAC:)]\r\n' \
+    "$d" "$m" "$year" "$i"
+done >"$WORK/notes.txt"
+for i in $(seq 0 999); do
+  printf '%i/%i Birthday of person %i\r\n' $(( i % 28 + 1 )) $(( i / 28 % 12 + 1 )) "$i"
+done >"$WORK/events.txt"
+for i in $(seq 0 999); do
+  printf '%i/%i*Holiday %i\r\n' $(( i % 28 + 1 )) $(( i / 28 % 12 + 1 )) "$i"
+done >"$WORK/holidays.txt"
+
+STYLE='OPACITY:(60)BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)HINTS:(FULL-HEIGHT-BG,WORD-WRAP)'
+cat >"$WORK/script.txt" <<SCRIPT
+<calendar-in-rect>X:(100)Y:(100)W:(1200)H:(800)WEEKS_TO_SHOW:(6)FIRST-DAY:(0)
+INTERACTIVITY:(1)CELL-SPACING:(3)CELL-BIRTHDAYS:(1)SUBTITLE:(Week by week)
+RDAYS-FILE:($(winpath "$WORK/holidays.txt"))
+BIRTHDAY-FILE:($(winpath "$WORK/events.txt"))NOTES-FILE:($(winpath "$WORK/notes.txt"))
+wdays[0]='Sunday';wdays[1]='Monday';wdays[2]='Tuesday';wdays[3]='Wednesday';
+wdays[4]='Thursday';wdays[5]='Friday';wdays[6]='Saturday';
+<calendar-skin><TITLE>$STYLE</TITLE><SUBTITLE>$STYLE</SUBTITLE>
+<DAYWEEK-NAME>$STYLE</DAYWEEK-NAME><DAYWEEK-NAME-HL>$STYLE</DAYWEEK-NAME-HL>
+<CELL>$STYLE</CELL><CELL-HL>$STYLE</CELL-HL><CELL-CB>$STYLE</CELL-CB>
+<OOI-CELL>$STYLE</OOI-CELL><CELL-TODAY>BG-COLOR:(#FFFF00)TEXT-COLOR:(#0000FF)</CELL-TODAY>
+<NOTE>OPACITY:(80)BG-COLOR:(#FFFFFF)</NOTE></calendar-skin></calendar-in-rect>
+<text-in-rect>X:(1400)Y:(100)W:(400)H:(300)<text-to-draw>A styled text of a few words,
+drawn over the wallpaper with its own box.</text-to-draw>
+<TEXT-STYLE>$STYLE FONT:([size]-24[/size])SHADOW:(1S)</TEXT-STYLE></text-in-rect>
+SCRIPT
+convert -size 1920x1080 xc:'#336699' "BMP3:$WORK/canvas.bmp"
+
+echo "== template render 1920x1080 (calendar over 3 x 1,000 records, styled text)"
+"$ROOT/scripts/wine-env" --build "$BUILD" wine "$BUILD/bin/dk_paintrix_host.exe" \
+  --script "$(winpath "$WORK/script.txt")" --canvas "$(winpath "$WORK/canvas.bmp")" \
+  --cycles 5 --stats "$(winpath "$WORK/stats.txt")" >/dev/null
+render=$(awk '/^best-cycle-ms/ {print $2}' "$WORK/stats.txt")
+copy=$(awk '/^memory-copy-ms/ {print $2}' "$WORK/stats.txt")
+printf '%-38s %10s ms\n' "load, render, free (best of 5)" "$render"
+printf '%-38s %10s ms\n' "memory copy of the canvas (best of 5)" "$copy"
+printf '%-38s %10s\n' "ratio" "$(ratio "$render" "$copy")"
