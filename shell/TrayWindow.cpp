@@ -15,6 +15,7 @@
 #include "engine/ZoneTables.h"
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/ChangeJob.h"
 #include "shell/DesktopClick.h"
 #include "shell/DesktopIcons.h"
 #include "shell/MakerPages.h"
@@ -223,6 +224,7 @@ BOOL CTrayWindow::OnInitDialog() {
   UpdateTrayTip(0);
   SetAppWindowStyle(m_hWnd);
   m_runState = 1;
+  AfxBeginThread(BackgroundWatcherThread, NULL);
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -314,6 +316,7 @@ void CTrayWindow::OnTrayExit() {
     dlgDKorama = NULL;
     DestroyThemesWindow(window);
   }
+  RegenerateOnExit(1);
   ShutdownTray();
 }
 
@@ -375,6 +378,17 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case ID_TRAY_ABOUT:
       OnAbout();
+      return TRUE;
+    case ID_CHANGE_WALLPAPER:
+      StartChangeJob();
+      return TRUE;
+    case ID_NEXT_WALLPAPER:
+    case ID_PREV_WALLPAPER:
+    case ID_RANDOM_WALLPAPER:
+      RequestChange(LOWORD(wParam));
+      return TRUE;
+    case ID_CHANGE_PERIODICALLY:
+      ToggleChangePeriodically();
       return TRUE;
     case ID_TRAY_HELP:
       ShowHelpTopic("Overview");
@@ -493,6 +507,10 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return OnDesktopClick(message, lParam);
   }
   if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
+  if (message == WM_QUERYENDSESSION) {
+    RegenerateOnExit(1);
+    return 1;
+  }
   if (message == WM_ENDSESSION) {
     const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
     if (wParam) ShutdownTray();
