@@ -6,8 +6,11 @@
 //   dk_dedupor.exe [--log-pairs] [--auto] [--answer=yes|no] [--nuke=yes|no]
 //                  [--rects] FOLDER|@LIST
 //
-// --rects         prints the screen rectangles of the dialog's controls
-//                 ("rect ID left top right bottom") once it shows, for xdotool.
+// --rects         prints the screen rectangles of the dialog and its controls
+//                 ("rect ID left top right bottom enabled|disabled") when it
+//                 shows and after "shown: PROGRESS" at each pair on show, and
+//                 of the buttons of a box it leaves to the user ("box-open:
+//                 TEXT", "box-rect ID ..."), for xdotool.
 // --log-pairs     at each pair on show prints "pair: LEFT | RIGHT" and
 //                 presses "Next image pair".
 // --auto          switches Auto on as soon as it can, answering Yes.
@@ -81,10 +84,32 @@ BOOL CALLBACK FindWindowsOfProcess(HWND window, LPARAM data) {
   return TRUE;
 }
 
+void PrintBoxRects(HWND box, const std::string& text) {
+  std::string flat = text;
+  for (char& c : flat) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  printf("box-open: %s\n", flat.c_str());
+  for (int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
+    HWND button = ::GetDlgItem(box, id);
+    if (button == NULL) continue;
+    RECT rect;
+    ::GetWindowRect(button, &rect);
+    printf("box-rect %d %ld %ld %ld %ld\n", id, rect.left, rect.top, rect.right, rect.bottom);
+  }
+  fflush(stdout);
+}
+
 void PrintRects(HWND dialog) {
   RECT rect;
   ::GetWindowRect(dialog, &rect);
   printf("rect dialog %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+  // The close box: the last button of the caption.
+  const int frame = ::GetSystemMetrics(SM_CXFIXEDFRAME);
+  const int button = ::GetSystemMetrics(SM_CXSIZE);
+  const int caption = ::GetSystemMetrics(SM_CYCAPTION);
+  printf("rect close %ld %ld %ld %ld\n", rect.right - frame - button, rect.top + frame,
+         rect.right - frame - 2, rect.top + frame + caption - 2);
   for (int id : kControlIds) {
     HWND control = ::GetDlgItem(dialog, id);
     if (control == NULL) continue;
@@ -130,14 +155,20 @@ bool AnswerBox(const Options& options, HWND box, const std::string& text) {
 void Watch(const Options& options, std::atomic<bool>& stop) {
   FoundWindows found = {::GetCurrentProcessId(), NULL, NULL, ""};
   bool rectsPrinted = false, autoPressed = false;
-  std::string lastPair;
-  HWND answeredBox = NULL;
+  std::string lastPair, lastShown;
+  HWND answeredBox = NULL, printedBox = NULL;
   while (!stop) {
     found.dialog = NULL;
     found.box = NULL;
     ::EnumWindows(FindWindowsOfProcess, (LPARAM)&found);
     if (found.box != NULL && found.box != answeredBox) {
-      if (AnswerBox(options, found.box, found.boxText)) answeredBox = found.box;
+      if (AnswerBox(options, found.box, found.boxText)) {
+        answeredBox = found.box;
+      } else if (options.rects && found.box != printedBox) {
+        ::Sleep(200);  // laid out
+        PrintBoxRects(found.box, found.boxText);
+        printedBox = found.box;
+      }
     }
     HWND dialog = found.dialog;
     if (dialog != NULL && found.box == NULL) {
@@ -146,6 +177,11 @@ void Watch(const Options& options, std::atomic<bool>& stop) {
         rectsPrinted = true;
       }
       const std::string progress = TextOf(::GetDlgItem(dialog, kProgressId));
+      if (options.rects && progress.find("Choose one") != std::string::npos && progress != lastShown) {
+        lastShown = progress;
+        printf("shown:%s\n", progress.c_str());
+        PrintRects(dialog);
+      }
       if (options.autoMode && !autoPressed && ::IsWindowEnabled(::GetDlgItem(dialog, kAutoId))) {
         autoPressed = true;
         ::PostMessageA(dialog, WM_COMMAND, kAutoId, 0);

@@ -30,7 +30,7 @@ run() {
   grep -q '^pair: ' "$WORK/out" && echo "    | ($(grep -c '^pair: ' "$WORK/out") pair lines)"
   return 0
 }
-result() { sed -n 's/^result: //p' "$WORK/out"; }
+result() { tr -d '\r' <"$WORK/out" | sed -n 's/^result: //p'; }
 # Tree-relative names of the paths in the pair lines, as groups: each line
 # one group, its members sorted, the lines sorted.
 pair_groups() {
@@ -97,6 +97,78 @@ printf '\r\n\r\n' >"$WORK/list"
 run --auto --answer=yes
 check "result" "$(result)" "0"
 check "no question" "$(grep -c '^box:' "$WORK/out")" "0"
+
+echo "== a path too long to delete beside the file its first 259 characters name"
+fresh_tree
+DEEP="$WORK/tree/long/$(printf 'd%.0s' $(seq 1 150))"
+mkdir -p "$DEEP"
+DEEPW="$(winpath "$DEEP")\\"
+LONGNAME="$(printf 'n%.0s' $(seq 1 $((265 - ${#DEEPW}))))"
+cp "$WORK/tree/a/g1.jpg" "$DEEP/$LONGNAME.jpg"
+LONGW="$DEEPW$LONGNAME.jpg"
+SHORTW=${LONGW:0:259}
+cp "$WORK/tree/a/solo.jpg" "$DEEP/${SHORTW:${#DEEPW}}"
+printf '%s\r\n%s\r\n' "$(winpath "$WORK/tree/a/g1.jpg")" "$LONGW" >"$WORK/list"
+run --auto --answer=yes
+check "result" "$(result)" "1"
+check "the failure is reported" "$(grep -c '^box: Image(s) that could not be deleted: 1' "$WORK/out")" "1"
+check "both files stay" "$(ls "$DEEP" | wc -l)" "2"
+
+# ---- real clicks, inside a Wine desktop ----
+DESKTOP=dkdedupor$$
+# Starts the tool over the listed tree files (relative names) in the
+# desktop; waits for the first pair.
+start_clicks() {
+  fresh_tree
+  for f in "$@"; do winpath "$WORK/tree/$f"; printf '\r\n'; done >"$WORK/list"
+  rm -f "$WORK/out"
+  wine explorer "/desktop=$DESKTOP,1024x768" "$EXE" --rects "@$(winpath "$WORK/list")" >"$WORK/out" 2>&1 </dev/null &
+  CLICKS_PID=$!
+  wait_for '^shown:'
+}
+wait_for() {
+  for _ in $(seq 1 150); do
+    [ -f "$WORK/out" ] && tr -d '\r' <"$WORK/out" | grep -q "$1" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The centre of the last rectangle printed for id ("rect" or "box-rect").
+centre() { tr -d '\r' <"$WORK/out" | awk -v kind="$1" -v id="$2" '$1==kind && $2==id {x=int(($3+$5)/2); y=int(($4+$6)/2)} END {print x, y}'; }
+last_state() { tr -d '\r' <"$WORK/out" | awk -v id="$1" '$1=="rect" && $2==id {s=$7} END {print s}'; }
+click() { xdotool mousemove $1 $2 click 1; sleep 0.5; }
+end_clicks() {
+  wait_for '^result:' || fail "the tool did not end"
+  kill "$CLICKS_PID" 2>/dev/null
+  wait "$CLICKS_PID" 2>/dev/null
+  tr -d '\r' <"$WORK/out" | grep -E '^(shown|box-open|result)' | sed 's/^/    | /'
+}
+
+echo "== clicks: right Delete, then OK and Yes; the zip member's side is disabled"
+rm -rf "$TRASH"/* "$HOME/.local/share/Trash/info"/*
+start_clicks a/g1.jpg b/g1-copy.jpg a/g2.jpg zips/set.zip/g2-zipped.jpg
+click $(centre rect 4003)
+wait_for 'shown: .* 2-3/4' || fail "the second pair was not shown"
+check "Delete beside the zip member" "$(last_state 4003)" "disabled"
+check "Delete of the other side" "$(last_state 4002)" "enabled"
+click $(centre rect 1)
+wait_for '^box-rect 6' && click $(centre box-rect 6)
+end_clicks
+check "result" "$(result)" "1"
+check "the marked file left the tree" "$(exists b/g1-copy.jpg)" "no"
+check "the marked file is in the trash" "$(in_trash b/g1-copy.jpg)" "yes"
+check "its original stays" "$(exists a/g1.jpg)" "yes"
+
+echo "== clicks: the close box asks, No keeps everything"
+start_clicks a/g1.jpg b/g1-copy.jpg a/g2.jpg b/g2-copy.jpg
+click $(centre rect 4003)
+wait_for 'shown: .* 2-3/4' || fail "the second pair was not shown"
+click $(centre rect close)
+wait_for '^box-rect 7' && click $(centre box-rect 7)
+end_clicks
+check "result" "$(result)" "1"
+check "asked once" "$(grep -c '^box-open: .*really want to delete' "$WORK/out")" "1"
+check "the marked file stays" "$(exists b/g1-copy.jpg)" "yes"
 
 if [ $failures -ne 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "all checks passed"
