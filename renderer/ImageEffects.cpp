@@ -120,6 +120,12 @@ int ApplyImageEffects(const char* effects, const char* block, IHostServices* hos
                       &maskPicture))
     inputs.maskPicture = &maskPicture;
   RunEffects(state, inputs);
-  state.canvas.Draw(canvasDC, 0, (int)y0, state.right, rows);
+  // Only the element's columns are drawn back: RPART leaves a copy of the
+  // source in the whole canvas, whose columns left of the element hold no
+  // picture.
+  BITMAPINFO header = state.canvas.m_info;
+  SetDIBitsToDevice(canvasDC, state.left, (int)y0, (DWORD)(state.right - state.left),
+                    (DWORD)rows, state.left, 0, 0, (UINT)rows, state.canvas.m_pixels, &header,
+                    DIB_RGB_COLORS);
   return 1;
 }

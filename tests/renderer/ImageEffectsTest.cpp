@@ -125,11 +125,12 @@ TEST(ImageEffects, GradientMasksOnTheWallpaper) {
   Apply("LR", wide, widePicture, 0, 0);
   EXPECT_EQ(0xFF0000u, wide.At(0, 50) & 0xFFFFFF);
   EXPECT_EQ(0u, wide.At(199, 50) & 0xFFFFFF);
-  // RADIAL: the wallpaper at the centre, the picture in the corners.
+  // RADIAL: the wallpaper at the centre (row 50 from the bottom), the
+  // picture in the corners.
   CSurface round(200, 100);
   round.Fill(0);
   Apply("RADIAL", round, widePicture, 0, 0);
-  EXPECT_EQ(0u, round.At(100, 50) & 0xFFFFFF);
+  EXPECT_EQ(0u, round.At(100, 49) & 0xFFFFFF);
   EXPECT_EQ(0xFF0000u, round.At(0, 0) & 0xFFFFFF);
   EXPECT_EQ(0xFF0000u, round.At(199, 99) & 0xFFFFFF);
   // PIXELATE alone: no trace of the picture.

@@ -113,9 +113,10 @@ TEST(PictureGenerators, SameSeedSamePictureAndTheWallpaperOutsideStays) {
       for (int y = 0; y < 9; ++y)
         for (int x = 0; x < 25; ++x) {
           ASSERT_EQ(*a.canvas.PixelAt(x, y), *b.canvas.PixelAt(x, y)) << word;
-          if (x < 5)
+          if (x < 5) {
             ASSERT_EQ((DWORD)(x * 7 + y * 13) * 0x010101u & 0xFFFFFF, *a.canvas.PixelAt(x, y))
                 << word;
+          }
         }
     }
 }
@@ -132,7 +133,9 @@ TEST(PictureGenerators, MazeCellsAndColumns) {
       ASSERT_TRUE(IsGrey(p));
       top = std::max(top, (int)(p & 0xFF));
       // A cell covers two columns.
-      if (x % 2 == 0) ASSERT_EQ(p, *state.source.PixelAt(x + 1, y)) << x << "," << y;
+      if (x % 2 == 0) {
+        ASSERT_EQ(p, *state.source.PixelAt(x + 1, y)) << x << "," << y;
+      }
     }
   EXPECT_LE(top, 250);
   // Every open cell's column climbs to 250 * 11 / 12 within 12 rows: in
