@@ -328,7 +328,7 @@ void CDuplicateSearch::ShowPair() {
   ShowSide(IDC_LEFT_INFO, IDC_DELETE_LEFT, m_left, &m_leftPicture, &m_leftSize);
   ShowSide(IDC_RIGHT_INFO, IDC_DELETE_RIGHT, m_right, &m_rightPicture, &m_rightSize);
   ::InvalidateRect(m_dialog, NULL, TRUE);
-  ::UpdateWindow(m_dialog);
+  if (!m_auto) ::UpdateWindow(m_dialog);
 }
 
 void CDuplicateSearch::ShowSide(int infoId, int buttonId, const CString& path, CBitmap** picture,
@@ -336,6 +336,10 @@ void CDuplicateSearch::ShowSide(int infoId, int buttonId, const CString& path, C
   ::SetDlgItemTextA(m_dialog, infoId, path);
   EnableItem(buttonId, CanDeleteFromPair(path));
   if (*picture != NULL) m_source->FreeImage(picture);
+  size->cx = size->cy = 0;
+  // In auto mode the pair is marked without being shown: its pictures are
+  // not loaded.
+  if (m_auto) return;
   *picture = m_source->LoadImageFile(path);
   *size = BitmapSize(HandleOf(*picture));
   const CString info = FormatString("%ix%i; %s; %s", (int)size->cx, (int)size->cy,
