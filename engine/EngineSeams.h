@@ -6,8 +6,6 @@
 // DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
 // (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
 // DestroySnapshotClient (HtmlSnapshot.cpp), LoadTemplateList (TemplateHost.cpp).
-//
-//   ZonesSeam.cpp          CAppSettings::LoadZones / SaveZones
 #ifndef ENGINE_ENGINESEAMS_H
 #define ENGINE_ENGINESEAMS_H
 

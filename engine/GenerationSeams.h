@@ -5,15 +5,14 @@
 // file (same declaration) and drops it from engine/CMakeLists.txt. The
 // off-screen HTML renderer's three functions below are provided for real
 // (engine/HtmlSnapshot.cpp).
-//
-//   DesktopWindowsSeam.cpp  FindDesktopListView          desktop windows
 #ifndef ENGINE_GENERATIONSEAMS_H
 #define ENGINE_GENERATIONSEAMS_H
 
 #include "classlib/Core.h"
 
-// Provided for real: the template host and layers, the template page and
-// the macro language.
+// Provided for real: the desktop windows, the template host and layers,
+// the template page and the macro language.
+#include "engine/DesktopWindows.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"
 #include "engine/TemplateMacros.h"
@@ -35,9 +34,6 @@ int SnapshotNavigateAndWait(CSnapshotClient* client, const char* page, unsigned 
 // Replaces *out by a copy of the snapshot at width x height; 0 when there
 // is none.
 int SnapshotCopy(CSnapshotClient* client, HBITMAP* out, int width, int height);
-
-// The desktop's icon list view, or null.
-HWND FindDesktopListView();
 
 #endif  // _WIN32
 

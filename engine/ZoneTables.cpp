@@ -2,30 +2,26 @@
 
 #include "engine/AppSettings.h"
 
-namespace {
-
-CCriticalSection& ZoneLock() {
+CCriticalSection& GetZoneTablesLock() {
   static CCriticalSection lock;
   return lock;
 }
 
-}  // namespace
-
 void ClearZoneTables() {
-  CSingleLock lock(&ZoneLock(), TRUE);
+  CSingleLock lock(&GetZoneTablesLock(), TRUE);
   objSettings.m_zoneRects.RemoveAll();
   objSettings.m_zoneActions.RemoveAll();
 }
 
 void AddZoneToTables(const RECT* rectangle, const char* action) {
   if (rectangle == NULL || action == NULL) return;
-  CSingleLock lock(&ZoneLock(), TRUE);
+  CSingleLock lock(&GetZoneTablesLock(), TRUE);
   objSettings.m_zoneRects.Add(CRect(*rectangle));
   objSettings.m_zoneActions.Add(CString(action));
 }
 
 void CopyZoneTables(CArray<CRect, const CRect&>& rectangles, CStringArray& actions) {
-  CSingleLock lock(&ZoneLock(), TRUE);
+  CSingleLock lock(&GetZoneTablesLock(), TRUE);
   rectangles.RemoveAll();
   actions.RemoveAll();
   const int count = objSettings.m_zoneRects.GetSize() < objSettings.m_zoneActions.GetSize()
@@ -38,6 +34,6 @@ void CopyZoneTables(CArray<CRect, const CRect&>& rectangles, CStringArray& actio
 }
 
 int GetZoneCount() {
-  CSingleLock lock(&ZoneLock(), TRUE);
+  CSingleLock lock(&GetZoneTablesLock(), TRUE);
   return objSettings.m_zoneRects.GetSize();
 }

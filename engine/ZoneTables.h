@@ -10,6 +10,10 @@
 
 #ifdef _WIN32
 
+// The tables' own lock (for code that works on both tables at once, such
+// as the zones file).
+CCriticalSection& GetZoneTablesLock();
+
 // Empties both tables (before every layer pass).
 void ClearZoneTables();
 // Appends one zone; a null rectangle or action adds nothing.

@@ -3,7 +3,7 @@
 #include "classlib/Menu.h"
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
-#include "engine/ShellSeams.h"
+#include "engine/DesktopWindows.h"
 #include "engine/TrayWindowLink.h"
 #include "engine/ZoneNoteEditor.h"
 #include "notes/DesktopNote.h"
@@ -175,7 +175,7 @@ int EditZoneTextInNoteWindow(CZoneNoteRequest& request) {
   CDesktopNote note;
   note.m_icon = request.icon;
   RECT rect = request.rect;
-  WallpaperToScreenRect(rect, 0);
+  WallpaperToScreenRect(&rect, 0);
   note.m_left = rect.left;
   note.m_top = rect.top;
   note.m_right = rect.right;

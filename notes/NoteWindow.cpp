@@ -1,7 +1,7 @@
 #include "notes/NoteWindow.h"
 
 #include "engine/AppSettings.h"
-#include "engine/ShellSeams.h"
+#include "engine/DesktopWindows.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteSkin.h"
 #include "notes/NoteSkins.h"
@@ -189,7 +189,7 @@ void CNoteWindow::RegisterLayout(int hasPosition) {
 
 void CNoteWindow::PlaceAtNoteRect() {
   RECT rect = {m_note->m_left, m_note->m_top, m_note->m_right, m_note->m_bottom};
-  WallpaperToScreenRect(rect, 1);
+  WallpaperToScreenRect(&rect, 1);
   ::AdjustWindowRectEx(&rect, (DWORD)GetStyle(), FALSE, (DWORD)GetExStyle());
   if (m_mode == 2) {
     const int minWidth = m_layout.m_minSize.Width() + 50;
@@ -560,7 +560,7 @@ void CNoteWindow::StoreToNote() {
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   ::MapWindowPoints(m_hWnd, NULL, (POINT*)&client, 2);
-  WallpaperToScreenRect(client, 0);
+  WallpaperToScreenRect(&client, 0);
   m_note->m_left = client.left;
   m_note->m_top = client.top;
   m_note->m_right = client.right;

@@ -7,7 +7,8 @@
 #include "engine/AppSettings.h"
 #include "engine/ApplyWallpaper.h"
 #include "engine/ConfigKeys.h"
-#include "engine/ShellSeams.h"
+#include "engine/DesktopWindows.h"
+#include "engine/ZoneActions.h"
 #include "engine/ThemeList.h"
 #include "engine/ThemeShellHooks.h"
 #include "engine/TrayWindowLink.h"
@@ -406,7 +407,7 @@ LRESULT CTrayWindow::OnDesktopClick(UINT message, LPARAM lParam) {
   CArray<CZoneBox, const CZoneBox&> boxes;
   for (int i = 0; i < (int)rects.GetSize(); ++i) {
     RECT rect = rects[i];
-    WallpaperToScreenRect(rect, 1);
+    WallpaperToScreenRect(&rect, 1);
     const CZoneBox box = {rect.left, rect.top, rect.right, rect.bottom};
     boxes.Add(box);
   }

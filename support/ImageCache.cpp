@@ -1,5 +1,7 @@
 #include "support/ImageCache.h"
 
+#include <string.h>
+
 #include "support/ArchiveMemberCache.h"
 #include "support/BitmapScale.h"
 #include "support/BitmapUtils.h"
@@ -89,6 +91,10 @@ CBitmap* CImageCache::LoadImageFile(const char* path) {
 
 CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError) {
   if (path == NULL || *path == 0) return NULL;
+  // A file that is not there fails at once: the loaders below would each
+  // search for it (a renderer skin asks for several such names per box).
+  if (strstr(path, "://") == NULL && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    return NULL;
   if (EndsWithNoCase(path, ".bmp")) {
     HBITMAP bitmap = LoadBitmapFileImage(path);
     if (bitmap != NULL) return WrapHandle(bitmap);

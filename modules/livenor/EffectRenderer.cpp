@@ -253,15 +253,20 @@ void DrawWind(CLivenorState* state, const CSampler& sample) {
   const double z = c.phase / c.w9;
   const double scale = c.scale != 0 ? c.scale : 1;
   const int p4x = TruncateToInt(c.px[3] + z);
+  std::vector<double>& fixedTerms = state->windFixedTerms;
+  if (fixedTerms.size() != (size_t)w * h) fixedTerms.assign((size_t)w * h, NAN);
   for (int x = 0; x < w; x += VisitStep(state)) {
     for (int y = h - 1; y >= 0; y -= VisitStep(state)) {
-      const double a = PointDistance(x, y, c.px[0], c.py[0]) / scale * c.w7;
-      const double k = PointDistance(x, y, c.px[1], c.py[1]) / scale * c.w8;
+      // The first two waves depend on fixed points only: computed once.
+      double& fixed = fixedTerms[(size_t)y * w + x];
+      if (fixed != fixed) {
+        const double a = PointDistance(x, y, c.px[0], c.py[0]) / scale * c.w7;
+        const double k = PointDistance(x, y, c.px[1], c.py[1]) / scale * c.w8;
+        fixed = cos(c.w3 * a + c.w4) * sin(c.w1 * a + c.w2) + sin(c.w4 * k + c.w3) * cos(c.w2 * k + c.w1);
+      }
       const double b = PointDistance(x, y, c.px[2], c.py[2]) / scale * (z + c.w7);
       const double m = PointDistance(x, y, p4x, c.py[3]) / scale * c.w8;
-      const double q = fabs(cos(c.w3 * a + c.w4) * sin(c.w1 * a + c.w2) +
-                            sin(c.w4 * k + c.w3) * cos(c.w2 * k + c.w1) +
-                            cos(c.w3 * b + c.w4) * cos(c.w1 * b + c.w2) +
+      const double q = fabs(fixed + cos(c.w3 * b + c.w4) * cos(c.w1 * b + c.w2) +
                             sin(c.w4 * m + c.w3) * sin(c.w2 * m + c.w1)) /
                        4;
       const double l = 0.6 * q;

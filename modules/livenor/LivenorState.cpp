@@ -42,6 +42,7 @@ int CLivenorState::AllocateFrame() {
 }
 
 void CLivenorState::FreeFrame() {
+  std::vector<double>().swap(windFixedTerms);
   free(frame);
   frame = NULL;
   frameWidth = 0;

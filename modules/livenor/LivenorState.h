@@ -5,6 +5,8 @@
 #ifndef MODULES_LIVENOR_LIVENORSTATE_H
 #define MODULES_LIVENOR_LIVENORSTATE_H
 
+#include <vector>
+
 #include "classlib/Core.h"
 #include "modules/livenor/LivenorOptions.h"
 #include "support/Dib32.h"
@@ -64,6 +66,9 @@ class CLivenorState {
   // 0 left, 1 up, 2 right, 3 down; 4 moves nothing.
   int direction;
   CWindConstants wind;
+  // The part of the wind's strength that stays the same from frame to
+  // frame, per frame pixel (NaN until first needed); emptied with the frame.
+  std::vector<double> windFixedTerms;
   CLivenorRandom random;
 
  private:

@@ -1,0 +1,42 @@
+// The day-entries side of a zone's note editor: taking a day's entry out of
+// a day-entries file's text, splitting off its hidden look block, and
+// putting the edited entry back as one record at the end of the file.
+// Plain text functions, with no window and no file.
+#ifndef ENGINE_ZONENOTEENTRIES_H
+#define ENGINE_ZONENOTEENTRIES_H
+
+#include "classlib/Core.h"
+
+// The look of an entry as its hidden block holds it.
+struct CNoteEntryLook {
+  int found;  // 1 when the entry had a block
+  COLORREF text, background;
+  CString icon;
+  CNoteEntryLook() : found(0), text(0), background(0) {}
+};
+
+// Takes the entry of key out of content (a day-entries file's text):
+// content gets "\n" line ends and a "\n" at both ends; then each line that
+// begins with key is removed and its text (what follows the key) collected,
+// up to and including the first one whose text is empty. The texts are
+// returned, each followed by "\n".
+CString TakeNoteEntry(CString& content, const char* key);
+
+// The note text of a taken entry: trimmed, "\r\n" and "<br>" as "\n", the
+// hidden block cut out and read into look.
+CString MakeNoteText(const CString& entry, CNoteEntryLook* look);
+
+// The hidden block's content for an edited note: "FG:(%lu),BG:(%lu)" when
+// the two colours differ from each other and the pair differs from the
+// action's defaults, then "ICON:(%s)" for a non-empty icon path.
+CString MakeNoteLookData(COLORREF text, COLORREF background, COLORREF defaultText,
+                         COLORREF defaultBackground, const char* icon);
+
+// Appends the edited note as the key's record: its line breaks as "<br>",
+// the block (when data and the text are not empty) after it, and a "\n";
+// the result is trimmed at both ends. Without a key the note text is the
+// whole content.
+void PutNoteEntry(CString& content, const char* key, const CString& noteText,
+                  const char* data);
+
+#endif  // ENGINE_ZONENOTEENTRIES_H

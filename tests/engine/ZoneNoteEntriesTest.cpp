@@ -1,0 +1,66 @@
+// Taking a day's entry out of a day-entries text and putting it back.
+#include "engine/ZoneNoteEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string S(const CString& text) { return std::string((const char*)text); }
+
+TEST(ZoneNoteEntries, TwoLinesOfAKeyBecomeOneRecordAtTheEnd) {
+  CString content = "A other\r\nK first\r\nB keep\r\nK second\r\nC last\r\n";
+  CNoteEntryLook look;
+  const CString note = MakeNoteText(TakeNoteEntry(content, "K "), &look);
+  EXPECT_EQ(S(note), "first\nsecond");
+  EXPECT_EQ(look.found, 0);
+  PutNoteEntry(content, "K ", note, "FG:(255),BG:(65280)");
+  EXPECT_EQ(S(content),
+            "A other\nB keep\nC last\n\nK first<br>second[?CDATA{FG:(255),BG:(65280)}?DATAC:)]");
+}
+
+TEST(ZoneNoteEntries, KeysMatchOnlyAtLineStartsAndStopAtABareKeyLine) {
+  struct Case {
+    const char* content;
+    const char* key;
+    const char* taken;
+    const char* left;
+  } cases[] = {
+      {"1/3/2004 x\n11/3/2004 y\n", "1/3/2004 ", "x\n", "\n11/3/2004 y\n\n"},
+      {"K a\nK \nK b\n", "K ", "a\n\n", "\nK b\n\n"},
+      {"other\n", "K ", "", "\nother\n\n"},
+      {"", "K ", "", "\n\n"},
+  };
+  for (const Case& c : cases) {
+    CString content = c.content;
+    EXPECT_EQ(S(TakeNoteEntry(content, c.key)), c.taken) << c.content;
+    EXPECT_EQ(S(content), c.left) << c.content;
+  }
+}
+
+TEST(ZoneNoteEntries, TheHiddenBlockGivesTheLookAndLeavesTheText) {
+  CNoteEntryLook look;
+  const CString note =
+      MakeNoteText("  one<br>two[?CDATA{FG:(1),BG:(#0000FF)ICON:(C:\\i.gif)}?DATAC:)]\n", &look);
+  EXPECT_EQ(S(note), "one\ntwo");
+  EXPECT_EQ(look.found, 1);
+  EXPECT_EQ(look.text, 1u);
+  EXPECT_EQ(look.background, 0xFF0000u);
+  EXPECT_EQ(S(look.icon), "C:\\i.gif");
+}
+
+TEST(ZoneNoteEntries, LookDataOnlyForColoursThatDifferFromEachOtherAndTheDefaults) {
+  EXPECT_EQ(S(MakeNoteLookData(1, 2, 1, 2, "")), "");
+  EXPECT_EQ(S(MakeNoteLookData(5, 5, 1, 2, "")), "");
+  EXPECT_EQ(S(MakeNoteLookData(1, 3, 1, 2, "")), "FG:(1),BG:(3)");
+  EXPECT_EQ(S(MakeNoteLookData(1, 2, 1, 2, "C:\\i.gif")), "ICON:(C:\\i.gif)");
+  // An empty note drops the block; without a key the note is the file.
+  CString content = "\nx\n";
+  PutNoteEntry(content, "K ", "", "FG:(1),BG:(3)");
+  EXPECT_EQ(S(content), "x\nK");
+  PutNoteEntry(content, "", " whole\r\ntext ", "FG:(1),BG:(3)");
+  EXPECT_EQ(S(content), "whole\r\ntext");
+}
+
+}  // namespace
