@@ -35,44 +35,64 @@ const int kMaxWaterColourRadius = 32;
 
 }  // namespace
 
+namespace {
+
+// The sums of the mirrored 2r-wide window at every column of canvas row
+// y, three channels each.
+void BlurRowSums(CEffectState& state, int y, int r, std::vector<int>& prefix, int* sums) {
+  const int columns = state.right - state.left;
+  const int side = 2 * r;
+  const int count = columns + side;
+  const int from = state.left - r;
+  const int row = CDib32::EdgePosition(y, state.height, 1);
+  for (int k = 0; k < 3; ++k) prefix[k] = 0;
+  for (int i = 0; i < count; ++i) {
+    const int x = from + i;
+    const DWORD p = (x >= 0 && x < state.right) ? *state.canvas.PixelAt(x, row)
+                                                 : CanvasAt(state, x, row, 1);
+    int* cell = &prefix[(size_t)i * 3];
+    cell[3] = cell[0] + (int)(p & 0xFF);
+    cell[4] = cell[1] + (int)((p >> 8) & 0xFF);
+    cell[5] = cell[2] + (int)((p >> 16) & 0xFF);
+  }
+  for (int i = 0; i < columns * 3; ++i) sums[i] = prefix[(size_t)i + side * 3] - prefix[i];
+}
+
+}  // namespace
+
 void ApplyBlur(CEffectState& state) {
   int r = state.Number("EFFECT-BLUR:(") / 2;
   if (r > 10 || r < 0) r = 10;
   if (r == 0) return;
   const int columns = state.right - state.left;
+  if (columns <= 0 || state.height <= 0) return;
   const int side = 2 * r;
-  // Row sums of the mirrored 2r-wide window for every row, then column
-  // sums of 2r of them: the same integer means as the block average at a
-  // cost independent of r.
-  std::vector<long long> rows((size_t)state.height * columns * 3);
-  std::vector<long long> prefix((size_t)(state.right + 2 * side + 1) * 3);
-  for (int y = 0; y < state.height; ++y) {
-    const int from = state.left - r;
-    const int count = columns + side;
-    for (int k = 0; k < 3; ++k) prefix[k] = 0;
-    for (int i = 0; i < count; ++i) {
-      const DWORD p = CanvasAt(state, from + i, y, 1);
-      for (int k = 0; k < 3; ++k) prefix[(size_t)(i + 1) * 3 + k] = prefix[(size_t)i * 3 + k] + Byte(p, k);
-    }
-    for (int c = 0; c < columns; ++c)
-      for (int k = 0; k < 3; ++k)
-        rows[((size_t)y * columns + c) * 3 + k] =
-            prefix[(size_t)(c + side) * 3 + k] - prefix[(size_t)c * 3 + k];
+  // Row sums of the mirrored 2r-wide window, then a running sum of 2r of
+  // them down every column (the row leaving the window taken off, the row
+  // entering added): the same integer means as the block average at a
+  // cost independent of r, with a few rows of memory. A sum is at most
+  // 2r x 2r x 255, well inside an int.
+  std::vector<int> prefix((size_t)(columns + side + 1) * 3);
+  std::vector<int> sums((size_t)columns * 3, 0);
+  std::vector<int> leaving((size_t)columns * 3), entering((size_t)columns * 3);
+  // The window of row y covers the mirrored rows y - r .. y + r - 1.
+  for (int py = -r; py < r; ++py) {
+    BlurRowSums(state, py, r, prefix, &entering[0]);
+    for (int i = 0; i < columns * 3; ++i) sums[i] += entering[i];
   }
-  const long long area = (long long)side * side;
+  const int area = side * side;
   for (int y = 0; y < state.height; ++y) {
     for (int c = 0; c < columns; ++c) {
       const int x = state.left + c;
       if (!state.CanvasPasses(x, y)) continue;
-      long long sum[3] = {0, 0, 0};
-      for (int py = y - r; py < y + r; ++py) {
-        const int row = CDib32::EdgePosition(py, state.height, 1);
-        for (int k = 0; k < 3; ++k) sum[k] += rows[((size_t)row * columns + c) * 3 + k];
-      }
       DWORD* target = state.source.PixelAt(x, y);
-      *target = WithColours(*target, (int)(sum[0] / area), (int)(sum[1] / area),
-                            (int)(sum[2] / area));
+      *target = WithColours(*target, sums[c * 3] / area, sums[c * 3 + 1] / area,
+                            sums[c * 3 + 2] / area);
     }
+    if (y + 1 == state.height) break;
+    BlurRowSums(state, y - r, r, prefix, &leaving[0]);
+    BlurRowSums(state, y + r, r, prefix, &entering[0]);
+    for (int i = 0; i < columns * 3; ++i) sums[i] += entering[i] - leaving[i];
   }
 }
 

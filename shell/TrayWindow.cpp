@@ -15,6 +15,7 @@
 #include "engine/ZoneTables.h"
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/ChangeJob.h"
 #include "shell/DesktopClick.h"
 #include "shell/DesktopIcons.h"
 #include "shell/MakerPages.h"
@@ -69,7 +70,6 @@ void TipOfLinked(const char* text) {
   CTrayWindow* tray = g_linked;
   if (tray != NULL) tray->SetTrayTip(text);
 }
-void IgnoreWeightChange(int) {}
 IHostServices* HostServicesOfLinked() { return g_linked; }
 void SetChangeRequestOfLinked(int request) {
   CTrayWindow* tray = g_linked;
@@ -82,6 +82,18 @@ HWND WindowOfLinked() {
 HWND ThemesWindowOfLinked() {
   CTrayWindow* tray = g_linked;
   return tray != NULL ? GetThemesWindowHandle(tray->dlgDKorama) : NULL;
+}
+void ForgetThemesWindowOfLinked(void* window) {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL && tray->dlgDKorama == window) tray->dlgDKorama = NULL;
+}
+void ShowTrayIconOfLinked() {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->ShowTrayIcon();
+}
+void UpdateTrayTipOfLinked() {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->UpdateTrayTip(1);
 }
 // The themes window while it is open, else the tray window.
 HWND DialogOwnerOfLinked() {
@@ -152,13 +164,17 @@ void CTrayWindow::InstallLinks() {
   handlers.setChangeRequest = SetChangeRequestOfLinked;
   handlers.window = WindowOfLinked;
   handlers.themesWindow = ThemesWindowOfLinked;
+  handlers.forgetThemesWindow = ForgetThemesWindowOfLinked;
+  handlers.showTrayIcon = ShowTrayIconOfLinked;
+  handlers.updateTrayTip = UpdateTrayTipOfLinked;
+  handlers.updateCheckRunning = IsUpdateCheckRunning;
   g_linked = this;
   SetTrayWindowHandlers(&handlers);
   CThemeShellHooks& hooks = GetThemeShellHooks();
   hooks.showBusyTrayIcon = BusyIconOfLinked;
   hooks.showIdleTrayIcon = IdleIconOfLinkedPlain;
   hooks.setTrayTip = TipOfLinked;
-  hooks.addToActiveWeightTotal = IgnoreWeightChange;
+  hooks.addToActiveWeightTotal = AddToThemesWindowWeight;
   hooks.setWallpaper = PrepareAndSetWallpaper;
   SetInfoHostWindow(m_hWnd);
   m_linksInstalled = 1;
@@ -208,6 +224,7 @@ BOOL CTrayWindow::OnInitDialog() {
   UpdateTrayTip(0);
   SetAppWindowStyle(m_hWnd);
   m_runState = 1;
+  AfxBeginThread(BackgroundWatcherThread, NULL);
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -299,6 +316,7 @@ void CTrayWindow::OnTrayExit() {
     dlgDKorama = NULL;
     DestroyThemesWindow(window);
   }
+  RegenerateOnExit(1);
   ShutdownTray();
 }
 
@@ -360,6 +378,17 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case ID_TRAY_ABOUT:
       OnAbout();
+      return TRUE;
+    case ID_CHANGE_WALLPAPER:
+      StartChangeJob();
+      return TRUE;
+    case ID_NEXT_WALLPAPER:
+    case ID_PREV_WALLPAPER:
+    case ID_RANDOM_WALLPAPER:
+      RequestChange(LOWORD(wParam));
+      return TRUE;
+    case ID_CHANGE_PERIODICALLY:
+      ToggleChangePeriodically();
       return TRUE;
     case ID_TRAY_HELP:
       ShowHelpTopic("Overview");
@@ -478,6 +507,10 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return OnDesktopClick(message, lParam);
   }
   if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
+  if (message == WM_QUERYENDSESSION) {
+    RegenerateOnExit(1);
+    return 1;
+  }
   if (message == WM_ENDSESSION) {
     const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
     if (wParam) ShutdownTray();

@@ -211,12 +211,13 @@ void SwitchOff() {
     m.state.on = 0;
   }
   SetEvent(m.wakeEvent);
-  if (!g_processEnding) {
-    EnterCriticalSection(&m.workerLock);
-    LeaveCriticalSection(&m.workerLock);
-  }
-  Presenter()->DestroyOverlay();
   m.lastRecreate = 0;
+  // At the end of the process the worker is gone already, and DirectDraw
+  // may be unloaded before this module: neither is touched then.
+  if (g_processEnding) return;
+  EnterCriticalSection(&m.workerLock);
+  LeaveCriticalSection(&m.workerLock);
+  Presenter()->DestroyOverlay();
 }
 
 // The wallpaper's pixels read into a new image; 0 when the bitmap cannot

@@ -326,3 +326,21 @@ TEST_F(ImageElement, NoSourceUsesACopyOfTheCanvasAndEffectsReportTheSeam) {
        NULL);
   EXPECT_EQ(kBlack, effects.At(50, 50));
 }
+
+TEST(TemplateFonts, ArialHasAFaceUnderWine) {
+  // The templates' default face must resolve to a real outline face (in
+  // the test prefix Liberation Sans stands in for Arial), not a fallback.
+  CString description = "[fontname]Arial[/fontname][size]-20[/size]";
+  HFONT font = FontFromBracketDescriptor(description);
+  HDC dc = CreateCompatibleDC(GetDisplayDC());
+  HGDIOBJ old = SelectObject(dc, font);
+  char face[LF_FACESIZE] = "";
+  GetTextFaceA(dc, sizeof(face), face);
+  TEXTMETRICA metrics;
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
+  EXPECT_TRUE(std::string(face) == "Arial" || std::string(face) == "Liberation Sans") << face;
+  EXPECT_TRUE(metrics.tmPitchAndFamily & TMPF_TRUETYPE) << face;
+}
