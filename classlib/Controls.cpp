@@ -8,6 +8,7 @@ IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+IMPLEMENT_DYNAMIC(CComboBoxEx, CComboBox)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CMonthCalCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
@@ -62,6 +63,15 @@ void CComboBox::GetLBText(int index, CString& text) const {
   if (buffer == NULL) return;
   int copied = (int)SendMessage(CB_GETLBTEXT, index, (LPARAM)buffer);
   text.ReleaseBuffer(copied < 0 ? 0 : copied);
+}
+
+BOOL CComboBoxEx::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create(WC_COMBOBOXEXA, NULL, style, rect, parent, id);
+}
+
+HIMAGELIST CComboBoxEx::SetImageList(CImageList* images) {
+  HIMAGELIST list = images != NULL ? images->m_hImageList : NULL;
+  return (HIMAGELIST)SendMessage(CBEM_SETIMAGELIST, 0, (LPARAM)list);
 }
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

@@ -121,6 +121,27 @@ class CComboBox : public CWnd {
   int GetItemHeight(int index) const { return (int)SendMessage(CB_GETITEMHEIGHT, index); }
 };
 
+class CImageList;
+
+// A ComboBoxEx control: combo box items with pictures from an image list.
+class CComboBoxEx : public CComboBox {
+  DECLARE_DYNAMIC(CComboBoxEx)
+
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  // The image list the items take their pictures from; the previous one.
+  HIMAGELIST SetImageList(CImageList* images);
+  // Inserts an item (index -1: last); the new index or -1.
+  int InsertItem(const COMBOBOXEXITEMA* item) {
+    return (int)SendMessage(CBEM_INSERTITEMA, 0, (LPARAM)item);
+  }
+  BOOL SetItem(const COMBOBOXEXITEMA* item) { return (BOOL)SendMessage(CBEM_SETITEMA, 0, (LPARAM)item); }
+  BOOL GetItem(COMBOBOXEXITEMA* item) const { return (BOOL)SendMessage(CBEM_GETITEMA, 0, (LPARAM)item); }
+  int DeleteItem(int index) { return (int)SendMessage(CBEM_DELETEITEM, index); }
+  // The inner combo box window.
+  HWND GetComboBoxCtrl() const { return (HWND)SendMessage(CBEM_GETCOMBOCONTROL); }
+};
+
 class CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
 

@@ -292,3 +292,13 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
     ::SendMessageA(item, BM_SETCHECK, (WPARAM)value, 0);
   }
 }
+
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
+  HWND item = dx->PrepareCtrl(id);
+  if (item == NULL) return;
+  if (dx->m_bSaveAndValidate) {
+    index = (int)::SendMessageA(item, CB_GETCURSEL, 0, 0);
+  } else {
+    ::SendMessageA(item, CB_SETCURSEL, (WPARAM)index, 0);
+  }
+}

@@ -98,5 +98,7 @@ void DDX_Text(CDataExchange* dx, int id, long& value);
 void DDX_Text(CDataExchange* dx, int id, DWORD& value);
 // Check box state (BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE).
 void DDX_Check(CDataExchange* dx, int id, int& value);
+// Selected index of a combo box (-1: none).
+void DDX_CBIndex(CDataExchange* dx, int id, int& index);
 
 #endif  // CLASSLIB_DIALOG_H

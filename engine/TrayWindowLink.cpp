@@ -69,3 +69,23 @@ void ShowTrayDesktopHint(const char* text) {
   const CTrayWindowHandlers* tray = g_tray.load();
   if (tray && tray->showDesktopHint) tray->showDesktopHint(text);
 }
+
+void ForgetTrayThemesWindow(void* window) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->forgetThemesWindow) tray->forgetThemesWindow(window);
+}
+
+void ShowTrayIconAgain() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->showTrayIcon) tray->showTrayIcon();
+}
+
+void UpdateTrayTipText() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (tray && tray->updateTrayTip) tray->updateTrayTip();
+}
+
+BOOL IsTrayUpdateCheckRunning() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->updateCheckRunning ? tray->updateCheckRunning() : FALSE;
+}

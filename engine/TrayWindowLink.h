@@ -47,6 +47,15 @@ struct CTrayWindowHandlers {
   HWND (*themesWindow)();
   // The desktop hint tooltip with text.
   void (*showDesktopHint)(const char* text);
+  // The themes window tells the tray window it is gone: the tray window
+  // forgets window when it is the one it keeps.
+  void (*forgetThemesWindow)(void* window);
+  // Shows the tray icon again (it may have been hidden).
+  void (*showTrayIcon)();
+  // Refreshes the tray tip (after a change of the change period).
+  void (*updateTrayTip)();
+  // TRUE while an update check runs.
+  BOOL (*updateCheckRunning)();
 };
 
 // Installs handlers (null: no tray window) and returns those replaced.
@@ -68,6 +77,10 @@ HWND GetTrayWindowHandle();
 // Posts to the open themes window; FALSE when none is open.
 BOOL PostToThemesWindow(UINT message, WPARAM wParam, LPARAM lParam);
 void ShowTrayDesktopHint(const char* text);
+void ForgetTrayThemesWindow(void* window);
+void ShowTrayIconAgain();
+void UpdateTrayTipText();
+BOOL IsTrayUpdateCheckRunning();
 
 #endif  // _WIN32
 

@@ -39,7 +39,7 @@ class CWallpaperEntry {
 
   // Fields, in this order.
   CString m_sAttributes;     // theme: sync folder, then "<key:value>" tags
-  DWORD m_dwListItem;        // row of the themes window's list; 0 for none
+  DWORD_PTR m_dwListItem;    // row of the themes window's list; 0 for none
   CString m_sName;           // theme title, or the image's source
   int m_nWeightOrTheme;      // theme: weight in percent; image: theme index
   int m_nKind;               // kEntryTheme or kEntryImage

@@ -71,7 +71,6 @@ void TipOfLinked(const char* text) {
   CTrayWindow* tray = g_linked;
   if (tray != NULL) tray->SetTrayTip(text);
 }
-void IgnoreWeightChange(int) {}
 IHostServices* HostServicesOfLinked() { return g_linked; }
 void SetChangeRequestOfLinked(int request) {
   CTrayWindow* tray = g_linked;
@@ -84,6 +83,18 @@ HWND WindowOfLinked() {
 HWND ThemesWindowOfLinked() {
   CTrayWindow* tray = g_linked;
   return tray != NULL ? GetThemesWindowHandle(tray->dlgDKorama) : NULL;
+}
+void ForgetThemesWindowOfLinked(void* window) {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL && tray->dlgDKorama == window) tray->dlgDKorama = NULL;
+}
+void ShowTrayIconOfLinked() {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->ShowTrayIcon();
+}
+void UpdateTrayTipOfLinked() {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->UpdateTrayTip(1);
 }
 // The themes window while it is open, else the tray window.
 HWND DialogOwnerOfLinked() {
@@ -154,13 +165,17 @@ void CTrayWindow::InstallLinks() {
   handlers.setChangeRequest = SetChangeRequestOfLinked;
   handlers.window = WindowOfLinked;
   handlers.themesWindow = ThemesWindowOfLinked;
+  handlers.forgetThemesWindow = ForgetThemesWindowOfLinked;
+  handlers.showTrayIcon = ShowTrayIconOfLinked;
+  handlers.updateTrayTip = UpdateTrayTipOfLinked;
+  handlers.updateCheckRunning = IsUpdateCheckRunning;
   g_linked = this;
   SetTrayWindowHandlers(&handlers);
   CThemeShellHooks& hooks = GetThemeShellHooks();
   hooks.showBusyTrayIcon = BusyIconOfLinked;
   hooks.showIdleTrayIcon = IdleIconOfLinkedPlain;
   hooks.setTrayTip = TipOfLinked;
-  hooks.addToActiveWeightTotal = IgnoreWeightChange;
+  hooks.addToActiveWeightTotal = AddToThemesWindowWeight;
   hooks.setWallpaper = PrepareAndSetWallpaper;
   SetInfoHostWindow(m_hWnd);
   m_linksInstalled = 1;

@@ -15,7 +15,7 @@ TEST(WallpaperEntry, NewEntryHasTheDocumentedValues) {
   CWallpaperEntry entry;
   EXPECT_TRUE(entry.m_sAttributes.IsEmpty());
   EXPECT_TRUE(entry.m_sName.IsEmpty());
-  EXPECT_EQ(0u, entry.m_dwListItem);
+  EXPECT_EQ((DWORD_PTR)0, entry.m_dwListItem);
   EXPECT_EQ(0, entry.m_nWeightOrTheme);
   EXPECT_EQ(kEntryTheme, entry.m_nKind);
   EXPECT_EQ(0, entry.m_nFlag);

@@ -141,14 +141,13 @@ PY
 
 echo "== a second copy"
 start "$DATA"
-# The first copy answers by opening its themes window: in this build a
-# brief notice says that window is not there.
+# The first copy answers by opening its themes window.
 notice=0
 for i in $(seq 1 40); do
-  post windows | grep -q '|#32770|1|Dekorama: Warning!$' && { notice=1; break; }
+  post windows | grep -q '|#32770|1|Dekorama - Wallpapers list$' && { notice=1; break; }
   sleep 0.3
 done
-check "the first copy shows the themes notice" "$notice" 1
+check "the first copy opens its themes window" "$notice" 1
 sleep 4
 post windows >"$WORK/windows.txt"
 check "the second copy ended, one tray window stays" "$(grep -c '|#32770|0|About$' "$WORK/windows.txt")" 1

@@ -16,6 +16,12 @@
 //   dk_tray_post.exe windows    lists the top-level windows of the desktop,
 //       one a line: "HANDLE|CLASS|VISIBLE|TITLE"
 //   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
+//   dk_tray_post.exe wallpaper PATH    sets the desktop wallpaper (empty: none)
+//       and prints "wallpaper: PATH" as the system reads it back
+//
+// With --title TEXT every verb but event, windows and gone works on the
+// top-level windows titled TEXT instead of the tray window: "window" then
+// also prints "count: N", and posts go to the first of them.
 //
 // With wait=SECONDS the tool waits that long for the window to exist; with
 // desktop=NAME it looks from that desktop (as a program started there).
@@ -87,9 +93,38 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
   return TRUE;
 }
 
+struct TitleSearch {
+  std::string title;
+  HWND first;
+  int count;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param) {
+  TitleSearch* search = (TitleSearch*)param;
+  char title[512] = "";
+  GetWindowTextA(window, title, sizeof(title));
+  if (search->title == title) {
+    if (search->first == NULL) search->first = window;
+    ++search->count;
+  }
+  return TRUE;
+}
+
+// The first top-level window titled title (waiting up to seconds), and how
+// many there are.
+HWND WaitForTitledWindow(const std::string& title, int seconds, int* count) {
+  for (int i = 0;; ++i) {
+    TitleSearch search = {title, NULL, 0};
+    EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), MatchTitle, (LPARAM)&search);
+    *count = search.count;
+    if (search.first != NULL || i >= seconds * 10) return search.first;
+    Sleep(100);
+  }
+}
+
 int Usage() {
-  fprintf(stderr, "usage: dk_tray_post [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
-                  "copydata-raw|event|gone|windows ...\n");
+  fprintf(stderr, "usage: dk_tray_post [--title TEXT] [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
+                  "copydata-raw|event|gone|windows|wallpaper ...\n");
   return 2;
 }
 
@@ -97,8 +132,11 @@ int Usage() {
 
 int main(int argc, char** argv) {
   int first = 1, wait = 0;
+  std::string title;
   for (; first < argc; ++first) {
-    if (strncmp(argv[first], "wait=", 5) == 0) {
+    if (strcmp(argv[first], "--title") == 0 && first + 1 < argc) {
+      title = argv[++first];
+    } else if (strncmp(argv[first], "wait=", 5) == 0) {
       wait = atoi(argv[first] + 5);
     } else if (strncmp(argv[first], "desktop=", 8) == 0) {
       HDESK desktop = OpenDesktopA(argv[first] + 8, 0, FALSE, GENERIC_ALL);
@@ -127,6 +165,14 @@ int main(int argc, char** argv) {
     EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), PrintWindow, 0);
     return 0;
   }
+  if (verb == "wallpaper") {
+    const char* path = rest > 0 ? args[0] : "";
+    SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, (void*)path, SPIF_UPDATEINIFILE);
+    char readBack[MAX_PATH] = "";
+    SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, readBack, 0);
+    printf("wallpaper: %s\n", readBack);
+    return 0;
+  }
   if (verb == "gone") {
     const int seconds = rest > 0 ? atoi(args[0]) : 10;
     for (int i = 0; i < seconds * 10; ++i) {
@@ -136,17 +182,22 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  HWND window = WaitForTrayWindow(wait);
+  int count = 1;
+  HWND window = title.empty() ? WaitForTrayWindow(wait) : WaitForTitledWindow(title, wait, &count);
+  if (!title.empty()) printf("count: %d\n", count);
   if (window == NULL) {
-    printf("no tray window\n");
+    printf(title.empty() ? "no tray window\n" : "no such window\n");
     return 1;
   }
   if (verb == "window") {
-    char title[256] = "", name[256] = "";
-    GetWindowTextA(window, title, sizeof(title));
+    char text[256] = "", name[256] = "";
+    GetWindowTextA(window, text, sizeof(text));
     GetClassNameA(window, name, sizeof(name));
-    printf("window: %lu\ntitle: %s\nvisible: %d\nclass: %s\n", (unsigned long)(UINT_PTR)window,
-           title, IsWindowVisible(window) ? 1 : 0, name);
+    RECT place = {0, 0, 0, 0};
+    GetWindowRect(window, &place);
+    printf("window: %lu\ntitle: %s\nvisible: %d\nclass: %s\nrect: %ld %ld %ld %ld\n",
+           (unsigned long)(UINT_PTR)window, text, IsWindowVisible(window) ? 1 : 0, name,
+           (long)place.left, (long)place.top, (long)place.right, (long)place.bottom);
     return 0;
   }
   if (verb == "command") {

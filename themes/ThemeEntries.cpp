@@ -1,0 +1,206 @@
+// The entry primitives of the themes window (creating a theme, adding an
+// image, clearing a theme's count), the folder import with a given folder,
+// the theme group of controls and the current-wallpaper mark.
+#include "themes/ThemesDialog.h"
+
+#include "controls/InfoRequests.h"
+#include "engine/AppSettings.h"
+#include "engine/ScopedSyncLock.h"
+#include "engine/ThemeList.h"
+#include "engine/ThemeSync.h"
+#include "resources/dekorama/ThemesWindowIds.h"
+#include "support/ReentryGuard.h"
+#include "support/ShellFolders.h"
+#include "support/Translation.h"
+#include "support/WaitCursorLock.h"
+
+namespace {
+
+CThemeList* Store() { return objSettings.m_pThemes; }
+
+// The last folder chosen in the folder chooser, for this run.
+CString& LastChosenFolder() {
+  static CString folder;
+  return folder;
+}
+
+}  // namespace
+
+BOOL CThemesDialog::RefuseWhileBusy() {
+  if (iSortBusy > 0) {
+    ShowInfo(TranslateText("Sort in progress, please wait"));
+    return TRUE;
+  }
+  if (iPackBusy > 0) {
+    ShowInfo(TranslateText("Zip operation in progress, please wait"));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int CThemesDialog::CreateThemeEntry(const char* title, int active) {
+  CThemeList* store = Store();
+  if (store == NULL) return -1;
+  CWaitCursorLock lock(&csEntries, TRUE, CWaitCursorLock::kWaitCursor);
+  CWallpaperEntry* theme = new CWallpaperEntry();
+  theme->SetActive(active);
+  theme->m_sName = title != NULL ? title : "";
+  theme->m_nKind = kEntryTheme;
+  theme->m_nDisplayMode = 3;
+  theme->m_nWeightOrTheme = 0;
+  int index = -1;
+  {
+    CScopedSyncLock edit(&objSettings.m_themeEditLock);
+    index = store->AddEntry(theme);
+  }
+  if (index >= 0) AddEntryRow(index, 0, 0);
+  return index;
+}
+
+int CThemesDialog::AddImageEntry(const char* path, int theme, int quiet, CWallpaperEntry** entryOut,
+                                 int* indexOut) {
+  if (iSortBusy > 0) {
+    ShowInfo(TranslateText("Sort in progress, please wait"));
+    return 0;
+  }
+  CThemeList* store = Store();
+  if (store == NULL) return 0;
+  CScopedSyncLock edit(&objSettings.m_themeEditLock);
+  if (path == NULL || path[0] == 0) return 1;
+  CWallpaperEntry* target = store->GetEntry(theme);
+  if (target == NULL || !target->IsTheme()) return 0;
+  ResetThemeImageCount(theme);
+  CWallpaperEntry* image = new CWallpaperEntry();
+  image->m_nKind = kEntryImage;
+  image->m_sName = path;
+  image->m_nWeightOrTheme = theme;
+  image->m_nDisplayMode = -1;
+  const int index = store->AddEntry(image);
+  if (index < 0) return 0;
+  AddEntryRow(index, quiet, quiet);
+  if (entryOut != NULL) *entryOut = image;
+  if (indexOut != NULL) *indexOut = index;
+  return 1;
+}
+
+void CThemesDialog::ResetThemeImageCount(int theme) {
+  CThemeList* store = Store();
+  if (store == NULL) return;
+  CScopedSyncLock edit(&objSettings.m_themeEditLock);
+  const int first = theme < 0 ? 0 : theme;
+  const int last = theme < 0 ? store->GetEntryCount() - 1 : theme;
+  for (int i = first; i <= last; ++i) {
+    CWallpaperEntry* entry = store->GetEntry(i);
+    if (entry == NULL || !entry->IsTheme() || entry->m_nImageCount == 0) continue;
+    entry->m_nImageCount = 0;
+    AddEntryRow(i, 1, 0);
+  }
+}
+
+int CThemesDialog::AddFolderImages(CWallpaperEntry* theme, int themeIndex, int onlyNew,
+                                   CString& folder, int foldersAsThemes) {
+  CReentryGuard dialogs(&objSettings.m_openDialogCounter);
+  CThemeList* store = Store();
+  if (store == NULL || theme == NULL) return 0;
+  if (folder.IsEmpty()) {
+    char chosen[MAX_PATH] = "";
+    lstrcpynA(chosen, LastChosenFolder(), MAX_PATH);
+    if (!BrowseForFolder(TranslateText("Choose directory"), chosen, NULL, m_hWnd)) return 0;
+    folder = chosen;
+    LastChosenFolder() = folder;
+  }
+  if (folder.IsEmpty()) return 0;
+  if (folder[folder.GetLength() - 1] != '\\') folder += "\\";
+  CStringArray paths;
+  ListFolderPictures(folder, objSettings.m_loadDirsRecursively != 0, paths);
+  int target = themeIndex;
+  int added = 0;
+  CString previousFolder;
+  for (int i = 0; i < paths.GetSize(); ++i) {
+    const CString& path = paths[i];
+    if (path.IsEmpty()) continue;
+    if (onlyNew && store->HasImage(path, target)) continue;
+    if (foldersAsThemes) {
+      CString own = path.Left(path.ReverseFind('\\'));
+      if (own.GetLength() >= 2 && own[1] == ':') own = own.Mid(2);
+      while (!own.IsEmpty() && (own[own.GetLength() - 1] == '\\' || own[own.GetLength() - 1] == '/')) {
+        own = own.Left(own.GetLength() - 1);
+      }
+      if (own != previousFolder) {
+        previousFolder = own;
+        const int slash = own.ReverseFind('\\');
+        target = CreateThemeEntry(slash >= 0 ? own.Mid(slash + 1) : own, 1);
+        if (target < 0) break;
+      }
+    }
+    if (!AddImageEntry(path, target, added > 0, NULL, NULL)) break;
+    ++added;
+  }
+  const HTLITEM row = (HTLITEM)theme->m_dwListItem;
+  if (m_list.ItemExists(row)) m_list.RedrawItem(row);
+  return added;
+}
+
+void CThemesDialog::ShowThemeCaption(CWallpaperEntry* theme) {
+  if (theme == NULL) return;
+  CString caption;
+  caption.Format("%s: %s", (const char*)TranslateText("Theme"), (const char*)theme->m_sName);
+  SetDlgItemText(IDC_THEME_GROUP, caption);
+  m_themeActive.SetCheck(theme->m_nFlag ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void CThemesDialog::ShowThemeControls(int entryIndex) {
+  CThemeList* store = Store();
+  int themeIndex = entryIndex;
+  pCurrentTheme = store != NULL ? store->GetThemeOfEntry(themeIndex) : NULL;
+  if (pCurrentTheme != NULL) {
+    UpdateWeightDisplay(pCurrentTheme, pCurrentTheme->m_nWeightOrTheme);
+    RefreshCurrentEntry();
+    ShowThemeCaption(pCurrentTheme);
+    ::SendDlgItemMessageA(m_hWnd, IDC_DISPLAY_MODE, CB_SETCURSEL,
+                          (WPARAM)pCurrentTheme->m_nDisplayMode, 0);
+    const HTLITEM row = (HTLITEM)pCurrentTheme->m_dwListItem;
+    if (iCurrentEntry == -1 && m_list.ItemExists(row)) {
+      m_list.SetCurrentItem(row, 1, 0);
+      RefreshCurrentEntry();
+    }
+    UpdateData(TRUE);
+  }
+  ::EnableWindow(m_weightSlider.m_hWnd, m_sequence == 0);
+}
+
+void CThemesDialog::MarkCurrentWallpaper(int entry, int select) {
+  CThemeList* store = Store();
+  if (store == NULL || entry < 0 || entry >= store->GetEntryCount()) return;
+  CWallpaperEntry* previous = store->GetEntry(iWallpaperEntry);
+  if (previous != NULL && m_list.ItemExists((HTLITEM)previous->m_dwListItem)) {
+    m_list.SetItemFlags((HTLITEM)previous->m_dwListItem, 0);
+    m_list.RedrawItem((HTLITEM)previous->m_dwListItem);
+  }
+  const BOOL changed = iWallpaperEntry != entry;
+  iWallpaperEntry = entry;
+  CWallpaperEntry* image = store->GetEntry(entry);
+  if (image == NULL || !image->IsImage()) return;
+  const HTLITEM row = (HTLITEM)image->m_dwListItem;
+  if (!m_list.ItemExists(row)) return;
+  const HTLITEM themeRow = m_list.GetParentItem(row);
+  if (m_list.GetChildCount(themeRow) >= 1000) return;
+  m_list.ExpandItem(themeRow, 0, 0);
+  m_list.EnsureCellVisible(row, 0, 0);
+  if (changed && select) m_list.SelectCell(row, 0, 0);
+  m_list.SetItemFlags(row, TLF_BOLD);
+  m_list.RedrawItem(row);
+}
+
+void CThemesDialog::OnNewTheme() {
+  if (RefuseWhileBusy()) return;
+  CString title;
+  title.Format("%s #%lu", (const char*)TranslateText("Theme"),
+               (unsigned long)(aThemeRows.GetSize() + 1));
+  const int index = CreateThemeEntry(title, 1);
+  CWallpaperEntry* theme = Store() != NULL ? Store()->GetEntry(index) : NULL;
+  if (theme == NULL) return;
+  const HTLITEM row = (HTLITEM)theme->m_dwListItem;
+  m_list.SetCurrentItem(row, 1, 1);
+  m_list.EnsureCellVisible(row, 0, 0);
+}

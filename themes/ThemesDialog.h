@@ -1,0 +1,200 @@
+// CThemesDialog: the themes window ("Wallpapers list"), the program's main
+// window. A resizable modeless dialog (template 193) showing the theme
+// store as a two-level tree list (themes with a check box, their images
+// below), a tool bar of picture buttons, the selected theme's settings,
+// the change-period settings, a menu bar and a status line.
+//
+// Threads. Every call into the list and every status write runs on the
+// main thread. The loader thread walks the store and posts the rows to
+// the window in batches; the pending-wallpaper offer runs its popup menu
+// on the loader thread, whose owner window only that thread destroys (the
+// main thread posts WM_CLOSE and WM_CANCELMODE to it).
+//
+// Lifetime. The window object holds references: one for the window
+// itself, one for each worker. The window's final destruction drops its
+// own; the last reference deletes the object. A worker whose window is
+// gone stops.
+#ifndef THEMES_THEMESDIALOG_H
+#define THEMES_THEMESDIALOG_H
+
+#include "classlib/Core.h"
+#include "classlib/Win.h"
+#include "controls/BitmapStatic.h"
+#include "controls/LayoutManager.h"
+#include "controls/TreeListCtrl.h"
+#include "engine/WallpaperEntry.h"
+
+#include <vector>
+
+// Private messages and commands of the themes window.
+enum {
+  WM_DK_CLOSEWINDOW = 0x8003,    // from the tray window: close now
+  WM_DK_LOADER_ROWS = WM_APP + 40,  // lParam: std::vector<int>* of entry indices
+  WM_DK_LOADER_FIRST_START,      // the store is empty: first-start themes
+  WM_DK_LOADER_DONE,             // the rows are all posted
+  WM_DK_ADD_PENDING,             // wParam: theme index chosen for the pending wallpaper
+  ID_UPDATE_CUR_WALL_POS = 32938,
+  ID_REFRESH_CYCLE_STATUS = 32946,
+  kMoveToFirstCommand = 16024,
+  kMoveToLastCommand = 16022 + 1000
+};
+
+// Status priorities.
+enum { kStatusNormal = 0, kStatusImportant = 1 };
+
+class CThemesDialog : public CDialog {
+ public:
+  explicit CThemesDialog(CWnd* parent);
+  ~CThemesDialog() override;
+
+  // References (see the top of this file).
+  void AddRef();
+  void Release();
+  // TRUE once the window has been destroyed (or never created).
+  BOOL IsGone() const { return m_gone != 0; }
+
+  // Window (themes/ThemesDialog.cpp).
+  BOOL OnInitDialog() override;
+  void DoDataExchange(CDataExchange* dx) override;
+  void ShowStatus(const char* text, int priority);
+  void ShowNotice(const char* text);
+  void RefreshCurrentEntry();
+  int DestroyThemesWindow();
+  void ShowInterval();
+  void SetupList();
+
+  // Loading (themes/ThemesLoader.cpp).
+  void FillList();
+  CWallpaperEntry* AddEntryRow(int index, int quiet, int redrawPrevious);
+  int OfferPendingWallpaper();
+  // Builds the offer menu (the caller destroys it).
+  HMENU MakeOfferMenu();
+
+  // Menus (themes/ThemesMenus.cpp).
+  void BuildMainMenu();
+  void RebuildMenu();
+  CWallpaperEntry* GetSelectedEntry(int keepCurrent);
+  int BuildListMenu(int type, int x, int y);
+  // The popup of a type for the current entry, built but not shown; null
+  // when no entry is current.
+  HMENU MakeListMenu(int type);
+
+  // First start (themes/FirstStartThemes.cpp).
+  int CreateFirstStartThemes();
+
+  // Messages (themes/ThemesMessages.cpp).
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  void OnSysCommand(UINT id, LPARAM lParam) override;
+  void UpdateWeightDisplay(CWallpaperEntry* theme, int weight);
+  void OnItemExpanded();
+  // The files dropped on the window; 1 when the drop was taken, 0 when
+  // it was refused (a sort or a pack runs, or no theme to add to).
+  int DropFiles(HDROP drop);
+  // The slider's tool tip for the current total.
+  CString GetWeightTip() const;
+
+  // Entries (themes/ThemeEntries.cpp).
+  int CreateThemeEntry(const char* title, int active);
+  int AddImageEntry(const char* path, int theme, int quiet, CWallpaperEntry** entryOut,
+                    int* indexOut);
+  void ResetThemeImageCount(int theme);
+  void ShowThemeControls(int entryIndex);
+  void ShowThemeCaption(CWallpaperEntry* theme);
+  void MarkCurrentWallpaper(int entry, int select);
+  int AddFolderImages(CWallpaperEntry* theme, int themeIndex, int onlyNew, CString& folder,
+                      int foldersAsThemes);
+  void OnNewTheme();
+  // TRUE (after telling the user) while a sort or a pack runs.
+  BOOL RefuseWhileBusy();
+
+  // Applying (themes/ThemesApply.cpp).
+  int ApplyChanges(int quiet);
+  void OnOK() override;
+  void OnCancel() override;
+  void OnOptions();
+  void OnCloseCommand();
+  void OnPeriodically();
+
+  // Members shared by the window's parts.
+  int iFirstTheme;
+  HTLITEM iDragAnchor;
+  int bEntryPreselected;
+  LONG iPackBusy;
+  int bTemplatesChanged;
+  CString sToolTipSuffix;
+  CMenu* pMainMenu;
+  CWallpaperEntry* pCurrentTheme;
+  LONG iSortBusy;
+  int bInitialised;
+  CString sPreviewFile;
+  CCriticalSection csEntries;
+  volatile int bListLoaded;
+  int iWallpaperEntry;
+  CDWordArray aThemeRows;
+  volatile LONG iTotalWeight;
+  int iCurrentEntry;
+  CLayoutManager m_layout;
+  CImageList m_images;
+  CBitmapStatic m_addImages, m_addFolder, m_addArchive, m_newTheme, m_themeMenu, m_sortMenu,
+      m_syncMenu, m_imageMenu, m_moreActions, m_templateAdd, m_clockDelete;
+  CComboBoxEx m_templateCombo;
+  CSliderCtrl m_weightSlider;
+  CTreeListCtrl m_list;
+  CButton m_themeActive, m_templateOptions, m_clockOptions, m_animationOptions;
+  CString m_hoursText, m_minutesText;
+  int m_showPreview;
+  int m_periodically;
+  int m_sequence;
+  CToolTipCtrl m_toolTips;
+  // The current wallpaper's path, for the rotation rebuild.
+  CString m_currentWallpaperPath;
+
+ protected:
+  void PostNcDestroy() override;
+
+  void SetupLayout();
+  void SetControlTexts();
+  void SetupToolTips();
+  void SetupButtons();
+  void FillCombos();
+  void StartLoader();
+  void BeginFill();
+  void AddFillRow(int index);
+  void AddRowsBatch();
+  void FinishLoading(int pending, int entry);
+  void AddPendingWallpaper(int theme);
+  void OnToolbarMenu(int buttonId, int type);
+  void AddRowMenuItems(HMENU menu, CWallpaperEntry* entry, CWallpaperEntry* theme, BOOL multi,
+                       BOOL archived, BOOL fewThemes);
+  void ForwardedCommand(WPARAM wParam, LPARAM lParam);
+  void OnThemeActiveClicked();
+  void OnDisplayModeChanged();
+  void OnSequenceChanged();
+  BOOL HandleKey(UINT key, BOOL inList);
+  BOOL HandleListMouse(const MSG* msg);
+  HTLITEM ItemAtListPoint(POINT point);
+  void OnListMouseMove(const MSG* msg);
+  CString DescribeEntry(int index);
+  void EnableIntervalFields();
+
+  volatile LONG m_refs;
+  volatile LONG m_gone;
+  int m_fillStarted;
+  int m_fillCountdown;
+  std::vector<int> m_loadQueue;  // entries the loader found, under csEntries
+  size_t m_loadPosition;
+  int m_hoverEntry;
+
+  friend unsigned __stdcall ThemesLoaderThread(void* window);
+};
+
+// The picture of an image row (see GetEntryIconForPath).
+int GetEntryIcon(const CWallpaperEntry* entry);
+
+// Dismisses the pending-wallpaper popup, from any thread.
+void DismissOfferMenu();
+
+#endif  // THEMES_THEMESDIALOG_H
