@@ -1,6 +1,7 @@
 #include "shell/ChangeRules.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "support/TextHelpers.h"
 
@@ -112,4 +113,28 @@ ChoiceOutcome DecideChoice(int position, int imageCount) {
   if (position == -1) return kChoiceStop;
   if (position >= 0 && position < imageCount) return kChoiceShow;
   return kChoiceCurrentAgain;
+}
+
+int IsAcceptableSaverPath(const char* path) {
+  if (path == nullptr) return 0;
+  const size_t length = strlen(path);
+  if (length < 8) return 0;  // "X:\\a.bmp" at the least
+  const char drive = path[0];
+  if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))) return 0;
+  if (path[1] != ':' || path[2] != '\\') return 0;
+  if (!MatchesWildcardNoCase(path + length - 4, ".bmp")) return 0;
+  for (size_t i = 0; i < length; ++i) {
+    if ((unsigned char)path[i] < 32 || path[i] == '/') return 0;
+  }
+  // Every part between backslashes: none empty, "." or "..".
+  size_t start = 3;
+  while (start <= length) {
+    size_t end = start;
+    while (end < length && path[end] != '\\') ++end;
+    const size_t part = end - start;
+    if (part == 0) return 0;
+    if (part <= 2 && path[start] == '.' && (part == 1 || path[start + 1] == '.')) return 0;
+    start = end + 1;
+  }
+  return 1;
 }

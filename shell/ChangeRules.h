@@ -93,4 +93,11 @@ ChoiceOutcome DecideChoice(int position, int imageCount);
 // whether there is a current wallpaper source: 1, -1, 0 or -2.
 int ResolveChangeMode(int cycleType, int request, int hasCurrentSource);
 
+// --- Screensaver ----------------------------------------------------------
+
+// A target path the screensaver may ask for: absolute on a local drive
+// ("X:\\..."), ending in ".bmp" (any case), without "." or ".." parts or
+// control characters.
+int IsAcceptableSaverPath(const char* path);
+
 #endif  // SHELL_CHANGERULES_H

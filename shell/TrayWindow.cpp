@@ -16,6 +16,7 @@
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/ChangeJob.h"
+#include "shell/ScreensaverBridge.h"
 #include "shell/DesktopClick.h"
 #include "shell/DesktopIcons.h"
 #include "shell/MakerPages.h"
@@ -225,6 +226,7 @@ BOOL CTrayWindow::OnInitDialog() {
   SetAppWindowStyle(m_hWnd);
   m_runState = 1;
   AfxBeginThread(BackgroundWatcherThread, NULL);
+  AfxBeginThread(ScreensaverRequestThread, NULL);
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -326,6 +328,7 @@ void CTrayWindow::ShutdownTray() {
   if (progman != NULL) ::SetPropA(progman, kMainWindowProperty, NULL);
   if (objSettings.m_schedulerEvent != NULL) ::SetEvent(objSettings.m_schedulerEvent);
   m_runState = -1;
+  SignalScreensaverRequest();
   ShowBusyTrayIcon(-1);
   if (dlgDKorama != NULL) {
     CThemesDialog* window = dlgDKorama;
@@ -507,6 +510,10 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return OnDesktopClick(message, lParam);
   }
   if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
+  if (message == WM_COPYDATA && wParam == 1) {
+    const COPYDATASTRUCT* copy = (const COPYDATASTRUCT*)lParam;
+    return copy != NULL ? HandleScreensaverCopyData(copy->lpData, copy->cbData) : 0;
+  }
   if (message == WM_QUERYENDSESSION) {
     RegenerateOnExit(1);
     return 1;

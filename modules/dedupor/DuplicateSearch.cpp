@@ -46,15 +46,14 @@ class CThumbnailJudge : public IPairJudge {
 
   BOOL IsCandidate(int first, int second) override {
     if (m_search.m_thumbnails[first] == NULL || m_search.m_thumbnails[second] == NULL) return FALSE;
-    return !m_search.IsMarked(Trimmed(m_search.m_paths[first])) &&
-           !m_search.IsMarked(Trimmed(m_search.m_paths[second]));
+    return !m_search.m_isMarked[(size_t)first] && !m_search.m_isMarked[(size_t)second];
   }
   BOOL LooksAlike(int first, int second) override {
     if (!ThumbnailsLookAlike(*m_search.m_thumbnails[first], *m_search.m_thumbnails[second],
                              kColourTolerance)) {
       return FALSE;
     }
-    return Trimmed(m_search.m_paths[first]).CompareNoCase(Trimmed(m_search.m_paths[second])) != 0;
+    return m_search.m_trimmed[first].CompareNoCase(m_search.m_trimmed[second]) != 0;
   }
   BOOL ShouldStop(const CPairCursor& cursor) override {
     if (m_search.m_stop) return TRUE;
@@ -100,6 +99,9 @@ int CDuplicateSearch::Run(const char* list, HWND parent) {
   ParseDupeList(list, m_paths);
   m_thumbnails.assign((size_t)m_paths.GetSize(), NULL);
   m_marked.RemoveAll();
+  m_trimmed.RemoveAll();
+  for (int n = 0; n < m_paths.GetSize(); ++n) m_trimmed.Add(Trimmed(m_paths[n]));
+  m_isMarked.assign((size_t)m_paths.GetSize(), 0);
   DWORD threadId = 0;
   m_worker = ::CreateThread(NULL, 0, PrepareThumbnails, this, 0, &threadId);
   if (m_worker == NULL) return 0;
@@ -321,12 +323,12 @@ void CDuplicateSearch::NextPair() {
 }
 
 void CDuplicateSearch::ShowPair() {
-  m_left = Trimmed(m_paths[m_cursor.first]);
-  m_right = Trimmed(m_paths[m_cursor.second]);
+  m_left = m_trimmed[m_cursor.first];
+  m_right = m_trimmed[m_cursor.second];
   ShowSide(IDC_LEFT_INFO, IDC_DELETE_LEFT, m_left, &m_leftPicture, &m_leftSize);
   ShowSide(IDC_RIGHT_INFO, IDC_DELETE_RIGHT, m_right, &m_rightPicture, &m_rightSize);
   ::InvalidateRect(m_dialog, NULL, TRUE);
-  ::UpdateWindow(m_dialog);
+  if (!m_auto) ::UpdateWindow(m_dialog);
 }
 
 void CDuplicateSearch::ShowSide(int infoId, int buttonId, const CString& path, CBitmap** picture,
@@ -334,6 +336,10 @@ void CDuplicateSearch::ShowSide(int infoId, int buttonId, const CString& path, C
   ::SetDlgItemTextA(m_dialog, infoId, path);
   EnableItem(buttonId, CanDeleteFromPair(path));
   if (*picture != NULL) m_source->FreeImage(picture);
+  size->cx = size->cy = 0;
+  // In auto mode the pair is marked without being shown: its pictures are
+  // not loaded.
+  if (m_auto) return;
   *picture = m_source->LoadImageFile(path);
   *size = BitmapSize(HandleOf(*picture));
   const CString info = FormatString("%ix%i; %s; %s", (int)size->cx, (int)size->cy,
@@ -343,7 +349,13 @@ void CDuplicateSearch::ShowSide(int infoId, int buttonId, const CString& path, C
 }
 
 void CDuplicateSearch::Mark(const CString& path) {
-  if (!path.IsEmpty()) m_marked.Add(path);
+  if (!path.IsEmpty()) {
+    m_marked.Add(path);
+    // Every entry of that path takes part in no further pair.
+    for (int n = 0; n < m_trimmed.GetSize(); ++n) {
+      if (m_trimmed[n].CompareNoCase(path) == 0) m_isMarked[(size_t)n] = 1;
+    }
+  }
   m_left.Empty();
   m_right.Empty();
   NextPair();
@@ -422,13 +434,6 @@ void CDuplicateSearch::FreePictures() {
   if (m_leftPicture != NULL) m_source->FreeImage(&m_leftPicture);
   if (m_rightPicture != NULL) m_source->FreeImage(&m_rightPicture);
   m_leftPicture = m_rightPicture = NULL;
-}
-
-BOOL CDuplicateSearch::IsMarked(const CString& path) const {
-  for (int n = 0; n < m_marked.GetSize(); ++n) {
-    if (path.CompareNoCase(m_marked[n]) == 0) return TRUE;
-  }
-  return FALSE;
 }
 
 void CDuplicateSearch::EnableItem(int id, BOOL enable) {

@@ -57,7 +57,6 @@ class CDuplicateSearch {
   void Finish();
   void FreePictures();
   void PaintSide(HDC dc, int frameId, CBitmap* picture, SIZE size);
-  BOOL IsMarked(const CString& path) const;
   void EnableItem(int id, BOOL enable);
 
   friend class CThumbnailJudge;
@@ -67,6 +66,8 @@ class CDuplicateSearch {
   CStringArray m_paths;
   std::vector<CDib32*> m_thumbnails;
   CStringArray m_marked;
+  CStringArray m_trimmed;          // the paths without white space at either end
+  std::vector<char> m_isMarked;    // per path: it equals a marked path
   CPairCursor m_cursor;
   HWND m_dialog;  // the dialog thread's own handle
   int m_auto;

@@ -307,7 +307,7 @@ TEST_F(ImageElement, BrokenPicturesAndSlowAddressesDrawNothingButKeepTheZone) {
   EXPECT_TRUE(IsRed(canvas.At(50, 50)));
 }
 
-TEST_F(ImageElement, NoSourceUsesACopyOfTheCanvasAndEffectsReportTheSeam) {
+TEST_F(ImageElement, NoSourceUsesACopyOfTheCanvasAndEffectsWorkOnTheWallpaper) {
   CCanvas canvas(100, 100, kBlack);
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 50; ++x) canvas.bits[y * 100 + x] = 0xFF0000;
@@ -322,8 +322,9 @@ TEST_F(ImageElement, NoSourceUsesACopyOfTheCanvasAndEffectsReportTheSeam) {
   EXPECT_TRUE(IsRed(big.At(0, 0)));
   EXPECT_TRUE(IsRed(big.At(99, 99)));
   CCanvas effects(100, 100, kBlack);
-  Draw(DrawImageElement, "W:(100)H:(100)EFFECT:(BLUR)<image-src>red.bmp</image-src>", effects,
-       NULL);
+  // Effects work on the wallpaper: the blurred black replaces the picture.
+  Draw(DrawImageElement,
+       "W:(100)H:(100)EFFECT:(BLUR)EFFECT-BLUR:(4)<image-src>red.bmp</image-src>", effects, NULL);
   EXPECT_EQ(kBlack, effects.At(50, 50));
 }
 

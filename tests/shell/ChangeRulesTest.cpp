@@ -189,4 +189,21 @@ TEST(ChangeJobRules, Mode) {
   EXPECT_EQ(0, ResolveChangeMode(1, 0, 1));     // random asked over a cycle type
 }
 
+TEST(ScreensaverRequest, Paths) {
+  const struct {
+    const char* path;
+    int accepted;
+  } cases[] = {
+      {"C:\\users\\me\\DKSaver.bmp", 1}, {"d:\\x\\Pic.BMP", 1},
+      {"C:\\a\\..\\b.bmp", 0},         {"C:\\a\\.\\b.bmp", 0},
+      {"C:\\a\\b.exe", 0},              {"\\\\server\\share\\b.bmp", 0},
+      {"a\\b.bmp", 0},                    {"C:b.bmp", 0},
+      {"C:\\a\\\\b.bmp", 0},            {"C:/a/b.bmp", 0},
+      {"C:\\a\\b.bmp\n", 0},            {"C:\\..bmp", 1},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.accepted, IsAcceptableSaverPath(c.path)) << c.path;
+  EXPECT_EQ(0, IsAcceptableSaverPath(nullptr));
+}
+
 }  // namespace

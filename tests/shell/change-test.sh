@@ -84,6 +84,28 @@ if now=$(await_wallpaper 30 "$before"); then
 else
   fail "\"Next image\" set no wallpaper"
 fi
+echo "== screensaver"
+SAVER="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Dekorama/DKSaver.bmp"
+rm -f "$SAVER"
+post event DK_GENERATE_FILE >/dev/null
+for i in $(seq 1 40); do [ -f "$SAVER" ] && break; sleep 0.5; done
+check "the signal gives a desktop-size DKSaver.bmp" \
+  "$(head -c 2 "$SAVER" 2>/dev/null) $(identify -format '%wx%h' "$SAVER" 2>/dev/null)" "BM 1024x768"
+stamp=$(stat -c %Y.%s "$SAVER" 2>/dev/null)
+post event DK_GENERATE_FILE >/dev/null
+sleep 3
+check "a second signal leaves it" "$(stat -c %Y.%s "$SAVER" 2>/dev/null)" "$stamp"
+mkdir -p "$WORK/saver"
+W=$(winpath "$WORK/saver")
+check "a good path is taken" "$(post copydata 1 "$W\\good.bmp" | sed -n 's/^result: //p')" 1
+for bad in "$W\\..\\up.bmp" "$W\\prog.exe" '\\server\share\unc.bmp'; do
+  check "refused: $bad" "$(post copydata 1 "$bad" | sed -n 's/^result: //p')" 0
+done
+check "refused: 300 bytes unterminated" "$(post copydata-raw 1 300 A | sed -n 's/^result: //p')" 0
+for i in $(seq 1 40); do [ -f "$WORK/saver/good.bmp" ] && break; sleep 0.5; done
+check "only the good path was written" "$(ls "$WORK/saver" "$WORK" | grep -c -E '^(good|up|prog)')" 1
+rm -f "$SAVER"
+
 post command 32772 >/dev/null
 for i in $(seq 1 50); do post windows | grep -q '|#32770|1|Dekorama$' && break; sleep 0.3; done
 for try in 1 2 3; do

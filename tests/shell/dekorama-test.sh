@@ -72,28 +72,42 @@ start() {  # data folder, further options
     >>"$WORK/wine.log" 2>&1 </dev/null &
 }
 
+# The themes window's title begins like the program's boxes: it is left
+# out of the list unless the pattern asks for it.
+themes_filter() {
+  case "$1" in *"Wallpapers list"*) cat ;; *) grep -v "Wallpapers list$" ;; esac
+}
 # Waits until a visible dialog whose title matches is there (1) or is not
 # (0), up to the given number of looks (0.3 s apart; 50 by default).
 await_box() {  # title pattern, 1|0, [looks]
   local i
   for i in $(seq 1 "${3:-50}"); do
-    if post windows | grep -q "|#32770|1|$1"; then [ "$2" = 1 ] && return 0
+    if post windows | themes_filter "$1" | grep -q "|#32770|1|$1"; then [ "$2" = 1 ] && return 0
     else [ "$2" = 0 ] && return 0; fi
     sleep 0.3
   done
   return 1
 }
+# An open themes window (a start with an empty collection opens it) is
+# closed with its OK button, so that no question is kept behind it.
+close_themes() {
+  await_box "Dekorama - Wallpapers list$" 1 10 || return 0
+  post --title "Dekorama - Wallpapers list" command 1 >/dev/null
+  await_box "Dekorama - Wallpapers list$" 0 || fail "the themes window did not close"
+}
 # Exits through the tray command; the question (a box titled with the
 # program's name) is answered with the key once it is shown. A key that
 # reaches the desktop while the box is shown but not yet active goes to
-# another window, so a box still open after the key is given it again.
+# another window, so a box still open after the key is given it again,
+# and last its button is pressed by a message (Yes 6, No 7).
 exit_with() {
   post command 32772 >/dev/null
   await_box "Dekorama$" 1 || { fail "the exit question did not show"; return; }
-  local try
+  local try button=7
+  [ "$1" = y ] && button=6
   for try in 1 2 3; do
     sleep 0.5
-    keys "$1"
+    if [ $try = 3 ]; then post --title Dekorama command $button >/dev/null; else keys "$1"; fi
     await_box "Dekorama$" 0 15 && return
     echo "   (the question is still open after '$1': try $try)"
   done
@@ -148,6 +162,9 @@ for i in $(seq 1 40); do
   sleep 0.3
 done
 check "the first copy opens its themes window" "$notice" 1
+# Closed again with its Cancel button, so that later questions are not
+# kept behind it.
+close_themes
 sleep 4
 post windows >"$WORK/windows.txt"
 check "the second copy ended, one tray window stays" "$(grep -c '|#32770|0|About$' "$WORK/windows.txt")" 1
@@ -166,8 +183,8 @@ sleep 6
 check "-wait=YES ended at once" "$(post windows | grep -c '|#32770|[01]|About$')" 1
 start "$DATA" -wait=yes
 sleep 5
-# The themes notice that -wait=YES brought up is gone before the exit.
-await_box "Dekorama: Warning!$" 0 || fail "the themes notice stayed"
+# The themes window that -wait=YES brought up is closed before the exit.
+close_themes
 
 echo "== Exit"
 exit_with n
@@ -200,6 +217,7 @@ for try in 1 2 3; do
   await_box "Dekorama" 0 15 && break
 done
 post wait=60 window >/dev/null
+close_themes
 [ -n "$(shortcut)" ] && echo "ok: the first start made the Startup shortcut" ||
   fail "no Startup shortcut after the first start"
 exit_with y
@@ -208,6 +226,7 @@ rm -f "$(shortcut)"
 start "$FRESH"
 post wait=60 window >/dev/null
 sleep 2
+close_themes
 [ -n "$(shortcut)" ] && fail "a later start made the shortcut again" ||
   echo "ok: only the first start makes the shortcut"
 exit_with y

@@ -18,6 +18,8 @@
 //                 closes the notice of failed deletions.
 // --nuke=yes|no   answers the shell's question whether a file the Recycle
 //                 Bin cannot take is to be deleted for good (default: no).
+// --times         prints "thumbnails-ms: T" (until the comparison starts)
+//                 and "pairs-ms: P" (from then to the end).
 // Every question and notice answered is printed ("box: TEXT -> ANSWER");
 // the end prints "result: N", FindDupes' result.
 #include "engine/PluginModules.h"
@@ -45,6 +47,7 @@ struct Options {
   std::string answer;       // "yes", "no" or empty: leave the question
   std::string nuke = "no";  // the shell's question
   bool rects = false;
+  bool times = false;
   std::string source;
 };
 
@@ -152,6 +155,22 @@ bool AnswerBox(const Options& options, HWND box, const std::string& text) {
   return true;
 }
 
+// When the thumbnails were done (tick count), 0 before.
+std::atomic<DWORD> g_preparedAt(0);
+
+// Whether the comparison has started: the dialog's thread is busy in the
+// pair walk (it answers no message) or shows a text other than the
+// preparing ones.
+bool ComparisonStarted(HWND dialog) {
+  char text[256] = "";
+  DWORD_PTR copied = 0;
+  if (!::SendMessageTimeoutA(::GetDlgItem(dialog, kProgressId), WM_GETTEXT, sizeof(text), (LPARAM)text,
+                             SMTO_NORMAL, 50, &copied)) {
+    return true;
+  }
+  return strstr(text, "Prepar") == NULL;
+}
+
 void Watch(const Options& options, std::atomic<bool>& stop) {
   FoundWindows found = {::GetCurrentProcessId(), NULL, NULL, ""};
   bool rectsPrinted = false, autoPressed = false;
@@ -171,6 +190,9 @@ void Watch(const Options& options, std::atomic<bool>& stop) {
       }
     }
     HWND dialog = found.dialog;
+    if (options.times && dialog != NULL && g_preparedAt == 0 && ComparisonStarted(dialog)) {
+      g_preparedAt = ::GetTickCount();
+    }
     if (dialog != NULL && found.box == NULL) {
       if (options.rects && !rectsPrinted) {
         PrintRects(dialog);
@@ -227,6 +249,8 @@ int main(int argc, char** argv) {
       options.autoMode = true;
     } else if (arg == "--rects") {
       options.rects = true;
+    } else if (arg == "--times") {
+      options.times = true;
     } else if (arg.rfind("--answer=", 0) == 0) {
       options.answer = arg.substr(9);
     } else if (arg.rfind("--nuke=", 0) == 0) {
@@ -274,9 +298,16 @@ int main(int argc, char** argv) {
   }
   std::atomic<bool> stop(false);
   std::thread watcher([&] { Watch(options, stop); });
+  const DWORD started = ::GetTickCount();
   const int result = findDupes(list.c_str(), NULL);
+  const DWORD ended = ::GetTickCount();
   stop = true;
   watcher.join();
+  if (options.times) {
+    const DWORD prepared = g_preparedAt != 0 ? (DWORD)g_preparedAt : ended;
+    printf("thumbnails-ms: %lu\npairs-ms: %lu\n", (unsigned long)(prepared - started),
+           (unsigned long)(ended - prepared));
+  }
   printf("result: %d\n", result);
   fflush(stdout);
   ::FreeLibrary(module);

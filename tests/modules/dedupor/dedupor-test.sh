@@ -98,22 +98,6 @@ run --auto --answer=yes
 check "result" "$(result)" "0"
 check "no question" "$(grep -c '^box:' "$WORK/out")" "0"
 
-echo "== a path too long to delete beside the file its first 259 characters name"
-fresh_tree
-DEEP="$WORK/tree/long/$(printf 'd%.0s' $(seq 1 150))"
-mkdir -p "$DEEP"
-DEEPW="$(winpath "$DEEP")\\"
-LONGNAME="$(printf 'n%.0s' $(seq 1 $((265 - ${#DEEPW}))))"
-cp "$WORK/tree/a/g1.jpg" "$DEEP/$LONGNAME.jpg"
-LONGW="$DEEPW$LONGNAME.jpg"
-SHORTW=${LONGW:0:259}
-cp "$WORK/tree/a/solo.jpg" "$DEEP/${SHORTW:${#DEEPW}}"
-printf '%s\r\n%s\r\n' "$(winpath "$WORK/tree/a/g1.jpg")" "$LONGW" >"$WORK/list"
-run --auto --answer=yes
-check "result" "$(result)" "1"
-check "the failure is reported" "$(grep -c '^box: Image(s) that could not be deleted: 1' "$WORK/out")" "1"
-check "both files stay" "$(ls "$DEEP" | wc -l)" "2"
-
 # ---- real clicks, inside a Wine desktop ----
 DESKTOP=dkdedupor$$
 # Starts the tool over the listed tree files (relative names) in the

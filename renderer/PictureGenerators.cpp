@@ -1,0 +1,562 @@
+#include "renderer/PictureGenerators.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <complex>
+#include <memory>
+
+#include "renderer/EffectState.h"
+#include "renderer/PerlinNoise.h"
+#include "renderer/RandomWave.h"
+#include "support/ColourFunctions.h"
+#include "support/Dib32.h"
+#include "support/TextHelpers.h"
+
+namespace {
+
+// A noise object of amplitude 1 drawn in the usual order: seed, then
+// frequency, then octaves.
+std::unique_ptr<CPerlinNoise> MakeNoise(double loFrequency, double hiFrequency, int tableSize,
+                                        int maxOctaves = 10, int maxSeed = 500) {
+  const int seed = RandomInRange(0, maxSeed);
+  const double frequency = RandomDouble(loFrequency, hiFrequency);
+  const int octaves = RandomInRange(1, maxOctaves);
+  return std::unique_ptr<CPerlinNoise>(
+      new CPerlinNoise(octaves, frequency, 1, seed, tableSize));
+}
+
+int TableSizeOf(const CEffectState& state) { return std::max(state.right, state.height); }
+
+int NoiseLevel(CPerlinNoise& noise, double u, double v) {
+  return TruncateToInt(noise.OctaveSum2(u, v) * 127 + 128) & 0xFF;
+}
+
+int WindowThreshold(const CEffectState& state) {
+  return RandomInRange(state.windowLo, state.windowHi);
+}
+
+// The level of the preserve rule: the pixel's level l moved by the
+// wallpaper's brightness behind it, by the smart-preserve type.
+int PreserveLevel(CEffectState& state, int x, int y, int l) {
+  const int b = PixelBrightness4(*state.canvas.PixelAt(x, y));
+  switch (state.smartPreserveType) {
+    case 1: l = b; break;
+    case 2: l = (l + b) >> 1; break;
+    case 3: l = l - b; break;
+    case 4: l = b - l; break;
+    default: break;
+  }
+  if (state.invertFlag) l = 255 - l;
+  if (state.randomLevelFlag) l = RandomInRange(0, l);
+  return l;
+}
+
+// With smart preserve, the source pixel takes the wallpaper when its
+// level falls below th: TRUE, and nothing else is painted for it.
+BOOL Preserved(CEffectState& state, int x, int y, int l, int th) {
+  if (state.smartPreserve == 0) return FALSE;
+  if (PreserveLevel(state, x, y, l) >= th) return FALSE;
+  *state.source.PixelAt(x, y) = *state.canvas.PixelAt(x, y);
+  return TRUE;
+}
+
+void SetColour(DWORD* pixel, DWORD colour) {
+  *pixel = (*pixel & 0xFF000000u) | (colour & 0x00FFFFFFu);
+}
+
+DWORD Grey(int v) { return (DWORD)(v & 0xFF) * 0x010101u; }
+
+}  // namespace
+
+void GenerateQuilt(CEffectState& state) {
+  const int th = WindowThreshold(state);
+  const int f = RandomInRange(0, 100);
+  CRandomWave vb, vg, vr, vy, vx;
+  vb.Create(255, 1);
+  vg.Create(255, 1);
+  vr.Create(255, 1);
+  vy.Create(RandomInRange(10, 500), 1);
+  vx.Create(RandomInRange(10, 500), 1);
+  const int step = RandomInRange(10, 100);
+  const int w = state.right;
+  const int h = state.height;
+  const BOOL quadrants = f >= 51;
+  const int xEnd = quadrants ? std::min(w - 1, w / 2) : w - 1;
+  const int yEnd = quadrants ? std::min(h - 1, h / 2) : h - 1;
+  double drift = 0;
+  for (int y = 0; y <= yEnd; ++y)
+    for (int x = state.left; x <= xEnd; ++x) {
+      double s = vx.Evaluate((double)x * step / w) + vy.Evaluate((double)y * step / h);
+      if (f >= 81) {
+        s += drift;
+        drift += 0.01;
+      }
+      if (state.smartPreserve != 0 && PixelBrightness4(*state.canvas.PixelAt(x, y)) > th) {
+        *state.source.PixelAt(x, y) = *state.canvas.PixelAt(x, y);
+        continue;
+      }
+      const DWORD colour = (DWORD)(TruncateToInt(vb.Evaluate(s)) & 0xFF) |
+                           ((DWORD)(TruncateToInt(vg.Evaluate(s)) & 0xFF) << 8) |
+                           ((DWORD)(TruncateToInt(vr.Evaluate(s)) & 0xFF) << 16);
+      SetColour(state.source.PixelAt(x, y), colour);
+      if (!quadrants) continue;
+      SetColour(state.source.PixelAt(x, h - 1 - y), colour);
+      SetColour(state.source.PixelAt(w - 1 - x, h - 1 - y), colour);
+      SetColour(state.source.PixelAt(w - 1 - x, y), colour);
+    }
+}
+
+void GenerateWood(CEffectState& state) {
+  const double sx = RandomDouble(0.7, 1.3);
+  const double sy = RandomDouble(0.7, 1.3);
+  const int rings = RandomInRange(1, 10);
+  int light[3], dark[3];
+  for (int k = 2; k >= 0; --k) light[k] = RandomInRange(200, 255);
+  for (int k = 2; k >= 0; --k) dark[k] = RandomInRange(0, 100);
+  const DWORD lightColour = (DWORD)light[0] | ((DWORD)light[1] << 8) | ((DWORD)light[2] << 16);
+  const DWORD darkColour = (DWORD)dark[0] | ((DWORD)dark[1] << 8) | ((DWORD)dark[2] << 16);
+  std::unique_ptr<CPerlinNoise> grain = MakeNoise(0.5, 5, 100, 4);
+  DWORD palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = MixColours(lightColour, darkColour, grain->OctaveSum1(i / 256.0) + i / 256.0, 1);
+  std::unique_ptr<CPerlinNoise> noise = MakeNoise(0.5, 5, TableSizeOf(state), 4);
+  const int th = WindowThreshold(state);
+  for (int y = state.height - 1; y >= 0; --y)
+    for (int x = state.left; x < state.right; ++x) {
+      const double u = (double)x / state.right;
+      const double v = (double)y / state.height;
+      const double n = noise->OctaveSum2(sx * u, v * sy) * rings;
+      const double fr = n - TruncateToInt(n);
+      const double e = noise->OctaveSum2(v * 50, u);
+      const int index = std::min(255, std::max(0, TruncateToInt(ceil((e * (1 - fr) / 3 + fr) * 255))));
+      if (Preserved(state, x, y, index, th)) continue;
+      SetColour(state.source.PixelAt(x, y), palette[index]);
+    }
+}
+
+void GeneratePerlin(CEffectState& state) {
+  const int palette = state.Number("PERLIN-PALETTE:(");
+  int method = state.Number("PERLIN-METHOD:(");
+  if (method == 0) method = RandomInRange(1, 2);
+  double phase[3];
+  for (int k = 0; k < 3; ++k) phase[k] = RandomDouble(0, 6.3);
+  const double period = RandomDouble(0.5, 5);
+  BYTE table[3][256] = {};
+  for (int i = 0; i < 256; ++i) {
+    if (palette >= 1 && palette <= 3) {
+      table[palette - 1][i] = (BYTE)i;
+    } else if (palette == 4) {
+      table[0][i] = table[1][i] = table[2][i] = (BYTE)i;
+    } else {
+      for (int k = 0; k < 3; ++k)
+        table[k][i] = (BYTE)TruncateToInt(fabs(sin(3.14 / period * i / 255 + phase[k])) * 255);
+    }
+  }
+  const int th = WindowThreshold(state);
+  std::unique_ptr<CPerlinNoise> noise = MakeNoise(0.1, 40, TableSizeOf(state));
+  for (int y = state.height - 1; y >= 0; --y)
+    for (int x = state.left; x < state.right; ++x) {
+      const int pos = NoiseLevel(*noise, (double)x / state.right, (double)y / state.height);
+      if (Preserved(state, x, y, pos, th)) continue;
+      const DWORD colour =
+          (DWORD)table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
+      if (method == 2) {
+        SetColour(state.source.PixelAt(x, y), colour);
+        continue;
+      }
+      const int run = (pos - th) / 5;
+      for (int k = 0; k < run && y + k < state.height; ++k)
+        SetColour(state.source.PixelAt(x, y + k), colour);
+    }
+}
+
+void GenerateClouds(CEffectState& state) {
+  const int layers = RandomInRange(3, 10);
+  BYTE table[256] = {};
+  for (int layer = 0; layer < layers; ++layer) {
+    const int limit = state.smartPreserve != 0 ? RandomInRange(state.windowLo, state.windowHi) : 255;
+    RandomInRange(0, 255);  // a hue, drawn to keep the order of the draws
+    for (int i = 0; i < limit && i < 256; ++i) {
+      const double t = (double)i / limit;
+      table[i] = (BYTE)TruncateToInt(30 * t + 255 * (1 - t));
+    }
+    std::unique_ptr<CPerlinNoise> noise = MakeNoise(1, 10, TableSizeOf(state));
+    for (int y = state.height - 1; y >= 0; --y)
+      for (int x = state.left; x < state.right; ++x) {
+        const int pos = NoiseLevel(*noise, (double)x / state.right, (double)y / state.height);
+        int l = pos;
+        if (state.smartPreserve != 0) l = PreserveLevel(state, x, y, l);
+        DWORD* pixel = state.source.PixelAt(x, y);
+        if (layer > 0) {
+          SetColour(pixel, MixColours(*pixel, table[pos], 1 - pos / 255.0, 1));
+        } else if (state.smartPreserve != 0 && limit < l) {
+          *pixel = *state.canvas.PixelAt(x, y);
+        } else {
+          SetColour(pixel, table[pos]);
+        }
+      }
+  }
+}
+
+void GenerateTwoMix(CEffectState& state) {
+  BYTE table[3][256] = {};
+  for (int layer = 0; layer < 3; ++layer) {
+    int limit;
+    if (layer == 0)
+      limit = state.smartPreserve != 0 ? RandomInRange(state.windowLo, state.windowHi) : 255;
+    else
+      limit = layer == 1 ? RandomInRange(150, 220) : RandomInRange(50, 150);
+    int c[6];
+    for (int k = 0; k < (layer == 2 ? 6 : 3); ++k) c[k] = RandomInRange(0, 255);
+    for (int i = 0; i < limit && i < 256; ++i) {
+      const double t = (double)i / limit;
+      if (layer == 0) {
+        table[2][i] = (BYTE)TruncateToInt(c[0] * (1 - t));
+        table[1][i] = (BYTE)TruncateToInt(c[1] * (1 - t));
+        table[0][i] = (BYTE)TruncateToInt(c[2] * t + 255 * (1 - t));
+      } else if (layer == 1) {
+        table[2][i] = (BYTE)TruncateToInt(c[0] * (1 - t));
+        table[1][i] = (BYTE)TruncateToInt(c[1] * t + 255 * (1 - t));
+        table[0][i] = (BYTE)TruncateToInt(c[2] * (1 - t));
+      } else {
+        // Drawn a2, b2, a1, b1, a0, b0.
+        for (int k = 0; k < 3; ++k)
+          table[2 - k][i] = (BYTE)MixColours((DWORD)c[2 * k], (DWORD)c[2 * k + 1], t, 1);
+      }
+    }
+    static const double kFrequency[3] = {10, 5, 7};
+    std::unique_ptr<CPerlinNoise> noise =
+        MakeNoise(layer == 2 ? 0.1 : 1, kFrequency[layer], TableSizeOf(state));
+    for (int y = state.height - 1; y >= 0; --y)
+      for (int x = state.left; x < state.right; ++x) {
+        const int pos = NoiseLevel(*noise, (double)x / state.right, (double)y / state.height);
+        const DWORD colour =
+            (DWORD)table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
+        DWORD* pixel = state.source.PixelAt(x, y);
+        if (layer == 0) {
+          if (!Preserved(state, x, y, pos, limit)) SetColour(pixel, colour);
+        } else if (layer == 1 ? pos < limit : pos > limit) {
+          SetColour(pixel, MixColours(*pixel, colour, pos / 255.0, 1));
+        }
+      }
+  }
+}
+
+void GenerateMarble(CEffectState& state) {
+  std::unique_ptr<CPerlinNoise> noise = MakeNoise(2, 20, TableSizeOf(state));
+  const int th = WindowThreshold(state);
+  const int horizontal = RandomInRange(0, 1);
+  for (int y = state.height - 1; y >= 0; --y)
+    for (int x = state.left; x < state.right; ++x) {
+      const double n = noise->OctaveSum2((double)x / state.right, (double)y / state.height);
+      const double a = horizontal ? x * 3.14 / state.right : y * 3.14 / state.height;
+      const int pos = ClampByte(TruncateToInt((cos(30 * n + 100 * a) + 1) * 127));
+      if (Preserved(state, x, y, pos, th)) continue;
+      SetColour(state.source.PixelAt(x, y), Grey(TruncateToInt(pos * 0.09803921568627451) * 10));
+    }
+}
+
+namespace {
+
+typedef std::complex<double> Complex;
+
+// The coefficients and points the lands and the water share.
+struct CLandWaves {
+  double a1, a2, a3, a4, a5;
+  double s1, s2, ts, dt, t;
+  int px[4], py[4];
+  double d;
+};
+
+void DrawLandWaves(const CEffectState& state, BOOL withA5, CLandWaves* c) {
+  c->a1 = RandomDouble(1, 3);
+  c->a2 = c->a1 - RandomDouble(1, 3);
+  c->a3 = RandomDouble(1, 3);
+  c->a4 = c->a3 - RandomDouble(1, 3);
+  c->a5 = withA5 ? RandomDouble(1, 3) : 0;
+  c->s1 = RandomDouble(1, 30);
+  c->s2 = RandomDouble(1, 30);
+  c->ts = RandomDouble(100, 1000);
+  c->dt = RandomDouble(0, 1);
+  c->t = RandomDouble(0.0001, 0.2);
+  for (int i = 0; i < 4; ++i) {
+    c->px[i] = RandomInRange(0, state.right);
+    c->py[i] = RandomInRange(0, state.height);
+  }
+}
+
+void DrawDistance(const CEffectState& state, CLandWaves* c) {
+  c->d = PointDistance(0, 0, state.right, state.height) + RandomInRange(-300, 300);
+}
+
+// The distance from (x, y) to point i over the diagonal.
+double Reach(const CLandWaves& c, int x, int y, int i) {
+  return PointDistance(x, y, c.px[i], c.py[i]) / c.d;
+}
+
+BYTE WaveByte(const CRandomWave& wave, double s) { return (BYTE)TruncateToInt(wave.Evaluate(s)); }
+
+// A fractal value as a table position: non-finite and huge values are
+// limited before the conversion, and the remainder is never negative.
+int FractalPosition(double value) {
+  if (!(value == value)) value = 0;
+  value = std::max(-1e9, std::min(1e9, value));
+  const int p = TruncateToInt(value) % 255;
+  return p < 0 ? p + 255 : p;
+}
+
+}  // namespace
+
+void GenerateMaze(CEffectState& state) {
+  static BYTE maze[100][100];
+  memset(maze, 0, sizeof(maze));
+  for (int r = 1; r <= 99; r += 2)
+    for (int c = 1; c <= 97; c += 2) {
+      maze[r][c] = 255;
+      const int b = RandomInRange(1, 100);
+      if (b >= 56) {
+        if (r + 1 < 100) maze[r + 1][c] = 255;
+      } else if (b >= 11) {
+        maze[r][c + 1] = 255;
+      }
+      if (RandomInRange(0, 50) == 50 && maze[r - 1][c] == 0 && maze[r][c - 1] == 0) {
+        if (RandomInRange(1, 100) < 51)
+          maze[r][c - 1] = 255;
+        else
+          maze[r - 1][c] = 255;
+      }
+    }
+  const int th = WindowThreshold(state);
+  for (int y = state.height - 1; y >= 0; --y)
+    for (int x = state.left; x < state.right; ++x) {
+      const int gx = std::min(99, TruncateToInt(100.0 * x / state.right));
+      const int gy = std::min(99, TruncateToInt(100.0 * y / state.height));
+      const int pos = maze[gx][gy];
+      if (Preserved(state, x, y, pos, th)) continue;
+      const DWORD colour = Grey(TruncateToInt(pos * 0.09803921568627451) * 10);
+      SetColour(state.source.PixelAt(x, y), colour);
+      const int n = pos / 20;
+      int count = 0;
+      for (; count < n && y + count < state.height; ++count) {
+        *state.source.PixelAt(x, y + count) = colour;
+        state.source.ScalePixel(x, y + count, (double)count / n);
+      }
+      if (y + count < state.height) state.source.ScalePixel(x, y + count, 0.9);
+    }
+}
+
+void GenerateFractal(CEffectState& state) {
+  const int palette = state.Number("FRACTAL-PALETTE:(");
+  double phase[3];
+  for (int k = 0; k < 3; ++k) phase[k] = RandomDouble(0, 6.3);
+  const double period = RandomDouble(100, 255);
+  BYTE table[3][256] = {};
+  for (int i = 0; i < 256; ++i) {
+    if (palette >= 1 && palette <= 3) {
+      table[palette - 1][i] = (BYTE)i;
+    } else if (palette == 4) {
+      table[0][i] = table[1][i] = table[2][i] = (BYTE)i;
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        const int s = TruncateToInt(fabs(sin(i / period * 1.57 + phase[k])) * 255) & 0xFF;
+        table[k][i] = (BYTE)(abs(s - 127) + 20);
+      }
+    }
+  }
+  double w = RandomDouble(0, 0.99);
+  const double small = RandomDouble(0.001, 5);
+  const double large = RandomDouble(100, 300);
+  const double cr = RandomDouble(0, 550) * 0.01 - 1;
+  const double ci = RandomDouble(0, 550) * 0.01 - 1;
+  const Complex c(cr, ci);
+  const double x0 = 6 * w - 12, x1 = 12 - 6 * w;
+  const double y0 = 4.5 * w - 9, y1 = 9 - 4.5 * w;
+  const int classic = RandomInRange(0, 1);
+  const int swing = RandomInRange(0, 1);
+  int k[5];
+  for (int i = 0; i < 5; ++i) k[i] = RandomInRange(2, 4);
+  const double dw = RandomDouble(0, 0.1);
+  for (int x = state.left; x < state.right; ++x)
+    for (int y = 0; y < state.height; ++y) {
+      Complex z(x0 + (x1 - x0) * x / state.right, y0 + (y1 - y0) * y / state.height);
+      DWORD* pixel = state.source.PixelAt(x, y);
+      DWORD colour = 0;
+      BOOL done = FALSE;
+      for (int i = 0; i < 99 && !done; ++i) {
+        const Complex f1 = (z * z + c - 1.0) / (2.0 * z + c - 2.0);
+        const Complex g = z * c - z - c;
+        const Complex h = z * z + c * z - 2.0 * z - c;
+        Complex n, d;
+        if (classic) {
+          n = z * z * z + 3.0 * g + c * c + 2.0;
+          d = 3.0 * h + 3.0 + c * c;
+        } else {
+          const Complex z3 = z * z * z, c2 = c * c;
+          n = Complex(z3.real() + k[0] * g.real() + c2.real() + 2, z3.imag() + k[1] * g.imag() + c2.imag());
+          d = Complex(k[2] * h.real() + k[3] + c2.real(), k[4] * h.imag() + c2.imag());
+        }
+        const Complex f2 = n / d;
+        z = w * f1 * f1 + (1 - w) * f2 * f2;
+        if (swing) {
+          const int s = TruncateToInt(std::max(-1e9, std::min(1e9, z.real() + z.imag())));
+          w += (s % 2 == 0) ? dw : -dw;
+        }
+        const double size = std::norm(z);
+        const double near1 = std::norm(z - 1.0);
+        if (!(size <= large)) {  // huge or not finite: escaped
+          const int pos = FractalPosition(near1 + size);
+          colour = (DWORD)table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
+          done = TRUE;
+        } else if (near1 < small) {
+          if (state.smartPreserve != 0) {
+            *pixel = *state.canvas.PixelAt(x, y);
+            colour = *pixel;
+          } else {
+            const int pos = 255 - FractalPosition(near1 + size);
+            colour = (DWORD)table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
+          }
+          done = TRUE;
+        }
+      }
+      SetColour(pixel, colour);
+    }
+}
+
+void GenerateLands(CEffectState& state) {
+  CLandWaves c;
+  DrawLandWaves(state, TRUE, &c);
+  CRandomWave vb, vg, vr;
+  vb.Create(255, 1);
+  vg.Create(255, 1);
+  vr.Create(255, 1);
+  DrawDistance(state, &c);
+  const double gain = RandomDouble(0.5, 5);
+  for (int y = state.height - 1; y >= 0; --y)
+    for (int x = state.right - 1; x >= state.left; --x) {
+      c.t += c.dt;
+      if (!WindowPassesAt(state.canvas, x, y - 1, state.windowLo, state.windowHi)) continue;
+      const double d1 = Reach(c, x, y, 0) * c.s1;
+      const double d2 = Reach(c, x, y, 1) * c.s2;
+      const double a = sin(d1 * c.a1 + c.a2) * cos(d1 * c.a3 + c.a4) +
+                       sin(d2 * c.a4 + c.a3) * cos(d2 * c.a2 + c.a1);
+      const double b = cos(d2 * c.a2 + c.a4) * sin(d2 * c.a4 + c.a1) +
+                       sin(d1 * c.a3 + c.a2) * cos(d1 * c.a3 + c.a2);
+      const double cc = cos(d1 * c.a4 + c.a2) * sin(d1 * c.a3 + c.a5) +
+                        sin(d2 * c.a3 + c.a1) * sin(d2 * c.a2 + c.a1);
+      const double m = c.t / c.ts;
+      const double e1 = Reach(c, x, y, 2) * (m + c.s1);
+      const double e2 =
+          PointDistance(x, y, TruncateToInt(c.px[3] + m), c.py[3]) / c.d * c.s2;
+      const double e = sin(e2 * c.a2 + c.a1);
+      const double a2 = cos(e1 * c.a1 + c.a2) * cos(e1 * c.a3 + c.a4) + a + sin(e2 * c.a4 + c.a3) * e;
+      const double b2 = cos(e2 * c.a2 + c.a4) * sin(e2 * c.a4 + c.a1) +
+                        sin(e1 * c.a3 + c.a2) * cos(e1 * c.a3 + c.a2) + b;
+      const double c2 =
+          fabs(cos(e1 * c.a4 + c.a2) * sin(e1 * c.a3 + c.a5) + cc + sin(e2 * c.a3 + c.a1) * e) * gain;
+      const DWORD colour = (DWORD)WaveByte(vb, fabs(a2) * gain) |
+                           ((DWORD)WaveByte(vg, fabs(b2) * gain) << 8) |
+                           ((DWORD)WaveByte(vr, c2) << 16);
+      SetColour(state.source.PixelAt(x, y), colour);
+    }
+}
+
+void GenerateWaterLand(CEffectState& state) {
+  const BOOL land = state.HasWord("3DLAND");
+  const BOOL gran = state.HasWord("SQGRAN");
+  const int ws = state.Number("EFFECT-WAVE-STR:(");
+  const int ls = state.Number("EFFECT-LAND-STR:(");
+  const int shade = state.Number("EFFECT-LAND-SHD:(");
+  int gs = state.Number("EFFECT-GRAN-STR:(");
+  if (gs == 0) gs = 30;
+  int method = state.Number("EFFECT-LAND-MET:(");
+  if (method == 0) method = RandomInRange(1, 2);
+  std::unique_ptr<CPerlinNoise> noise;
+  if (method == 2) noise = MakeNoise(0.1, 40, TableSizeOf(state));
+  // The lower bound halved as a signed number: a negative strength stays
+  // a small negative bound.
+  const int amplitude = RandomInRange((ws / 2) / 2, ws / 2);
+  CLandWaves c;
+  DrawLandWaves(state, FALSE, &c);
+  DrawDistance(state, &c);
+  for (int y = state.height - 1; y >= 0; --y)
+    for (int x = state.right - 1; x >= state.left; --x) {
+      c.t += c.dt;
+      const int out =
+          land ? 0 : (WindowPassesAt(state.canvas, x, y - 1, state.windowLo, state.windowHi) ? 0 : 1);
+      const double u = (double)x / state.right;
+      const double v = (double)y / state.height;
+      double p = v * c.s2, q = u * c.s1;
+      if (land) {
+        p = method == 1 ? Reach(c, x, y, 0) * c.s1 : 0;
+        q = method == 1 ? Reach(c, x, y, 1) * c.s2 : 0;
+      }
+      const double s1 = sin(q * c.a4 + c.a3) * cos(q * c.a2 + c.a1) +
+                        sin(p * c.a1 + c.a2) * cos(p * c.a3 + c.a4);
+      if (land) {
+        DWORD colour = *state.canvas.PixelAt(x, y);
+        double h;
+        if (method == 2) {
+          h = (noise->OctaveSum2(u, v) + 1) * 0.5;
+        } else {
+          const double m = c.t / c.ts;
+          const double d3 = Reach(c, x, y, 2) * (c.s1 + m);
+          const double d4 = PointDistance(x, y, TruncateToInt(c.px[3] + m), c.py[3]) / c.d * c.s2;
+          h = fabs(cos(d3 * c.a3 + c.a4) * cos(d3 * c.a1 + c.a2) + s1 +
+                   sin(d4 * c.a4 + c.a3) * sin(d4 * c.a2 + c.a1)) * 0.25;
+        }
+        const int top = TruncateToInt(h * ls + y);
+        if (shade) {
+          const double k = 0.6 * h;
+          DWORD shaded = colour & 0xFF000000u;
+          for (int b = 0; b < 3; ++b) {
+            const int byte = (int)((colour >> (8 * b)) & 0xFF);
+            shaded |= (DWORD)(TruncateToInt(255 * k + byte * (1 - k)) & 0xFF) << (8 * b);
+          }
+          colour = shaded;
+        }
+        // The column is clipped to the strip's rows.
+        const int end = std::min(top, state.height);
+        for (int row = y; row < end; ++row) *state.source.PixelAt(x, row) = colour;
+        if (shade) {
+          const long long above = (long long)std::max(top, y) + 1;
+          if (x + 1 < state.right && above < state.height)
+            state.source.ScalePixel(x + 1, (int)above, 0.9);
+        }
+        continue;
+      }
+      const double s2 = cos(q * c.a1 + c.a4) * sin(q * c.a3 + c.a2) +
+                        cos(p * c.a1 + c.a4) * sin(p * c.a3 + c.a2);
+      int fx, fy;
+      if (gran) {
+        const BOOL lower = (unsigned)y % (unsigned)gs >= (unsigned)x % (unsigned)gs;
+        fx = TruncateToInt((lower ? s2 : s1) * amplitude + x);
+        fy = TruncateToInt((lower ? s1 : s2) * amplitude + y);
+      } else {
+        fx = TruncateToInt(amplitude * s1 + x);
+        fy = TruncateToInt(amplitude * s2 + y);
+      }
+      DWORD* target = state.source.PixelAt(x, y);
+      BYTE b[3] = {(BYTE)*target, (BYTE)(*target >> 8), (BYTE)(*target >> 16)};
+      state.canvas.GetPixel(fx, fy, &b[0], &b[1], &b[2], 1, out);
+      if (!gran && s1 > 0)
+        for (int k = 0; k < 3; ++k) b[k] = (BYTE)TruncateToInt(b[k] * (1 - s1 / 9));
+      SetColour(target, (DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16));
+    }
+}
+
+void RunGenerators(CEffectState& state) {
+  if (state.HasWord("GENE_QUILT")) GenerateQuilt(state);
+  if (state.HasWord("GENE_WOOD")) GenerateWood(state);
+  if (state.HasWord("GENE_PERLIN")) GeneratePerlin(state);
+  if (state.HasWord("GENE_CLOUD")) GenerateClouds(state);
+  if (state.HasWord("GENE_2MIX")) GenerateTwoMix(state);
+  if (state.HasWord("GENE_MARBLE")) GenerateMarble(state);
+  if (state.HasWord("GENE_3DMAZE")) GenerateMaze(state);
+  if (state.HasWord("GENE_FRACTAL")) GenerateFractal(state);
+  if (state.HasWord("GENE_LANDS")) GenerateLands(state);
+  if (state.HasWord("WATER") || state.HasWord("3DLAND") || state.HasWord("SQGRAN"))
+    GenerateWaterLand(state);
+}

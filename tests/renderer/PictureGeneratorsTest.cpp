@@ -1,0 +1,176 @@
+// Picture generators on small strips, seeded: their invariants (grey
+// steps, symmetry, columns), the wallpaper outside the element and the
+// preserve rule.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "renderer/EffectState.h"
+#include "renderer/EffectsEngine.h"
+#include "renderer/PictureGenerators.h"
+#include "support/Dib32.h"
+#include "support/TextHelpers.h"
+
+namespace {
+
+const DWORD kMark = 0x00ABCDEF;
+
+void MakeStrip(CEffectState& state, int left, int width, int height, const char* words,
+               const char* block = "") {
+  ASSERT_TRUE(state.CreateImages(left, width, height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < left + width; ++x) {
+      *state.canvas.PixelAt(x, y) = (DWORD)(x * 7 + y * 13) * 0x010101u & 0xFFFFFF;
+      *state.source.PixelAt(x, y) = kMark;
+    }
+  state.effects = words;
+  state.block = block;
+}
+
+BOOL IsGrey(DWORD p) { return (p & 0xFF) == ((p >> 8) & 0xFF) && (p & 0xFF) == ((p >> 16) & 0xFF); }
+
+// f, the quilt's second draw, at or above 51 for a seed.
+DWORD QuadrantSeed() {
+  for (DWORD seed = 1;; ++seed) {
+    SeedRandomForTests(seed);
+    RandomInRange(0, 0);
+    if (RandomInRange(0, 100) >= 51) return seed;
+  }
+}
+
+}  // namespace
+
+TEST(PictureGenerators, MarbleIsGreyInStepsOfTen) {
+  for (DWORD seed = 1; seed <= 5; ++seed) {
+    CEffectState state;
+    MakeStrip(state, 3, 16, 8, "GENE_MARBLE");
+    SeedRandomForTests(seed);
+    PrepareSmartPreserve(state);
+    RunGenerators(state);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 3; x < 19; ++x) {
+        const DWORD p = *state.source.PixelAt(x, y);
+        ASSERT_TRUE(IsGrey(p)) << x << "," << y;
+        ASSERT_EQ(0u, (p & 0xFF) % 10);
+        ASSERT_LE(p & 0xFF, 250u);
+      }
+  }
+}
+
+TEST(PictureGenerators, PerlinGreyPaletteFlatAndInColumns) {
+  CEffectState flat;
+  MakeStrip(flat, 0, 16, 8, "GENE_PERLIN", "PERLIN-PALETTE:(4) PERLIN-METHOD:(2)");
+  SeedRandomForTests(11);
+  RunGenerators(flat);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) ASSERT_TRUE(IsGrey(*flat.source.PixelAt(x, y)));
+
+  // Columns: a pixel of level g rises g / 5 pixels, so no painted pixel
+  // holds a level below 5, and the top of each column sits above a pixel
+  // close enough to have reached it.
+  CEffectState columns;
+  MakeStrip(columns, 0, 16, 40, "GENE_PERLIN", "PERLIN-PALETTE:(4) PERLIN-METHOD:(1)");
+  SeedRandomForTests(12);
+  RunGenerators(columns);
+  int painted = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const DWORD p = *columns.source.PixelAt(x, y);
+      if (p == kMark) continue;
+      ++painted;
+      ASSERT_TRUE(IsGrey(p));
+      ASSERT_GE(p & 0xFF, 5u);
+    }
+  EXPECT_GT(painted, 0);
+}
+
+TEST(PictureGenerators, QuiltInQuadrantsIsSymmetric) {
+  CEffectState state;
+  MakeStrip(state, 0, 16, 8, "GENE_QUILT");
+  SeedRandomForTests(QuadrantSeed());
+  RunGenerators(state);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(*state.source.PixelAt(x, y), *state.source.PixelAt(15 - x, y)) << x << "," << y;
+      ASSERT_EQ(*state.source.PixelAt(x, y), *state.source.PixelAt(x, 7 - y)) << x << "," << y;
+    }
+}
+
+TEST(PictureGenerators, SameSeedSamePictureAndTheWallpaperOutsideStays) {
+  static const char* const kWords[] = {"GENE_QUILT", "GENE_WOOD", "GENE_PERLIN", "GENE_CLOUD",
+                                       "GENE_2MIX", "GENE_MARBLE", "GENE_3DMAZE", "GENE_FRACTAL",
+                                       "GENE_LANDS", "WATER", "3DLAND", "SQGRAN"};
+  for (const char* word : kWords)
+    for (int preserve = 0; preserve < 2; ++preserve) {
+      CEffectState a, b;
+      const char* block = preserve ? "SMART-PRESERVE:(1)" : "";
+      MakeStrip(a, 5, 20, 9, word, block);
+      MakeStrip(b, 5, 20, 9, word, block);
+      SeedRandomForTests(21);
+      RunEffects(a, CEffectInputs());
+      SeedRandomForTests(21);
+      RunEffects(b, CEffectInputs());
+      for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 25; ++x) {
+          ASSERT_EQ(*a.canvas.PixelAt(x, y), *b.canvas.PixelAt(x, y)) << word;
+          if (x < 5) {
+            ASSERT_EQ((DWORD)(x * 7 + y * 13) * 0x010101u & 0xFFFFFF, *a.canvas.PixelAt(x, y))
+                << word;
+          }
+        }
+    }
+}
+
+TEST(PictureGenerators, MazeCellsAndColumns) {
+  CEffectState state;
+  MakeStrip(state, 0, 200, 100, "GENE_3DMAZE");
+  SeedRandomForTests(5);
+  RunGenerators(state);
+  int top = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const DWORD p = *state.source.PixelAt(x, y);
+      ASSERT_TRUE(IsGrey(p));
+      top = std::max(top, (int)(p & 0xFF));
+      // A cell covers two columns.
+      if (x % 2 == 0) {
+        ASSERT_EQ(p, *state.source.PixelAt(x + 1, y)) << x << "," << y;
+      }
+    }
+  EXPECT_LE(top, 250);
+  // Every open cell's column climbs to 250 * 11 / 12 within 12 rows: in
+  // a column of 12 the brightest step is 11 / 12 of 250.
+  EXPECT_EQ(250 * 11 / 12, top);
+}
+
+TEST(PictureGenerators, FractalNonEscapersAreBlack) {
+  // Every pixel either black, or a colour of the table (never the mark).
+  for (DWORD seed = 1; seed <= 4; ++seed) {
+    CEffectState state;
+    MakeStrip(state, 2, 16, 8, "GENE_FRACTAL", "FRACTAL-PALETTE:(4)");
+    SeedRandomForTests(seed);
+    RunGenerators(state);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 2; x < 18; ++x) ASSERT_TRUE(IsGrey(*state.source.PixelAt(x, y)));
+  }
+}
+
+TEST(PictureGenerators, WaterWithoutStrengthDarkensTheWallpaperInPlace) {
+  for (DWORD seed = 1; seed <= 5; ++seed) {
+    CEffectState state;
+    MakeStrip(state, 3, 16, 8, "WATER", "EFFECT-WAVE-STR:(0)");
+    SeedRandomForTests(seed);
+    RunGenerators(state);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 3; x < 19; ++x) {
+        const DWORD in = *state.canvas.PixelAt(x, y);
+        const DWORD out = *state.source.PixelAt(x, y);
+        for (int k = 0; k < 3; ++k) {
+          const int a = (int)((in >> (8 * k)) & 0xFF);
+          const int b = (int)((out >> (8 * k)) & 0xFF);
+          ASSERT_LE(b, a);
+          ASSERT_GE(b, (int)(a * 0.77));
+        }
+      }
+  }
+}
