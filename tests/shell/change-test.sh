@@ -108,9 +108,10 @@ rm -f "$SAVER"
 
 post command 32772 >/dev/null
 for i in $(seq 1 50); do post windows | grep -q '|#32770|1|Dekorama$' && break; sleep 0.3; done
+# The key again while the question stays, last its Yes button by a message.
 for try in 1 2 3; do
   sleep 0.5
-  keys y
+  if [ $try = 3 ]; then post --title Dekorama command 6 >/dev/null; else keys y; fi
   post gone 15 >/dev/null && break
 done
 check "the change count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uint-appWPChanges)" 1

@@ -40,10 +40,32 @@ start() {  # data folder
   wine explorer /desktop=shell,1024x768 "$EXE" "/ul=$(winpath "$1")\\" >>"$WORK/wine.log" 2>&1 </dev/null &
   post wait=60 window >/dev/null
 }
+# Answers the program's box whose title matches (an extended pattern)
+# once it is shown: with the key, given again while the box stays open
+# (a key that reaches the desktop before the box is active goes to another
+# window), and last with a press of the button by a message.
+answer_box() {  # title pattern, key, button id
+  local line="" i try
+  for i in $(seq 1 60); do
+    line=$(post windows | grep '|#32770|1|' | grep -v 'Wallpapers list$' | grep -E "\|$1\$" | head -1)
+    [ -n "$line" ] && break
+    sleep 0.3
+  done
+  [ -n "$line" ] || return 1
+  local title=${line##*|}
+  for try in 1 2 3; do
+    sleep 0.5
+    if [ $try = 3 ]; then post --title "$title" command "$3" >/dev/null; else keys "$2"; fi
+    for i in $(seq 1 15); do
+      post windows | grep -qF "|#32770|1|$title" || return 0
+      sleep 0.3
+    done
+  done
+  return 1
+}
 exit_program() {
   post command 32772 >/dev/null
-  sleep 2
-  keys y
+  answer_box "Dekorama" y 6 || fail "the exit question was not answered"
   post gone 20 >/dev/null
 }
 wait_for_window() {  # count wanted
@@ -116,8 +138,7 @@ convert -size 64x48 'xc:rgb(20,20,160)' -type truecolor "bmp3:$(dirname "$EXE")/
 post wallpaper "$(winpath "$FRESH/wallpaper.bmp")" >/dev/null
 wine explorer /desktop=shell,1024x768 "$EXE" "/ul=$(winpath "$FRESH")\\" >>"$WORK/wine.log" 2>&1 </dev/null &
 # The first start asks for the language first (a notice box in this build).
-sleep 8
-keys Return
+answer_box "Dekorama[^|]*" Return 1 || fail "the first start's notice was not answered"
 post wait=60 window >/dev/null
 wait_for_window 1 || fail "the first start did not open the themes window"
 sleep 2
