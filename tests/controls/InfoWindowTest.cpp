@@ -140,6 +140,9 @@ TEST_F(InfoWindowTest, TimedNoticesCountDownAndCloseThemselves) {
   frame->timeoutMs = 2500;
   frame->atCursor = 0;
 
+  // The notices at the cursor must lie away from the frame's edges, or the
+  // frame snaps to them (the cursor is wherever an earlier test left it).
+  SetCursorPos(200, 150);
   const DWORD start = GetTickCount();
   CInfoWindow* first = (CInfoWindow*)PostInfo(withButton);
   CInfoWindow* second = (CInfoWindow*)PostInfo(withoutButton);
@@ -173,7 +176,8 @@ TEST_F(InfoWindowTest, TimedNoticesCountDownAndCloseThemselves) {
   EXPECT_TRUE(GetWindowLongA(thirdWindow, GWL_EXSTYLE) & WS_EX_LAYERED);
   CRect placed;
   GetWindowRect(thirdWindow, &placed);
-  EXPECT_EQ(CRect(50, 50, 850, 550), placed);
+  EXPECT_EQ(CRect(50, 50, 850, 550), placed)
+      << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
 
   // The first tick, a little more than a second later.
   PumpFor(1300);
