@@ -5,21 +5,13 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "tests/controls/GuiHelpers.h"
 #include "tests/standins/desktopshell/StandinShell.h"
 
 namespace {
 
 bool IsLayered(HWND window) {
   return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-}
-
-void PumpFor(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  while ((int)(end - GetTickCount()) > 0) {
-    MSG message;
-    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Sleep(10);
-  }
 }
 
 // The pixels of the screen rectangle that have exactly the colour, read
