@@ -7,6 +7,7 @@
 
 #include "tests/controls/GuiHelpers.h"
 #include "tests/standins/desktopshell/StandinShell.h"
+#include "tests/support/GdiTestImages.h"
 
 namespace {
 
@@ -20,12 +21,7 @@ int CountScreenPixels(const RECT& box, COLORREF colour) {
   const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return 0;
   BITMAPINFO info;
-  ZeroMemory(&info, sizeof(info));
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  gdi_test::Describe32(info, width, height);
   void* bits = NULL;
   HBITMAP copy = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
   HDC screen = GetDC(NULL);
