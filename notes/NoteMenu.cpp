@@ -276,9 +276,7 @@ int CNoteWindow::ChoosePictureFile(CString& path, const char* filter, CStringArr
                             filter, this);
   const CString folder = objSettings.ReadText(objSettings.m_openDir2);
   dialog.m_ofn.lpstrInitialDir = folder;
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR answer = dialog.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR answer = DoModalCounted(dialog);
   if (answer != IDOK) return 0;
   path = dialog.GetPathName();
   objSettings.WriteText(objSettings.m_openDir2, GetFolderOfPath(path));
@@ -351,9 +349,7 @@ int CNoteWindow::ChooseNoteFont(int index) {
                                        CF_FORCEFONTEXIST | CF_NOVERTFONTS,
                          NULL, this);
       dialog.m_cf.rgbColors = m_textColor;
-      InterlockedIncrement(&objSettings.m_openDialogCounter);
-      const INT_PTR answer = dialog.DoModal();
-      InterlockedDecrement(&objSettings.m_openDialogCounter);
+      const INT_PTR answer = DoModalCounted(dialog);
       if (answer == IDOK) {
         const COLORREF colour = dialog.GetColor();
         if (colour != 0 && colour != m_textColor) SetNoteTextColor(colour);
@@ -407,18 +403,14 @@ void CNoteWindow::SetNoteTextColor(COLORREF color) {
 void CNoteWindow::OnTextColor() {
   if (m_noColor) return;
   CColorDialog dialog(m_textColor, CC_FULLOPEN, this);
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR answer = dialog.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR answer = DoModalCounted(dialog);
   if (answer == IDOK) SetNoteTextColor(dialog.GetColor());
 }
 
 void CNoteWindow::OnBackgroundColor() {
   if (m_noColor) return;
   CColorDialog dialog(m_bgColor, CC_FULLOPEN, this);
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR answer = dialog.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR answer = DoModalCounted(dialog);
   if (answer != IDOK) return;
   m_bgColor = dialog.GetColor();
   m_bgColorBrush.DeleteObject();
