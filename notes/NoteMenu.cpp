@@ -14,6 +14,7 @@
 #include "support/BitmapUtils.h"
 #include "support/FontDescription.h"
 #include "support/ImageCache.h"
+#include "support/ImageListName.h"
 #include "support/MailPrint.h"
 #include "support/Menus.h"
 #include "support/Paths.h"
@@ -35,7 +36,7 @@ const int kOpacities[] = {0, 100, 80, 60, 40, 20};
 
 // Picture n of the application image list, as the image cache holds it.
 HBITMAP ListPicture(int n) {
-  CBitmap* picture = GetImageCache().FindImage(FormatString("IML_%d", n));
+  CBitmap* picture = GetImageCache().FindImage(GetImageListBitmapName(n));
   return picture ? (HBITMAP)*picture : NULL;
 }
 
