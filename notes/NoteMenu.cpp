@@ -453,7 +453,7 @@ void CNoteWindow::PrintNote() {
 void CNoteWindow::SnapSize() {
   CString text = ReadTextEdit();
   text.Replace("\r\n", "\n");
-  SIZE size = {200 - 10, 100 - 10};
+  SIZE size = {200, 100};
   HDC dc = ::GetDC(m_textEdit);
   if (dc) {
     HFONT font = m_textFont ? m_textFont : objSettings.m_noteFont;
@@ -463,15 +463,13 @@ void CNoteWindow::SnapSize() {
     POINT corner = {measured.cx, measured.cy};
     ::LPtoDP(dc, &corner, 1);
     size = SnapSizeFor(corner.x, corner.y, lines);
-    size.cx -= 10;
-    size.cy -= 10;
     if (old) ::SelectObject(dc, old);
     ::ReleaseDC(m_textEdit, dc);
   }
   RECT window;
   ::GetWindowRect(m_hWnd, &window);
-  window.right = window.left + size.cx + 10;
-  window.bottom = window.top + size.cy + 10;
+  window.right = window.left + size.cx;
+  window.bottom = window.top + size.cy;
   m_layout.m_windowRect = window;
   MoveWindow(&window, TRUE);
   m_layout.ApplyLayout(1, 0);
