@@ -54,16 +54,6 @@ HBITMAP LoadPictureCopy(const char* path) {
   return copy;
 }
 
-SIZE CanvasSize(HBITMAP canvas) {
-  SIZE size = {0, 0};
-  BITMAP info;
-  if (GetObjectA(canvas, sizeof(info), &info) == (int)sizeof(info)) {
-    size.cx = info.bmWidth;
-    size.cy = info.bmHeight;
-  }
-  return size;
-}
-
 // A copy of the canvas (selected into dc): the canvas cannot be drawn
 // from while it is being drawn into.
 HBITMAP CopyCanvas(HDC dc, SIZE size) {
@@ -95,7 +85,7 @@ HBITMAP DrawTiles(const CImageJob& job, RECT rect, HBITMAP picture) {
   const CImageSettings& s = *job.settings;
   SIZE size = GetBitmapHandleSize(picture);
   FitRectProportional(rect, size.cx, size.cy);
-  const SIZE canvas = CanvasSize(job.pass->canvas);
+  const SIZE canvas = GetBitmapHandleSize(job.pass->canvas);
   const RECT bounds = {0, 0, canvas.cx, canvas.cy};
   RECT visible;
   if (!IntersectRect(&visible, &rect, &bounds)) return picture;
@@ -163,7 +153,7 @@ HBITMAP ObtainPicture(const CImageJob& job, ImageSourceKind kind, const CString&
   HBITMAP picture = NULL;
   switch (kind) {
     case kImageCanvas:
-      picture = CopyCanvas(job.dc, CanvasSize(job.pass->canvas));
+      picture = CopyCanvas(job.dc, GetBitmapHandleSize(job.pass->canvas));
       break;
     case kImageCollection: {
       if (job.pass->host == NULL) {

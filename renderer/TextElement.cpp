@@ -19,6 +19,7 @@
 #include "renderer/TextStyle.h"
 #include "renderer/TextTransforms.h"
 #include "support/BitmapCanvas.h"
+#include "support/BitmapUtils.h"
 #include "support/TextBox.h"
 #include "support/TextHelpers.h"
 
@@ -40,16 +41,7 @@ BOOL ReadFileParagraph(const CString& path, std::u16string* paragraph) {
 }
 
 // The canvas's size, read from the bitmap selected into dc.
-SIZE CanvasSize(HDC dc) {
-  SIZE size = {0, 0};
-  BITMAP info;
-  HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
-  if (bitmap != NULL && GetObjectA(bitmap, sizeof(info), &info) == (int)sizeof(info)) {
-    size.cx = info.bmWidth;
-    size.cy = info.bmHeight;
-  }
-  return size;
-}
+SIZE CanvasSize(HDC dc) { return GetBitmapHandleSize((HBITMAP)GetCurrentObject(dc, OBJ_BITMAP)); }
 
 // The framed box behind the text: its visible part (inside the canvas)
 // starts as the canvas, is filled unless "NOBG", framed in the text
