@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "renderer/ElementFrame.h"
+#include "renderer/CanvasContext.h"
 #include "renderer/ImageEffects.h"
 #include "renderer/ImageLayout.h"
 #include "renderer/ImageSlot.h"
@@ -201,23 +202,13 @@ void DrawImageElement(const CString& block, const CRenderPass& pass, int number)
     }
     path = AntiCacheAddress(path, settings.antiCache);
   }
-  HDC dc = CreateCompatibleDC(pass.display);
-  if (dc == NULL) {
-    ReportElement("image", number, "no working context: skipped");
-    return;
-  }
-  HGDIOBJ old = SelectObject(dc, pass.canvas);
-  if (old == NULL) {
-    ReportElement("image", number, "the canvas cannot be selected: skipped");
-    DeleteDC(dc);
-    return;
-  }
+  const CCanvasContext context(pass, "image", number);
+  if (context.dc == NULL) return;
+  HDC dc = context.dc;
   const CImageJob job = {dc, &block, &pass, &settings, opacity, number};
   HBITMAP picture = ObtainPicture(job, kind, path, rect);
   if (picture != NULL) {
     picture = DrawTiles(job, rect, picture);
     DeleteObject(picture);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "renderer/CalendarLayout.h"
+#include "renderer/CanvasContext.h"
 #include "renderer/ElementFrame.h"
 #include "renderer/FileBytes.h"
 #include "renderer/ImageSlot.h"
@@ -155,17 +156,9 @@ void DrawTextElement(const CString& block, const CRenderPass& pass, int number) 
   // end the tooltip early.
   ReadElementFrame(block, &opacity, &rect, pass.host, EscapeZoneText(text));
   const RECT frame = rect;
-  HDC dc = CreateCompatibleDC(pass.display);
-  if (dc == NULL) {
-    ReportElement("text", number, "no working context: skipped");
-    return;
-  }
-  HGDIOBJ old = SelectObject(dc, pass.canvas);
-  if (old == NULL) {
-    ReportElement("text", number, "the canvas cannot be selected: skipped");
-    DeleteDC(dc);
-    return;
-  }
+  const CCanvasContext context(pass, "text", number);
+  if (context.dc == NULL) return;
+  HDC dc = context.dc;
   if (block.Find("<TEXT-STYLE>") >= 0)
     DrawStyledTextBox(dc, block, "TEXT-STYLE", &rect, text, 0, 0, NULL, NULL, NULL, NULL);
   else
@@ -176,6 +169,4 @@ void DrawTextElement(const CString& block, const CRenderPass& pass, int number) 
     DrawStyledTextBox(dc, subtitle + block, style, &box, SubtitleText(subtitle), 0, 0, NULL, NULL,
                       NULL, NULL);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }
