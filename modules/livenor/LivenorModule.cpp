@@ -308,8 +308,6 @@ int WINAPI ChangeBackground(HBITMAP* wallpaper, COLORREF* key) {
   CLock frame(&g_module.frameLock);
   SeedLivenorRandom(&g_module.state.random, (DWORD)time(NULL) + GetTickCount());
   SwapImages(g_module.state.wallpaper, copy);
-  g_module.state.wallpaperWidth = g_module.state.wallpaper.Width();
-  g_module.state.wallpaperHeight = g_module.state.wallpaper.Height();
   RandomizeEffect(&g_module.state, 1);
   return 1;
 }
