@@ -27,14 +27,9 @@ CString ZoneKey(int index, const char* side) {
 void CAppSettings::SaveZones() {
   CArray<CRect, const CRect&> rects;
   CStringArray actions;
-  {
-    CSingleLock lock(&GetZoneTablesLock(), TRUE);
-    rects.Copy(m_zoneRects);
-    actions.Copy(m_zoneActions);
-  }
+  CopyZoneTables(rects, actions);
   CXmlStore store(ZonesFilePath(), kZonesRoot, FALSE);
-  const int count = rects.GetSize() < actions.GetSize() ? rects.GetSize() : actions.GetSize();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < rects.GetSize(); ++i) {
     store.PutInt(ZoneKey(i, "l"), rects[i].left);
     store.PutInt(ZoneKey(i, "t"), rects[i].top);
     store.PutInt(ZoneKey(i, "r"), rects[i].right);

@@ -45,10 +45,7 @@ INT_PTR RunNoteWindow(CDesktopNote& note, int newNote) {
   CNoteWindow window;
   window.m_note = &note;
   window.m_newNote = newNote;
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR result = window.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
-  return result;
+  return DoModalCounted(window);
 }
 
 void DeleteNote(DWORD id) {
@@ -195,9 +192,7 @@ int EditZoneTextInNoteWindow(CZoneNoteRequest& request) {
   if (request.noSize) window.m_noSize = 1;
   if (request.noIcon) window.m_noIcon = 1;
   g_zoneEditor = &window;
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR result = window.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR result = DoModalCounted(window);
   g_zoneEditor = NULL;
   if (result == kNoteResultSaved) {
     request.text = note.m_text;

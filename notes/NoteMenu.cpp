@@ -14,6 +14,7 @@
 #include "support/BitmapUtils.h"
 #include "support/FontDescription.h"
 #include "support/ImageCache.h"
+#include "support/ImageListName.h"
 #include "support/MailPrint.h"
 #include "support/Menus.h"
 #include "support/Paths.h"
@@ -35,7 +36,7 @@ const int kOpacities[] = {0, 100, 80, 60, 40, 20};
 
 // Picture n of the application image list, as the image cache holds it.
 HBITMAP ListPicture(int n) {
-  CBitmap* picture = GetImageCache().FindImage(FormatString("IML_%d", n));
+  CBitmap* picture = GetImageCache().FindImage(GetImageListBitmapName(n));
   return picture ? (HBITMAP)*picture : NULL;
 }
 
@@ -276,9 +277,7 @@ int CNoteWindow::ChoosePictureFile(CString& path, const char* filter, CStringArr
                             filter, this);
   const CString folder = objSettings.ReadText(objSettings.m_openDir2);
   dialog.m_ofn.lpstrInitialDir = folder;
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR answer = dialog.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR answer = DoModalCounted(dialog);
   if (answer != IDOK) return 0;
   path = dialog.GetPathName();
   objSettings.WriteText(objSettings.m_openDir2, GetFolderOfPath(path));
@@ -351,9 +350,7 @@ int CNoteWindow::ChooseNoteFont(int index) {
                                        CF_FORCEFONTEXIST | CF_NOVERTFONTS,
                          NULL, this);
       dialog.m_cf.rgbColors = m_textColor;
-      InterlockedIncrement(&objSettings.m_openDialogCounter);
-      const INT_PTR answer = dialog.DoModal();
-      InterlockedDecrement(&objSettings.m_openDialogCounter);
+      const INT_PTR answer = DoModalCounted(dialog);
       if (answer == IDOK) {
         const COLORREF colour = dialog.GetColor();
         if (colour != 0 && colour != m_textColor) SetNoteTextColor(colour);
@@ -407,18 +404,14 @@ void CNoteWindow::SetNoteTextColor(COLORREF color) {
 void CNoteWindow::OnTextColor() {
   if (m_noColor) return;
   CColorDialog dialog(m_textColor, CC_FULLOPEN, this);
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR answer = dialog.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR answer = DoModalCounted(dialog);
   if (answer == IDOK) SetNoteTextColor(dialog.GetColor());
 }
 
 void CNoteWindow::OnBackgroundColor() {
   if (m_noColor) return;
   CColorDialog dialog(m_bgColor, CC_FULLOPEN, this);
-  InterlockedIncrement(&objSettings.m_openDialogCounter);
-  const INT_PTR answer = dialog.DoModal();
-  InterlockedDecrement(&objSettings.m_openDialogCounter);
+  const INT_PTR answer = DoModalCounted(dialog);
   if (answer != IDOK) return;
   m_bgColor = dialog.GetColor();
   m_bgColorBrush.DeleteObject();
@@ -460,7 +453,7 @@ void CNoteWindow::PrintNote() {
 void CNoteWindow::SnapSize() {
   CString text = ReadTextEdit();
   text.Replace("\r\n", "\n");
-  SIZE size = {200 - 10, 100 - 10};
+  SIZE size = {200, 100};
   HDC dc = ::GetDC(m_textEdit);
   if (dc) {
     HFONT font = m_textFont ? m_textFont : objSettings.m_noteFont;
@@ -470,15 +463,13 @@ void CNoteWindow::SnapSize() {
     POINT corner = {measured.cx, measured.cy};
     ::LPtoDP(dc, &corner, 1);
     size = SnapSizeFor(corner.x, corner.y, lines);
-    size.cx -= 10;
-    size.cy -= 10;
     if (old) ::SelectObject(dc, old);
     ::ReleaseDC(m_textEdit, dc);
   }
   RECT window;
   ::GetWindowRect(m_hWnd, &window);
-  window.right = window.left + size.cx + 10;
-  window.bottom = window.top + size.cy + 10;
+  window.right = window.left + size.cx;
+  window.bottom = window.top + size.cy;
   m_layout.m_windowRect = window;
   MoveWindow(&window, TRUE);
   m_layout.ApplyLayout(1, 0);

@@ -10,6 +10,7 @@
 #include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"
 #include "support/ImageCache.h"
+#include "support/ReentryGuard.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 #include "controls/InfoRequests.h"
@@ -59,6 +60,11 @@ CString TextWithCrLf(const CString& text) {
 }
 
 }  // namespace
+
+INT_PTR DoModalCounted(CDialog& dialog) {
+  CReentryGuard counting(&objSettings.m_openDialogCounter);
+  return dialog.DoModal();
+}
 
 CNoteWindow::CNoteWindow(CWnd* parent)
     : CDialog(IDD_NOTE_WINDOW, parent),

@@ -173,6 +173,9 @@ class CNoteWindow : public CDialog {
   int m_openCounted;
 };
 
+// Runs dialog modally, counted among the program's open dialogs meanwhile.
+INT_PTR DoModalCounted(CDialog& dialog);
+
 #endif  // _WIN32
 
 #endif  // NOTES_NOTEWINDOW_H

@@ -26,6 +26,10 @@ void RegenerateOnExit(int final);
 // screensaver mode, a new day, the tray tip. It waits on the settings'
 // scheduler event between its passes and ends with the tray window.
 UINT __cdecl BackgroundWatcherThread(LPVOID ignored);
+// When update checks are on: the start and change counts as the query's
+// statistics, and a check when the last one is old enough. At start and
+// on each new day.
+void StartUpdateCheckWithStatistics();
 
 // The desktop's shell view (the "SHELLDLL_DefView" child of "Progman"),
 // cached, else the desktop list view.

@@ -127,15 +127,6 @@ CDay Today() {
   return day;
 }
 
-void StartDailyUpdateCheck() {
-  if (!objSettings.m_checkForUpdates) return;
-  CString statistics;
-  statistics.Format("chs=%i, strs=%i", (int)objSettings.m_appStarts,
-                    (int)objSettings.m_appWPChanges);
-  GetUpdateChecker().SetRequestOptions(statistics, NULL);
-  StartUpdateCheck((int)objSettings.m_checkForUpdDays);
-}
-
 // One pass; the time to wait before the next.
 DWORD RunPass(CTrayWindow* tray, CDay& remembered) {
   CSchedulerInput in = {};
@@ -169,7 +160,7 @@ DWORD RunPass(CTrayWindow* tray, CDay& remembered) {
   // source comes back.
   if (out.coverAsSource) SwitchCover(1, cover);
   if (out.restoreUserSource) SwitchCover(0, cover);
-  if (in.newDay) StartDailyUpdateCheck();
+  if (in.newDay) StartUpdateCheckWithStatistics();
   remembered = today;
   if (tray != NULL && out.regenerate) tray->m_changeRequest = kChangeRegenerate;
   if (out.postChange) PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
@@ -179,6 +170,15 @@ DWORD RunPass(CTrayWindow* tray, CDay& remembered) {
 }
 
 }  // namespace
+
+void StartUpdateCheckWithStatistics() {
+  if (!objSettings.m_checkForUpdates) return;
+  CString statistics;
+  statistics.Format("chs=%i, strs=%i", (int)objSettings.m_appStarts,
+                    (int)objSettings.m_appWPChanges);
+  GetUpdateChecker().SetRequestOptions(statistics, NULL);
+  StartUpdateCheck((int)objSettings.m_checkForUpdDays);
+}
 
 UINT __cdecl BackgroundWatcherThread(LPVOID) {
   CDay remembered = Today();

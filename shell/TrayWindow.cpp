@@ -231,13 +231,7 @@ BOOL CTrayWindow::OnInitDialog() {
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
   }
-  if (objSettings.m_checkForUpdates) {
-    CString statistics;
-    statistics.Format("chs=%i, strs=%i", (int)objSettings.m_appStarts,
-                      (int)objSettings.m_appWPChanges);
-    GetUpdateChecker().SetRequestOptions(statistics, NULL);
-    StartUpdateCheck((int)objSettings.m_checkForUpdDays);
-  }
+  StartUpdateCheckWithStatistics();
   ApplyDesktopIconSettings();
   return FALSE;
 }

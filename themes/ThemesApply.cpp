@@ -19,7 +19,12 @@ int g_largeListNoticeOff = 0;
 int g_firstRunChangePosted = 0;
 
 const int kChangeNextAgain = -2;
-const UINT kChangeWallpaperCommand = 32834;
+
+// Asks the tray window to make the wallpaper again.
+void RequestWallpaperRedraw() {
+  SetTrayChangeRequest(kChangeNextAgain);
+  PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
+}
 
 }  // namespace
 
@@ -81,10 +86,7 @@ int CThemesDialog::ApplyChanges(int quiet) {
     ShowInfoOwned(TranslateText("No themes selected or\nall selected themes are empty") + "!",
                   TranslateText("Dekorama: Warning"), NULL);
   }
-  if (bTemplatesChanged && HasTrayWindow()) {
-    SetTrayChangeRequest(kChangeNextAgain);
-    PostToTrayWindow(WM_COMMAND, kChangeWallpaperCommand, 0);
-  }
+  if (bTemplatesChanged && HasTrayWindow()) RequestWallpaperRedraw();
   return 1;
 }
 
@@ -92,8 +94,7 @@ void CThemesDialog::OnOK() {
   if (!ApplyChanges(0)) return;
   if (objSettings.m_firstStartLasting && !g_firstRunChangePosted && HasTrayWindow()) {
     g_firstRunChangePosted = 1;
-    SetTrayChangeRequest(kChangeNextAgain);
-    PostToTrayWindow(WM_COMMAND, kChangeWallpaperCommand, 0);
+    RequestWallpaperRedraw();
   }
   DestroyThemesWindow();
 }

@@ -52,6 +52,15 @@ void AddFolderItems(HMENU menu) {
   Item(menu, 32969, "Add themes from folder");
 }
 
+// Removing, deleting and disabling the current image; deleting the file
+// is grayed for an archive member.
+void ImageItems(HMENU menu, BOOL archived) {
+  Item(menu, 32829, "Remove image", "\tDel", ResourcePicture(IDB_TW_DELETE));
+  Item(menu, 32930, "Delete image and file", "\tShift-Del", ResourcePicture(IDB_TW_DELETE_FILE),
+       archived);
+  Item(menu, 32952, "Disable/Enable image", "\tIns", ListPicture(77));
+}
+
 void SortItems(HMENU menu) {
   Item(menu, 32935, "Sort by name");
   Item(menu, 32936, "Sort by type");
@@ -92,8 +101,7 @@ void CThemesDialog::BuildMainMenu() {
   Separator(file);
   Item(file, 32772, "Exit", NULL, ListPicture(40));
   HMENU images = ::CreatePopupMenu();
-  Item(images, 32826, "Add image(s)", "\tIns");
-  Item(images, 32895, "Add URL");
+  AddImagesItems(images);
   Item(images, 32962, "Add archive");
   AddFolderItems(images);
   HMENU theme = ::CreatePopupMenu();
@@ -182,10 +190,7 @@ HMENU CThemesDialog::MakeListMenu(int type) {
       Item(menu, 32828, "Clear theme", NULL, ResourcePicture(IDB_TW_CLEAR), multi);
       break;
     case -5:
-      Item(menu, 32829, "Remove image", "\tDel", ResourcePicture(IDB_TW_DELETE));
-      Item(menu, 32930, "Delete image and file", "\tShift-Del", ResourcePicture(IDB_TW_DELETE_FILE),
-           archived);
-      Item(menu, 32952, "Disable/Enable image", "\tIns", ListPicture(77));
+      ImageItems(menu, archived);
       break;
     case -6:
       if (theme != NULL) SortItems(menu);
@@ -235,10 +240,7 @@ void CThemesDialog::AddRowMenuItems(HMENU menu, CWallpaperEntry* entry, CWallpap
   Item(menu, 32966, "Pack into archive", NULL, ResourcePicture(IDB_TW_ARCHIVE), iPackBusy != 0);
   if (entry->IsImage()) {
     Separator(menu);
-    Item(menu, 32829, "Remove image", "\tDel", ResourcePicture(IDB_TW_DELETE));
-    Item(menu, 32930, "Delete image and file", "\tShift-Del", ResourcePicture(IDB_TW_DELETE_FILE),
-         archived);
-    Item(menu, 32952, "Disable/Enable image", "\tIns", ListPicture(77));
+    ImageItems(menu, archived);
   }
   if (theme != NULL) {
     Separator(menu);

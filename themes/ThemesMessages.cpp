@@ -157,8 +157,7 @@ BOOL CThemesDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       OnThemeActiveClicked();
       return TRUE;
     case IDC_PERIODICALLY:
-      UpdateData(TRUE);
-      EnableIntervalFields();
+      OnPeriodically();
       return TRUE;
     case IDC_DISPLAY_MODE:
       if (code == CBN_SELCHANGE) OnDisplayModeChanged();
@@ -367,8 +366,7 @@ void CThemesDialog::UpdateWeightDisplay(CWallpaperEntry* theme, int weight) {
 CString CThemesDialog::GetWeightTip() const { return WeightTipText((int)iTotalWeight); }
 
 int CThemesDialog::DropFiles(HDROP drop) {
-  if (iSortBusy > 0 || iPackBusy > 0) {
-    RefuseWhileBusy();
+  if (RefuseWhileBusy()) {
     ::DragFinish(drop);
     return 0;
   }

@@ -23,20 +23,9 @@ CString StatusLineText(const char* text) {
   return line;
 }
 
-namespace {
-
-CString TwoDigits(DWORD value) {
-  CString text;
-  text.Format("%i", (int)value);
-  if (text.GetLength() == 1) text = "0" + text;
-  return text;
-}
-
-}  // namespace
-
 void SplitChangePeriod(DWORD minutes, CString& hours, CString& mins) {
-  hours = TwoDigits(minutes / 60);
-  mins = TwoDigits(minutes % 60);
+  hours.Format("%02lu", (unsigned long)(minutes / 60));
+  mins.Format("%02lu", (unsigned long)(minutes % 60));
 }
 
 DWORD JoinChangePeriod(const char* hours, const char* mins) {

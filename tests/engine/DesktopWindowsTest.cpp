@@ -5,21 +5,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include "tests/controls/GuiHelpers.h"
 #include "tests/standins/desktopshell/StandinShell.h"
+#include "tests/support/GdiTestImages.h"
 
 namespace {
 
 bool IsLayered(HWND window) {
   return (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-}
-
-void PumpFor(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  while ((int)(end - GetTickCount()) > 0) {
-    MSG message;
-    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Sleep(10);
-  }
 }
 
 // The pixels of the screen rectangle that have exactly the colour, read
@@ -28,12 +21,7 @@ int CountScreenPixels(const RECT& box, COLORREF colour) {
   const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return 0;
   BITMAPINFO info;
-  ZeroMemory(&info, sizeof(info));
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  gdi_test::Describe32(info, width, height);
   void* bits = NULL;
   HBITMAP copy = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
   HDC screen = GetDC(NULL);

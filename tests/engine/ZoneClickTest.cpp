@@ -11,6 +11,7 @@
 #include "engine/ZoneTables.h"
 #include "modules/pinlet/DesktopClickHook.h"
 #include "support/UserData.h"
+#include "tests/controls/GuiHelpers.h"
 #include "tests/standins/desktopshell/StandinShell.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/XdoKeys.h"
@@ -43,15 +44,6 @@ LRESULT CALLBACK TrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return 0;
 }
 
-void Pump(int ms) {
-  const DWORD end = GetTickCount() + ms;
-  while ((int)(end - GetTickCount()) > 0) {
-    MSG message;
-    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Sleep(10);
-  }
-}
-
 TEST(ZoneClick, DoubleClickInsideAZoneRunsItsEditActionThroughThePinlet) {
   const std::string log = TemplateFolder() + "zone-stub.log";
   const std::string file = TemplateFolder() + "zone-click.txt";
@@ -77,12 +69,12 @@ TEST(ZoneClick, DoubleClickInsideAZoneRunsItsEditActionThroughThePinlet) {
 
   // Outside the zone: reported, but no action.
   ASSERT_TRUE(RunXdotool("mousemove 300 600 click --repeat 2 --delay 80 1"));
-  Pump(1200);
+  PumpFor(1200);
   EXPECT_EQ(g_reports, 1);
   EXPECT_FALSE(CScratchFolder::Exists(log));
 
   ASSERT_TRUE(RunXdotool("mousemove 600 400 click --repeat 2 --delay 80 1"));
-  Pump(1200);
+  PumpFor(1200);
   EXPECT_EQ(g_reports, 2);
   EXPECT_EQ(CScratchFolder::ReadFile(log), "EditFile|" + file + "|host=0|owner=0\n");
 

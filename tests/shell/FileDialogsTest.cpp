@@ -15,6 +15,7 @@
 #include "shell/FileDialogs.h"
 #include "support/ShellLaunch.h"
 #include "support/Translation.h"
+#include "tests/support/TimerSteps.h"
 
 namespace {
 
@@ -241,23 +242,12 @@ CStringOption* StringOption(COptionsDialog* dialog, CString* variable) {
   return NULL;
 }
 
-std::vector<std::function<void()>> g_steps;
-
-void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
-  ::KillTimer(NULL, timer);
-  if (g_steps.empty()) return;
-  std::function<void()> step = g_steps.front();
-  g_steps.erase(g_steps.begin());
-  step();
-  if (!g_steps.empty()) ::SetTimer(NULL, 0, 50, RunNextStep);
-}
-
 TEST_F(FileDialogsTest, ChosenPathsBecomeTheOptionRowsValues) {
   COptionsDialogDesc desc;
   desc.builder = PathsBuilder;
   COptionsDialog dialog(&desc);
   objSettings.WriteText(objSettings.m_HTML_CLOCKSAddPath, "C:\\Clocks From Setting");
-  g_steps = {
+  std::vector<std::function<void()>> steps = {
       [&] {
         // A folder gets its trailing backslash and becomes the value.
         g_folderAnswer = "D:\\My Clocks";
@@ -291,9 +281,9 @@ TEST_F(FileDialogsTest, ChosenPathsBecomeTheOptionRowsValues) {
       }};
   InstallPathChoosers();
   ASSERT_NE(nullptr, GetPathChoosers());
-  ::SetTimer(NULL, 0, 300, RunNextStep);
+  RunTimerSteps(steps, 300, 50);
   dialog.DoModal();
-  EXPECT_TRUE(g_steps.empty());
+  EXPECT_TRUE(TimerStepsDone());
   SetPathChoosers(NULL);
   // Cancel keeps the variables.
   EXPECT_EQ("C:\\old", std::string(g_clocksPath));
