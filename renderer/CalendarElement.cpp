@@ -4,6 +4,7 @@
 #include "renderer/Elements.h"
 
 #include "renderer/CalendarLayout.h"
+#include "renderer/CanvasContext.h"
 #include "renderer/ElementFrame.h"
 #include "renderer/RenderReport.h"
 #include "renderer/ScriptKeys.h"
@@ -267,18 +268,8 @@ void DrawCalendarElement(const CString& rawBlock, const CRenderPass& pass, int n
   ReadElementFrame(block, &opacity, &rect, pass.host, NULL);
   CCalendarSettings settings;
   ReadCalendarSettings(block, &settings);
-  HDC dc = CreateCompatibleDC(pass.display);
-  if (dc == NULL) {
-    ReportElement("calendar", number, "no working context: skipped");
-    return;
-  }
-  HGDIOBJ old = SelectObject(dc, pass.canvas);
-  if (old == NULL) {
-    ReportElement("calendar", number, "the canvas cannot be selected: skipped");
-    DeleteDC(dc);
-    return;
-  }
+  const CCanvasContext context(pass, "calendar", number);
+  if (context.dc == NULL) return;
+  HDC dc = context.dc;
   DrawCalendar(dc, settings, rect, pass.host, number);
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }

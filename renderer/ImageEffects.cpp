@@ -12,6 +12,7 @@
 #include "renderer/EffectsEngine.h"
 #include "renderer/RenderReport.h"
 #include "renderer/SymbolGlyphs.h"
+#include "support/BitmapUtils.h"
 #include "support/Dib32.h"
 #include "support/HostServices.h"
 #include "support/TextBetween.h"
@@ -95,12 +96,11 @@ int ApplyImageEffects(const char* effects, const char* block, IHostServices* hos
     return 1;
   }
   // The element is clipped to the wallpaper; the picture off it is dropped.
-  BITMAP info = {};
-  if (GetObject(canvas, sizeof(info), &info) == 0) return 0;
+  const SIZE size = GetBitmapHandleSize(canvas);
   const long long x0 = std::max<long long>(left, 0);
   const long long y0 = std::max<long long>(top, 0);
-  const long long x1 = std::min<long long>((long long)left + width, info.bmWidth);
-  const long long y1 = std::min<long long>((long long)top + height, info.bmHeight);
+  const long long x1 = std::min<long long>((long long)left + width, size.cx);
+  const long long y1 = std::min<long long>((long long)top + height, size.cy);
   if (x0 >= x1 || y0 >= y1) return 0;
   CEffectState state;
   state.effects = list;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "renderer/ElementFrame.h"
+#include "renderer/CanvasContext.h"
 #include "renderer/ImageEffects.h"
 #include "renderer/ImageLayout.h"
 #include "renderer/ImageSlot.h"
@@ -54,16 +55,6 @@ HBITMAP LoadPictureCopy(const char* path) {
   return copy;
 }
 
-SIZE CanvasSize(HBITMAP canvas) {
-  SIZE size = {0, 0};
-  BITMAP info;
-  if (GetObjectA(canvas, sizeof(info), &info) == (int)sizeof(info)) {
-    size.cx = info.bmWidth;
-    size.cy = info.bmHeight;
-  }
-  return size;
-}
-
 // A copy of the canvas (selected into dc): the canvas cannot be drawn
 // from while it is being drawn into.
 HBITMAP CopyCanvas(HDC dc, SIZE size) {
@@ -95,7 +86,7 @@ HBITMAP DrawTiles(const CImageJob& job, RECT rect, HBITMAP picture) {
   const CImageSettings& s = *job.settings;
   SIZE size = GetBitmapHandleSize(picture);
   FitRectProportional(rect, size.cx, size.cy);
-  const SIZE canvas = CanvasSize(job.pass->canvas);
+  const SIZE canvas = GetBitmapHandleSize(job.pass->canvas);
   const RECT bounds = {0, 0, canvas.cx, canvas.cy};
   RECT visible;
   if (!IntersectRect(&visible, &rect, &bounds)) return picture;
@@ -163,7 +154,7 @@ HBITMAP ObtainPicture(const CImageJob& job, ImageSourceKind kind, const CString&
   HBITMAP picture = NULL;
   switch (kind) {
     case kImageCanvas:
-      picture = CopyCanvas(job.dc, CanvasSize(job.pass->canvas));
+      picture = CopyCanvas(job.dc, GetBitmapHandleSize(job.pass->canvas));
       break;
     case kImageCollection: {
       if (job.pass->host == NULL) {
@@ -211,23 +202,13 @@ void DrawImageElement(const CString& block, const CRenderPass& pass, int number)
     }
     path = AntiCacheAddress(path, settings.antiCache);
   }
-  HDC dc = CreateCompatibleDC(pass.display);
-  if (dc == NULL) {
-    ReportElement("image", number, "no working context: skipped");
-    return;
-  }
-  HGDIOBJ old = SelectObject(dc, pass.canvas);
-  if (old == NULL) {
-    ReportElement("image", number, "the canvas cannot be selected: skipped");
-    DeleteDC(dc);
-    return;
-  }
+  const CCanvasContext context(pass, "image", number);
+  if (context.dc == NULL) return;
+  HDC dc = context.dc;
   const CImageJob job = {dc, &block, &pass, &settings, opacity, number};
   HBITMAP picture = ObtainPicture(job, kind, path, rect);
   if (picture != NULL) {
     picture = DrawTiles(job, rect, picture);
     DeleteObject(picture);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }

@@ -69,6 +69,21 @@ void SetColour(DWORD* pixel, DWORD colour) {
 
 DWORD Grey(int v) { return (DWORD)(v & 0xFF) * 0x010101u; }
 
+// Channel tables of a palette number: 1 to 3 a ramp in that channel alone,
+// 4 a grey ramp, any other wave(channel, index) in every channel.
+template <typename Wave>
+void FillPaletteTables(int palette, BYTE table[3][256], Wave wave) {
+  for (int i = 0; i < 256; ++i) {
+    if (palette >= 1 && palette <= 3) {
+      table[palette - 1][i] = (BYTE)i;
+    } else if (palette == 4) {
+      table[0][i] = table[1][i] = table[2][i] = (BYTE)i;
+    } else {
+      for (int k = 0; k < 3; ++k) table[k][i] = wave(k, i);
+    }
+  }
+}
+
 }  // namespace
 
 void GenerateQuilt(CEffectState& state) {
@@ -145,16 +160,9 @@ void GeneratePerlin(CEffectState& state) {
   for (int k = 0; k < 3; ++k) phase[k] = RandomDouble(0, 6.3);
   const double period = RandomDouble(0.5, 5);
   BYTE table[3][256] = {};
-  for (int i = 0; i < 256; ++i) {
-    if (palette >= 1 && palette <= 3) {
-      table[palette - 1][i] = (BYTE)i;
-    } else if (palette == 4) {
-      table[0][i] = table[1][i] = table[2][i] = (BYTE)i;
-    } else {
-      for (int k = 0; k < 3; ++k)
-        table[k][i] = (BYTE)TruncateToInt(fabs(sin(3.14 / period * i / 255 + phase[k])) * 255);
-    }
-  }
+  FillPaletteTables(palette, table, [&](int k, int i) {
+    return (BYTE)TruncateToInt(fabs(sin(3.14 / period * i / 255 + phase[k])) * 255);
+  });
   const int th = WindowThreshold(state);
   std::unique_ptr<CPerlinNoise> noise = MakeNoise(0.1, 40, TableSizeOf(state));
   for (int y = state.height - 1; y >= 0; --y)
@@ -354,18 +362,10 @@ void GenerateFractal(CEffectState& state) {
   for (int k = 0; k < 3; ++k) phase[k] = RandomDouble(0, 6.3);
   const double period = RandomDouble(100, 255);
   BYTE table[3][256] = {};
-  for (int i = 0; i < 256; ++i) {
-    if (palette >= 1 && palette <= 3) {
-      table[palette - 1][i] = (BYTE)i;
-    } else if (palette == 4) {
-      table[0][i] = table[1][i] = table[2][i] = (BYTE)i;
-    } else {
-      for (int k = 0; k < 3; ++k) {
-        const int s = TruncateToInt(fabs(sin(i / period * 1.57 + phase[k])) * 255) & 0xFF;
-        table[k][i] = (BYTE)(abs(s - 127) + 20);
-      }
-    }
-  }
+  FillPaletteTables(palette, table, [&](int k, int i) {
+    const int s = TruncateToInt(fabs(sin(i / period * 1.57 + phase[k])) * 255) & 0xFF;
+    return (BYTE)(abs(s - 127) + 20);
+  });
   double w = RandomDouble(0, 0.99);
   const double small = RandomDouble(0.001, 5);
   const double large = RandomDouble(100, 300);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "renderer/CalendarLayout.h"
+#include "renderer/CanvasContext.h"
 #include "renderer/ElementFrame.h"
 #include "renderer/FileBytes.h"
 #include "renderer/ImageSlot.h"
@@ -19,6 +20,7 @@
 #include "renderer/TextStyle.h"
 #include "renderer/TextTransforms.h"
 #include "support/BitmapCanvas.h"
+#include "support/BitmapUtils.h"
 #include "support/TextBox.h"
 #include "support/TextHelpers.h"
 
@@ -40,16 +42,7 @@ BOOL ReadFileParagraph(const CString& path, std::u16string* paragraph) {
 }
 
 // The canvas's size, read from the bitmap selected into dc.
-SIZE CanvasSize(HDC dc) {
-  SIZE size = {0, 0};
-  BITMAP info;
-  HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
-  if (bitmap != NULL && GetObjectA(bitmap, sizeof(info), &info) == (int)sizeof(info)) {
-    size.cx = info.bmWidth;
-    size.cy = info.bmHeight;
-  }
-  return size;
-}
+SIZE CanvasSize(HDC dc) { return GetBitmapHandleSize((HBITMAP)GetCurrentObject(dc, OBJ_BITMAP)); }
 
 // The framed box behind the text: its visible part (inside the canvas)
 // starts as the canvas, is filled unless "NOBG", framed in the text
@@ -163,17 +156,9 @@ void DrawTextElement(const CString& block, const CRenderPass& pass, int number) 
   // end the tooltip early.
   ReadElementFrame(block, &opacity, &rect, pass.host, EscapeZoneText(text));
   const RECT frame = rect;
-  HDC dc = CreateCompatibleDC(pass.display);
-  if (dc == NULL) {
-    ReportElement("text", number, "no working context: skipped");
-    return;
-  }
-  HGDIOBJ old = SelectObject(dc, pass.canvas);
-  if (old == NULL) {
-    ReportElement("text", number, "the canvas cannot be selected: skipped");
-    DeleteDC(dc);
-    return;
-  }
+  const CCanvasContext context(pass, "text", number);
+  if (context.dc == NULL) return;
+  HDC dc = context.dc;
   if (block.Find("<TEXT-STYLE>") >= 0)
     DrawStyledTextBox(dc, block, "TEXT-STYLE", &rect, text, 0, 0, NULL, NULL, NULL, NULL);
   else
@@ -184,6 +169,4 @@ void DrawTextElement(const CString& block, const CRenderPass& pass, int number) 
     DrawStyledTextBox(dc, subtitle + block, style, &box, SubtitleText(subtitle), 0, 0, NULL, NULL,
                       NULL, NULL);
   }
-  SelectObject(dc, old);
-  DeleteDC(dc);
 }

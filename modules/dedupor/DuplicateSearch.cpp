@@ -4,6 +4,7 @@
 #include "modules/dedupor/DupeDeletion.h"
 #include "resources/dedupor/DeduporIds.h"
 #include "support/BitmapScale.h"
+#include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"
 #include "support/Dib32.h"
 #include "support/FileOps.h"
@@ -19,16 +20,6 @@ const int kColourTolerance = 10;
 const DWORD kProgressInterval = 500;
 
 HBITMAP HandleOf(CBitmap* picture) { return picture == NULL ? NULL : (HBITMAP)picture->m_hObject; }
-
-SIZE BitmapSize(HBITMAP bitmap) {
-  SIZE size = {0, 0};
-  BITMAP info;
-  if (bitmap != NULL && ::GetObjectA(bitmap, sizeof(info), &info) == sizeof(info)) {
-    size.cx = info.bmWidth;
-    size.cy = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-  }
-  return size;
-}
 
 CString Trimmed(const CString& text) {
   CString copy = text;
@@ -156,7 +147,7 @@ CDib32* CDuplicateSearch::MakeThumbnail(const CString& path) {
     if (picture != NULL) m_source->FreeImage(&picture);
     return NULL;
   }
-  const SIZE size = BitmapSize(handle);
+  const SIZE size = GetBitmapHandleSize(handle);
   const SIZE thumbnailSize = {kThumbnailSide, kThumbnailSide};
   HBITMAP scaled = NULL;
   CDib32* thumbnail = NULL;
@@ -341,7 +332,7 @@ void CDuplicateSearch::ShowSide(int infoId, int buttonId, const CString& path, C
   // not loaded.
   if (m_auto) return;
   *picture = m_source->LoadImageFile(path);
-  *size = BitmapSize(HandleOf(*picture));
+  *size = GetBitmapSize(*picture);
   const CString info = FormatString("%ix%i; %s; %s", (int)size->cx, (int)size->cy,
                                     (const char*)FormatFileSize((DWORD)GetFileLength(path), 0),
                                     (const char*)path);

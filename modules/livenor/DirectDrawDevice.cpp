@@ -19,6 +19,15 @@ void Release(T** object) {
   *object = NULL;
 }
 
+// An RGB pixel format of the given depth and channel masks.
+void SetRgb(DDPIXELFORMAT* pf, DWORD bits, DWORD red, DWORD green, DWORD blue) {
+  pf->dwFlags = DDPF_RGB;
+  pf->dwRGBBitCount = bits;
+  pf->dwRBitMask = red;
+  pf->dwGBitMask = green;
+  pf->dwBBitMask = blue;
+}
+
 // The pixel format of an overlay format, as the driver is asked for it.
 DDPIXELFORMAT PixelFormatOf(int format) {
   DDPIXELFORMAT pf;
@@ -26,26 +35,16 @@ DDPIXELFORMAT PixelFormatOf(int format) {
   pf.dwSize = sizeof(pf);
   switch (format) {
     case kFormatRgb32:
+      SetRgb(&pf, 32, 0xFF0000, 0x00FF00, 0x0000FF);
+      break;
     case kFormatRgb24:
-      pf.dwFlags = DDPF_RGB;
-      pf.dwRGBBitCount = format == kFormatRgb32 ? 32 : 24;
-      pf.dwRBitMask = 0xFF0000;
-      pf.dwGBitMask = 0x00FF00;
-      pf.dwBBitMask = 0x0000FF;
+      SetRgb(&pf, 24, 0xFF0000, 0x00FF00, 0x0000FF);
       break;
     case kFormatRgb565:
-      pf.dwFlags = DDPF_RGB;
-      pf.dwRGBBitCount = 16;
-      pf.dwRBitMask = 0xF800;
-      pf.dwGBitMask = 0x07E0;
-      pf.dwBBitMask = 0x001F;
+      SetRgb(&pf, 16, 0xF800, 0x07E0, 0x001F);
       break;
     case kFormatRgb555:
-      pf.dwFlags = DDPF_RGB;
-      pf.dwRGBBitCount = 16;
-      pf.dwRBitMask = 0x7C00;
-      pf.dwGBitMask = 0x03E0;
-      pf.dwBBitMask = 0x001F;
+      SetRgb(&pf, 16, 0x7C00, 0x03E0, 0x001F);
       break;
     case kFormatUyvy:
       pf.dwFlags = DDPF_FOURCC;

@@ -2,6 +2,7 @@
 
 #include <math.h>
 
+#include <utility>
 #include <vector>
 
 #include "support/ColourFunctions.h"
@@ -286,6 +287,13 @@ void DrawWind(CLivenorState* state, const CSampler& sample) {
   DrawNoise(state, sample);
 }
 
+// Two random positions in 0..size, drawn in this order, the smaller first.
+void RandomSpan(CLivenorRandom* random, long long size, int* low, int* high) {
+  *low = (int)(LivenorRand(random) * size / 32767);
+  *high = (int)(LivenorRand(random) * size / 32767);
+  if (*high < *low) std::swap(*low, *high);
+}
+
 }  // namespace
 
 DWORD WallpaperSample(const CLivenorState& state, int x, int y) {
@@ -325,23 +333,11 @@ void RandomizeEffect(CLivenorState* state, int reset) {
   if (LivenorRnd(random) > 0.5) {
     band.y0 = 0;
     band.y1 = (int)h;
-    band.x0 = (int)(LivenorRand(random) * w / 32767);
-    band.x1 = (int)(LivenorRand(random) * w / 32767);
-    if (band.x1 < band.x0) {
-      const int swap = band.x0;
-      band.x0 = band.x1;
-      band.x1 = swap;
-    }
+    RandomSpan(random, w, &band.x0, &band.x1);
   } else {
     band.x0 = 0;
     band.x1 = (int)w;
-    band.y0 = (int)(LivenorRand(random) * h / 32767);
-    band.y1 = (int)(LivenorRand(random) * h / 32767);
-    if (band.y1 < band.y0) {
-      const int swap = band.y0;
-      band.y0 = band.y1;
-      band.y1 = swap;
-    }
+    RandomSpan(random, h, &band.y0, &band.y1);
   }
   state->direction = (int)(4 * LivenorRnd(random));
 }

@@ -10,6 +10,7 @@
 #include "modules/livenor/LivenorModule.h"
 
 #include <time.h>
+#include <utility>
 
 #include "classlib/WinApp.h"
 #include "modules/livenor/EffectRenderer.h"
@@ -238,21 +239,11 @@ int CopyWallpaper(HBITMAP wallpaper, CDib32* copy) {
 }
 
 void SwapImages(CDib32& a, CDib32& b) {
-  DWORD* pixels = a.m_pixels;
-  a.m_pixels = b.m_pixels;
-  b.m_pixels = pixels;
-  const BITMAPINFO info = a.m_info;
-  a.m_info = b.m_info;
-  b.m_info = info;
-  HBITMAP section = a.m_section;
-  a.m_section = b.m_section;
-  b.m_section = section;
-  const int width = a.m_width;
-  a.m_width = b.m_width;
-  b.m_width = width;
-  const int height = a.m_height;
-  a.m_height = b.m_height;
-  b.m_height = height;
+  std::swap(a.m_pixels, b.m_pixels);
+  std::swap(a.m_info, b.m_info);
+  std::swap(a.m_section, b.m_section);
+  std::swap(a.m_width, b.m_width);
+  std::swap(a.m_height, b.m_height);
 }
 
 CLivenorModule::~CLivenorModule() {
@@ -308,8 +299,6 @@ int WINAPI ChangeBackground(HBITMAP* wallpaper, COLORREF* key) {
   CLock frame(&g_module.frameLock);
   SeedLivenorRandom(&g_module.state.random, (DWORD)time(NULL) + GetTickCount());
   SwapImages(g_module.state.wallpaper, copy);
-  g_module.state.wallpaperWidth = g_module.state.wallpaper.Width();
-  g_module.state.wallpaperHeight = g_module.state.wallpaper.Height();
   RandomizeEffect(&g_module.state, 1);
   return 1;
 }

@@ -14,17 +14,6 @@ void FillCombo(HWND dialog, int id, const char* const* names, int count) {
   for (int i = 0; i < count; ++i) SendDlgItemMessageA(dialog, id, CB_ADDSTRING, 0, (LPARAM)names[i]);
 }
 
-// A drop-down list's selection <-> index.
-void ExchangeComboIndex(CDataExchange* dx, int id, int& index) {
-  HWND combo = dx->PrepareCtrl(id);
-  if (combo == NULL) return;
-  if (dx->m_bSaveAndValidate) {
-    index = (int)SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  } else {
-    SendMessageA(combo, CB_SETCURSEL, (WPARAM)index, 0);
-  }
-}
-
 }  // namespace
 
 CLivenorOptionsDialog::CLivenorOptionsDialog(CLivenorOptions* options, CWnd* parent)
@@ -36,10 +25,10 @@ CLivenorOptionsDialog::CLivenorOptionsDialog(CLivenorOptions* options, CWnd* par
 
 void CLivenorOptionsDialog::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  ExchangeComboIndex(dx, IDC_LIVENOR_QUALITY, m_qualityIndex);
-  ExchangeComboIndex(dx, IDC_LIVENOR_RESOLUTION, m_resolutionIndex);
+  DDX_CBIndex(dx, IDC_LIVENOR_QUALITY, m_qualityIndex);
+  DDX_CBIndex(dx, IDC_LIVENOR_RESOLUTION, m_resolutionIndex);
   DDX_Text(dx, IDC_LIVENOR_REFRESH, m_refreshText);
-  ExchangeComboIndex(dx, IDC_LIVENOR_EFFECT, m_effectIndex);
+  DDX_CBIndex(dx, IDC_LIVENOR_EFFECT, m_effectIndex);
 }
 
 BOOL CLivenorOptionsDialog::OnInitDialog() {

@@ -19,8 +19,6 @@ CLivenorState::CLivenorState()
       frameHeight(0),
       a1(0), a2(0), a3(0), t(0), a5(0), a6(0), a7(0), s(0),
       on(0),
-      wallpaperWidth(0),
-      wallpaperHeight(0),
       shifterStarted(0),
       direction(4) {
   memset(&band, 0, sizeof(band));

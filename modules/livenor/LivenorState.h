@@ -59,8 +59,6 @@ class CLivenorState {
   int on;
   // The wallpaper the frames are drawn from (rows bottom-up).
   CDib32 wallpaper;
-  int wallpaperWidth;
-  int wallpaperHeight;
   CShifterBand band;
   int shifterStarted;
   // 0 left, 1 up, 2 right, 3 down; 4 moves nothing.

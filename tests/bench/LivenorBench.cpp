@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "tests/support/GdiTestImages.h"
+
 namespace {
 
 const char* const kEffects[] = {"Software water", "Software light", "Software noise", "Random Shifter",
@@ -50,15 +52,8 @@ ULONGLONG ProcessCpu100ns() {
 }
 
 HBITMAP MakeWallpaper(int w, int h) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = NULL;
-  HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-  DWORD* pixels = (DWORD*)bits;
+  DWORD* pixels = NULL;
+  HBITMAP bitmap = gdi_test::MakeTopDownSection(w, h, &pixels);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) pixels[y * w + x] = (DWORD)(((x & 255) << 16) | ((y & 255) << 8) | ((x ^ y) & 255));
   }

@@ -20,10 +20,8 @@ bool IsLayered(HWND window) {
 int CountScreenPixels(const RECT& box, COLORREF colour) {
   const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return 0;
-  BITMAPINFO info;
-  gdi_test::Describe32(info, width, height);
-  void* bits = NULL;
-  HBITMAP copy = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+  DWORD* bits = NULL;
+  HBITMAP copy = gdi_test::MakeTopDownSection(width, height, &bits);
   HDC screen = GetDC(NULL);
   HDC memory = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(memory, copy);
@@ -31,9 +29,8 @@ int CountScreenPixels(const RECT& box, COLORREF colour) {
   GdiFlush();
   const DWORD wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
   int count = 0;
-  const DWORD* pixel = (const DWORD*)bits;
   for (int i = 0; i < width * height; ++i)
-    if ((pixel[i] & 0xFFFFFF) == wanted) ++count;
+    if ((bits[i] & 0xFFFFFF) == wanted) ++count;
   SelectObject(memory, old);
   DeleteDC(memory);
   ReleaseDC(NULL, screen);

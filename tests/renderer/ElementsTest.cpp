@@ -14,6 +14,7 @@
 #include "support/ImageCache.h"
 #include "support/TextHelpers.h"
 #include "tests/renderer/FakeHost.h"
+#include "tests/support/GdiTestImages.h"
 
 namespace {
 
@@ -29,15 +30,7 @@ struct CCanvas {
   int height = 0;
 
   CCanvas(int w, int h, COLORREF colour) : width(w), height(h) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* pixels = NULL;
-    bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
-    bits = (DWORD*)pixels;
+    bitmap = gdi_test::MakeTopDownSection(w, h, &bits);
     const DWORD pixel = (DWORD)(GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour));
     for (int i = 0; i < w * h; ++i) bits[i] = pixel;
   }
@@ -119,21 +112,9 @@ class CPictureSource : public IImageSource {
   int frees = 0;
 
   static CBitmap* Make(int w, int h, bool halves) {
-    HDC dc = CreateCompatibleDC(GetDisplayDC());
-    HBITMAP bitmap = CreateCompatibleBitmap(GetDisplayDC(), w, h);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, w, h};
-    HBRUSH red = CreateSolidBrush(kRed);
-    FillRect(dc, &all, red);
-    DeleteObject(red);
-    if (halves) {
-      RECT right = {w / 2, 0, w, h};
-      HBRUSH blue = CreateSolidBrush(kBlue);
-      FillRect(dc, &right, blue);
-      DeleteObject(blue);
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    HBITMAP bitmap = gdi_test::MakeBitmap(w, h, [=](int x, int) {
+      return halves && x >= w / 2 ? gdi_test::Rgb(0, 0, 255) : gdi_test::Rgb(255, 0, 0);
+    });
     CBitmap* object = new CBitmap;
     object->Attach(bitmap);
     return object;

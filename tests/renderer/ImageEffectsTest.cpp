@@ -5,6 +5,7 @@
 
 #include "renderer/ImageEffects.h"
 #include "support/TextHelpers.h"
+#include "tests/support/GdiTestImages.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ struct CSurface {
   int height = 0;
 
   CSurface(int w, int h) : width(w), height(h) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* pixels = NULL;
-    bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
-    bits = (DWORD*)pixels;
+    bitmap = gdi_test::MakeTopDownSection(w, h, &bits);
     dc = CreateCompatibleDC(NULL);
     old = SelectObject(dc, bitmap);
   }

@@ -14,6 +14,7 @@
 #include "shell/TrayWindow.h"
 #include "support/BitmapFile.h"
 #include "support/BitmapUtils.h"
+#include "support/UserData.h"
 #include "tests/engine/GenerationTestSupport.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -23,17 +24,10 @@ typedef int(__stdcall* GetPathProc)(IHostServices*, int, char*, int);
 typedef int(__stdcall* AddZoneProc)(IHostServices*, const RECT*, const char*);
 typedef int(__stdcall* DrawProc)(IHostServices*, int, HBITMAP*, int, int, int);
 
-std::string ProgramFolder() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(NULL, path, MAX_PATH);
-  std::string folder = path;
-  return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
 class HostServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_library = LoadLibraryA((ProgramFolder() + "StandinRenderer.dll").c_str());
+    m_library = LoadLibraryA((std::string(GetProgramFolder()) + "StandinRenderer.dll").c_str());
     ASSERT_NE(m_library, (HMODULE)NULL);
     m_getPath = (GetPathProc)GetProcAddress(m_library, "CallGetPicturePath");
     m_addZone = (AddZoneProc)GetProcAddress(m_library, "CallAddZone");

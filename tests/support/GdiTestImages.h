@@ -41,6 +41,17 @@ inline void Describe32(BITMAPINFO& info, int width, int height) {
   info.bmiHeader.biCompression = BI_RGB;
 }
 
+// A top-down 32-bit DIB section of width x height; *bits gets its pixels
+// (0x00RRGGBB, row by row from the top).
+inline HBITMAP MakeTopDownSection(int width, int height, DWORD** bits) {
+  BITMAPINFO info;
+  Describe32(info, width, height);
+  void* pixels = NULL;
+  HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &pixels, NULL, 0);
+  *bits = (DWORD*)pixels;
+  return bitmap;
+}
+
 // A bitmap compatible with the screen whose pixel (x, y) is colour(x, y).
 inline HBITMAP MakeBitmap(int width, int height, const std::function<DWORD(int, int)>& colour) {
   std::vector<DWORD> data((size_t)width * height);

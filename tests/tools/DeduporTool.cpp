@@ -23,6 +23,7 @@
 // Every question and notice answered is printed ("box: TEXT -> ANSWER");
 // the end prints "result: N", FindDupes' result.
 #include "engine/PluginModules.h"
+#include "resources/dedupor/DeduporIds.h"
 #include "support/FileOps.h"
 #include "support/FileScanner.h"
 #include "support/ImageCache.h"
@@ -35,11 +36,13 @@
 
 namespace {
 
-const int kProgressId = 4004;
-const int kAutoId = 4005;
-const int kLeftInfoId = 4007;
-const int kRightInfoId = 4006;
-const int kControlIds[] = {4000, 4001, 4002, 4003, 4004, 4005, 4006, 4007, IDCANCEL, IDOK};
+const int kProgressId = IDC_DUPE_PROGRESS;
+const int kAutoId = IDC_DUPE_AUTO;
+const int kLeftInfoId = IDC_LEFT_INFO;
+const int kRightInfoId = IDC_RIGHT_INFO;
+const int kControlIds[] = {IDC_LEFT_PICTURE, IDC_RIGHT_PICTURE, IDC_DELETE_LEFT, IDC_DELETE_RIGHT,
+                           IDC_DUPE_PROGRESS, IDC_DUPE_AUTO, IDC_RIGHT_INFO, IDC_LEFT_INFO,
+                           IDCANCEL, IDOK};
 
 struct Options {
   bool logPairs = false;

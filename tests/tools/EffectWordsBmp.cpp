@@ -9,6 +9,7 @@
 #include "renderer/EffectState.h"
 #include "renderer/LensEffects.h"
 #include "renderer/NeighbourhoodFilters.h"
+#include "support/BitmapFileLayout.h"
 
 namespace {
 
@@ -31,31 +32,16 @@ const CCase kCases[] = {
     {"blur", 0x336699, "BLUR", "EFFECT-BLUR:(4)", ApplyBlur},
 };
 
-void Put16(FILE* file, unsigned v) {
-  fputc((int)(v & 0xFF), file);
-  fputc((int)((v >> 8) & 0xFF), file);
-}
-void Put32(FILE* file, unsigned v) {
-  Put16(file, v & 0xFFFF);
-  Put16(file, v >> 16);
-}
-
 // The image as a bottom-up 24-bit BMP (its rows are stored bottom-up).
 bool WriteBmp(const std::string& path, CDib32& image, int width, int height) {
+  CBitmapFileLayout layout;
+  if (!GetBitmapFileLayout(width, height, 1, 24, layout)) return false;
   FILE* file = fopen(path.c_str(), "wb");
   if (file == NULL) return false;
-  const int stride = (width * 3 + 3) & ~3;
-  fputc('B', file);
-  fputc('M', file);
-  Put32(file, (unsigned)(54 + stride * height));
-  Put32(file, 0);
-  Put32(file, 54);
-  Put32(file, 40);
-  Put32(file, (unsigned)width);
-  Put32(file, (unsigned)height);
-  Put16(file, 1);
-  Put16(file, 24);
-  for (int i = 0; i < 6; ++i) Put32(file, 0);
+  BYTE headers[kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes];
+  WriteBitmapFileHeaders(layout, headers);
+  fwrite(headers, 1, sizeof(headers), file);
+  const int stride = (int)(layout.imageSize / (DWORD)height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const DWORD p = *image.PixelAt(x, y);

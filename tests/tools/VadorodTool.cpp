@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/PluginModules.h"
+#include "support/UserData.h"
 
 namespace {
 
@@ -239,14 +240,7 @@ DWORD WINAPI Watch(LPVOID param) {
 }
 
 // The library in the "Template" folder beside this program.
-std::string FindLibrary() {
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(NULL, path, MAX_PATH);
-  std::string folder(path);
-  const size_t slash = folder.find_last_of('\\');
-  if (slash == std::string::npos) return "";
-  return folder.substr(0, slash) + "\\Template\\Vadorod.dll";
-}
+std::string FindLibrary() { return std::string(GetProgramFolder()) + "Template\\Vadorod.dll"; }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "classlib/Core.h"
 #include "modules/livenor/LivenorOptions.h"
+#include "tests/support/GdiTestImages.h"
 
 namespace {
 
@@ -63,15 +64,8 @@ std::string StoredOptions() {
 
 // A top-down 32-bit picture with a gradient and a few stripes.
 HBITMAP MakeWallpaper(int w, int h) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = w;
-  info.bmiHeader.biHeight = -h;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = NULL;
-  HBITMAP bitmap = CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-  DWORD* pixels = (DWORD*)bits;
+  DWORD* pixels = NULL;
+  HBITMAP bitmap = gdi_test::MakeTopDownSection(w, h, &pixels);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       pixels[y * w + x] = (DWORD)(((x * 255 / w) << 16) | ((y * 255 / h) << 8) | ((x / 16 % 2) ? 0xC0 : 0x20));
