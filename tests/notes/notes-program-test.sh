@@ -1,6 +1,6 @@
 #!/bin/bash
-# Checks the desktop notes of the program Dekorama from outside, in Wine's
-# "shell" desktop: a new note typed and saved with Ctrl+S lands in
+# Checks the desktop notes of the program Dekorama from outside, in a Wine
+# desktop with a taskbar: a new note typed and saved with Ctrl+S lands in
 # "Notes\note_0001.xml" with its fifteen entries in order; after an exit
 # and a restart the tray command of note 0 opens it with its text.
 #   tests/notes/notes-program-test.sh Dekorama.exe dk_tray_post.exe
@@ -45,8 +45,8 @@ close_with() {  # caption, key
 DATA="$WORK/data"
 mkdir -p "$DATA"
 bitmap "$DATA/red.bmp" 320x240 200,30,30
-config_file "$DATA/shell_Dekorama.conf" '<dkrm-changePeriodically value="0"/>'
-themes_file "$DATA/shell_dkorama.xml" "$DATA/red.bmp"
+config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"/>'
+themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp"
 start() {
   launch "$DATA"
   post wait=60 window >/dev/null

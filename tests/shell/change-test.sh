@@ -1,5 +1,5 @@
 #!/bin/bash
-# Checks from outside, in Wine's "shell" desktop, that the program changes
+# Checks from outside, in a Wine desktop with a taskbar, that the program changes
 # the wallpaper by itself: "Next image" at once, the change count saved at
 # exit, and "dkrm-changeOnStart" 2 changing at start and then exiting
 # without its question.
@@ -17,8 +17,8 @@ make_data() {  # folder, further options of the configuration
   mkdir -p "$data"
   bitmap "$data/red.bmp" 320x240 200,30,30
   bitmap "$data/green.bmp" 320x240 20,160,40
-  config_file "$data/shell_Dekorama.conf" '<dkrm-reportInfAlerts value="1"/>' "$@"
-  themes_file "$data/shell_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
+  config_file "$data/${DESKTOP}_Dekorama.conf" '<dkrm-reportInfAlerts value="1"/>' "$@"
+  themes_file "$data/${DESKTOP}_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
 }
 # Waits up to the given seconds until the Wallpaper value differs from $2.
 await_wallpaper() {  # seconds, value before
@@ -68,7 +68,7 @@ check "only the good path was written" "$(ls "$WORK/saver" "$WORK" | grep -c -E 
 rm -f "$SAVER"
 
 exit_program
-check "the change count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uint-appWPChanges)" 1
+check "the change count saved at exit" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 1
 
 echo "== change at start, then exit"
 ONCE="$WORK/once"
@@ -82,6 +82,6 @@ await_wallpaper 80 "$before" >/dev/null && echo "ok: the wallpaper changed at st
   fail "no change at start"
 post gone 30 >/dev/null && echo "ok: the program exited by itself" || fail "the program is still running"
 check "no exit question was left" "$(post windows | grep -c '|#32770|1|Dekorama$')" 0
-check "its change count saved" "$(setting "$ONCE/shell_Dekorama.conf" uint-appWPChanges)" 1
+check "its change count saved" "$(setting "$ONCE/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 1
 
 end_program_test

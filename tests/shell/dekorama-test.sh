@@ -1,6 +1,6 @@
 #!/bin/bash
-# Checks the program Dekorama from outside, in Wine's "shell" desktop (the
-# one with a taskbar), in the build's Wine session: one copy per user, the
+# Checks the program Dekorama from outside, in a Wine desktop of its own
+# with a taskbar, in the build's Wine session: one copy per user, the
 # hidden tray window published as "MainWindow", its icon in the taskbar,
 # the About box, Exit with its question, the settings saved, "-wait", and
 # the first start's Startup shortcut.
@@ -10,14 +10,14 @@ set -u
 begin_program_test dkprogram "$1" "$2"
 
 # A user-data folder with settings and two pictures; data files inside
-# the "shell" desktop carry "shell_".
+# a desktop other than the default one carry its name ("$DESKTOP"_).
 make_data() {
   local data="$1"
   mkdir -p "$data"
   bitmap "$data/red.bmp" 320x240 200,30,30
   bitmap "$data/green.bmp" 320x240 20,160,40
-  config_file "$data/shell_Dekorama.conf" '<dkrm-changePeriodically value="0"/>'
-  themes_file "$data/shell_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
+  config_file "$data/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"/>'
+  themes_file "$data/${DESKTOP}_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
 }
 
 # Exits through the tray command, the question answered with the key
@@ -108,7 +108,7 @@ exit_with n
 check "No keeps the program" "$(post window | grep -c '^window:')" 1
 exit_with y
 post gone 30 >/dev/null && echo "ok: Yes ends the program" || fail "the program is still running"
-check "the first copy saved its start count" "$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)" 1
+check "the first copy saved its start count" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appStarts)" 1
 # The waiting copy takes over once the first has gone.
 post wait=30 window >"$WORK/window2.txt"
 handle2=$(value_of window <"$WORK/window2.txt")
@@ -116,7 +116,7 @@ handle2=$(value_of window <"$WORK/window2.txt")
   fail "-wait=yes did not take over ($handle2)"
 exit_with y
 post gone 30 >/dev/null && echo "ok: the waiting copy ends too" || fail "the waiting copy is still running"
-check "the start count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uint-appStarts)" 2
+check "the start count saved at exit" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appStarts)" 2
 # A copy still running would make the first start below a second copy.
 running && { fail "a copy still runs before the first start"; exit $failures; }
 

@@ -1,6 +1,6 @@
 #!/bin/bash
-# Checks the themes window of Dekorama from outside, in Wine's "shell"
-# desktop: opened from the tray command (three times, one window), its tool
+# Checks the themes window of Dekorama from outside, in a Wine desktop
+# with a taskbar: opened from the tray command (three times, one window), its tool
 # bar on the screen, OK saving the collection and the window's place, the
 # place kept for the next opening, and a first start whose themes and
 # taken-over wallpaper are saved.
@@ -26,8 +26,8 @@ wait_for_window() {  # count wanted
 DATA="$WORK/data"
 mkdir -p "$DATA"
 bitmap "$DATA/red.bmp" 64x48 200,30,30
-config_file "$DATA/shell_Dekorama.conf" '<dkrm-changePeriodically value="0"/>' '<dkrm-reportInfAlerts value="1"/>'
-themes_file "$DATA/shell_dkorama.xml" "$DATA/red.bmp"
+config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"/>' '<dkrm-reportInfAlerts value="1"/>'
+themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp"
 wine reg delete 'HKCU\SOFTWARE\Quillbeam\Dekorama' /v Wnd_DKorama /f >/dev/null 2>&1 </dev/null
 
 echo "== opening"
@@ -50,7 +50,7 @@ done
 echo "== OK"
 themes command 1 >/dev/null
 wait_for_window 0 || fail "OK did not close the window"
-grep -q '<title>Colours</title>' "$DATA/shell_dkorama.xml" && echo "ok: the collection is saved" ||
+grep -q '<title>Colours</title>' "$DATA/${DESKTOP}_dkorama.xml" && echo "ok: the collection is saved" ||
   fail "the themes file lost its theme"
 reg=$(wine reg query 'HKCU\SOFTWARE\Quillbeam\Dekorama' /v Wnd_DKorama 2>/dev/null </dev/null | tr -d '\r')
 echo "$reg" | grep -q 'x=' && echo "ok: the window's place is kept" || fail "no \"Wnd_DKorama\" placement"

@@ -1,18 +1,22 @@
 # Helpers of the scripts that check the program Dekorama from outside, in
-# Wine's "shell" desktop (the one with a taskbar), through dk_tray_post.
+# a Wine desktop of their own with a taskbar, through dk_tray_post.
 # Sourced by them; begin_program_test sets up the run:
 #   . "$(dirname "$0")/../tools/program-test-lib.sh"
 #   begin_program_test dkname "$1" "$2"      # Dekorama.exe dk_tray_post.exe
 # KEY_DELAY (ms between keys, 50 by default) may be set before the keys.
+# Each run has its own desktop, $DESKTOP: a desktop closed by an earlier
+# run can linger in the Wine session for a moment, and a program started
+# on it then draws on an X window that is gone. The program names its
+# data files after the desktop ("$DESKTOP"_Dekorama.conf).
 
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
 winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 unixpath() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-post() { wine "$POST" desktop=shell "$@" 2>/dev/null </dev/null | tr -d '\r'; }
+post() { wine "$POST" "desktop=$DESKTOP" "$@" 2>/dev/null </dev/null | tr -d '\r'; }
 value_of() { sed -n "s/^$1: //p" | head -1; }
-desk() { xdotool search --name "shell - Wine desktop" "$@" 2>/dev/null; }
+desk() { xdotool search --name "^$DESKTOP - Wine desktop\$" "$@" 2>/dev/null; }
 keys() { desk windowfocus --sync key --delay "${KEY_DELAY:-50}" "$@"; }
 # The value of a setting in the configuration file.
 setting() { sed -n "s/.*<$2 value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1; }
@@ -47,7 +51,7 @@ themes_file() {  # file, pictures
 # Starts the program in the background on a user-data folder.
 launch() {  # data folder, further options
   local data="$1"; shift
-  wine explorer /desktop=shell,1024x768 "$EXE" "/ul=$(winpath "$data")\\" "$@" \
+  wine explorer "/desktop=$DESKTOP,1024x768" "$EXE" "/ul=$(winpath "$data")\\" "$@" \
     >>"$WORK/wine.log" 2>&1 </dev/null &
 }
 
@@ -107,29 +111,29 @@ close_themes() {
   await_box "Dekorama - Wallpapers list$" 0 || fail "the themes window did not close"
 }
 
-# A copy left running (by this run or an earlier one) would make every
-# later start a second copy: it is asked to exit, else its Wine session ends.
+# A copy left running would keep its files and the wallpaper: it is asked
+# to exit, else its Wine session ends.
 finish_program_test() {
   if running; then exit_program >/dev/null; running && wineserver -k; fi
   # The desktop stays open after the program; it is closed, so that the
   # later tests' desktops are not covered by it.
   desk windowkill
+  wine reg delete "$(desktop_key)" /f >/dev/null 2>&1 </dev/null
   # What Wine said (a crash's backtrace among it) tells why a check failed.
   [ $failures = 0 ] || { echo "--- wine output:"; tail -40 "$WORK/wine.log" 2>/dev/null; }
   rm -rf "$WORK"
 }
-begin_program_test() {  # name of the work folder, Dekorama.exe, dk_tray_post.exe
+# The registry key that gives a Wine desktop of that name its taskbar.
+desktop_key() { echo "HKCU\\Software\\Wine\\Explorer\\Desktops\\$DESKTOP"; }
+begin_program_test() {  # name of the work folder and desktop, Dekorama.exe, dk_tray_post.exe
   EXE=$(realpath "$2")
   POST=$(realpath "$3")
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
   SHOTS="$(dirname "$EXE")/test-screenshots"
   mkdir -p "$SHOTS"
+  DESKTOP="$1$$"
   trap finish_program_test EXIT
-  if running; then
-    echo "a copy of the program was left running: ending the Wine session"
-    wineserver -k
-    sleep 2
-  fi
+  wine reg add "$(desktop_key)" /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null
 }
 # The last line of a run and its exit status.
 end_program_test() {
