@@ -153,9 +153,6 @@ int SaveTemplateConfig(int, int code, COptionsDialog*) {
                     ShortenForDisplay(configPath, 50, 2) + "'");
     }
   }
-  if (HasTrayWindow()) {
-    SetTrayChangeRequest(-2);
-    PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
-  }
+  if (HasTrayWindow()) RequestWallpaperRedraw();
   return 0;
 }

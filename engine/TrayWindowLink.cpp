@@ -54,6 +54,11 @@ void SetTrayChangeRequest(int request) {
   if (tray && tray->setChangeRequest) tray->setChangeRequest(request);
 }
 
+void RequestWallpaperRedraw() {
+  SetTrayChangeRequest(-2);
+  PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
+}
+
 HWND GetTrayWindowHandle() {
   const CTrayWindowHandlers* tray = g_tray.load();
   return tray && tray->window ? tray->window() : NULL;

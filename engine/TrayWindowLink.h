@@ -73,6 +73,10 @@ HWND GetTrayDialogOwner();
 // Null while there is no tray window (or it offers no host services).
 IHostServices* GetTrayHostServices();
 void SetTrayChangeRequest(int request);
+// Asks the tray window to make the wallpaper again from the current image
+// (change request -2, then the change command), as after an edit that the
+// wallpaper shows.
+void RequestWallpaperRedraw();
 HWND GetTrayWindowHandle();
 // Posts to the open themes window; FALSE when none is open.
 BOOL PostToThemesWindow(UINT message, WPARAM wParam, LPARAM lParam);

@@ -209,8 +209,7 @@ bool RunNoteAction(const CString& action, const CString& file, CString key) {
     return false;
   }
   if (HasTrayWindow() && Has(action, "REDRAW-AFTER-EDIT")) {
-    SetTrayChangeRequest(-2);
-    PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
+    RequestWallpaperRedraw();
   }
   return true;
 }

@@ -28,12 +28,6 @@ int FindNoteById(DWORD id) {
   return -1;
 }
 
-// The wallpaper is drawn again with the notes as they are now.
-void RedrawWallpaper() {
-  SetTrayChangeRequest(-2);
-  PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
-}
-
 int SaveOrSay(CDesktopNote& note) {
   if (note.Save()) return 1;
   ShowInfo(Tr("The note could not be saved") + ":\n" + note.m_path);
@@ -80,7 +74,7 @@ int RunNewDesktopNote() {
     // be saved again from the menu.
     SaveOrSay(*note);
     objSettings.m_notes.Add(note);
-    RedrawWallpaper();
+    RequestWallpaperRedraw();
   } else {
     delete note;
   }
@@ -97,10 +91,10 @@ int RunDesktopNote(int k) {
   if (result == kNoteResultSaved) {
     const int index = FindNoteById(id);
     if (index >= 0) SaveOrSay(*objSettings.m_notes[index]);
-    RedrawWallpaper();
+    RequestWallpaperRedraw();
   } else if (result == kNoteResultDelete) {
     DeleteNote(id);
-    RedrawWallpaper();
+    RequestWallpaperRedraw();
   }
   return (int)result;
 }

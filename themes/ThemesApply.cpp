@@ -18,14 +18,6 @@ int g_largeListNoticeOff = 0;
 // The first-run change request is posted once per process.
 int g_firstRunChangePosted = 0;
 
-const int kChangeNextAgain = -2;
-
-// Asks the tray window to make the wallpaper again.
-void RequestWallpaperRedraw() {
-  SetTrayChangeRequest(kChangeNextAgain);
-  PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
-}
-
 }  // namespace
 
 void CThemesDialog::EnableIntervalFields() {
