@@ -15,6 +15,7 @@
 #include "engine/ZoneTables.h"
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/ActionHotkeys.h"
 #include "shell/ChangeJob.h"
 #include "shell/ScreensaverBridge.h"
 #include "shell/DesktopClick.h"
@@ -233,6 +234,7 @@ BOOL CTrayWindow::OnInitDialog() {
   }
   StartUpdateCheckWithStatistics();
   ApplyDesktopIconSettings();
+  RegisterActionHotkeys(m_hWnd);
   return FALSE;
 }
 
@@ -504,6 +506,7 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return OnDesktopClick(message, lParam);
   }
   if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
+  if (message == WM_HOTKEY) return OnHotKey(wParam);
   if (message == WM_COPYDATA && wParam == 1) {
     const COPYDATASTRUCT* copy = (const COPYDATASTRUCT*)lParam;
     return copy != NULL ? HandleScreensaverCopyData(copy->lpData, copy->cbData) : 0;
@@ -535,6 +538,7 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CTrayWindow::OnDestroy() {
   BroadcastInstanceMessage(1, 0);
+  UnregisterActionHotkeys(m_hWnd);
   objSettings.Shutdown();
   RemoveLinks();
   DrainInfoRequests(m_hWnd);
