@@ -13,6 +13,8 @@
 
 namespace {
 
+// The themes window's message that closes it at once.
+const UINT kCloseThemesWindowMessage = 0x8003;
 const int kNoticeMs = 5000;
 const DWORD kCloseStepMs = 100;
 const DWORD kCloseLimitMs = 15000;
@@ -38,7 +40,7 @@ void PumpMessages() {
 // gone; FALSE when it is still open after the limit.
 BOOL CloseThemesWindow(CTrayWindow* tray) {
   HWND themes = GetThemesWindowHandle(tray->dlgDKorama);
-  if (themes != NULL) ::SendMessageA(themes, WM_DK_CLOSEWINDOW, 0, 0);
+  if (themes != NULL) ::SendMessageA(themes, kCloseThemesWindowMessage, 0, 0);
   const DWORD start = ::GetTickCount();
   while (tray->dlgDKorama != NULL) {
     if (::GetTickCount() - start >= kCloseLimitMs) return FALSE;
