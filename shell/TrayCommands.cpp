@@ -163,14 +163,6 @@ void OpenClockOptions(CTrayWindow* tray) {
   tray->OpenTemplateOptions(NULL, &name, NULL, objSettings.m_clockFiles[clock], -1);
 }
 
-void CheckForUpdateNow(CTrayWindow* tray) {
-  CString statistics;
-  statistics.Format("(Manual), chs=%i, strs=%i", (int)objSettings.m_appStarts,
-                    (int)objSettings.m_appWPChanges);
-  GetUpdateChecker().SetRequestOptions(statistics, tray != NULL ? &tray->m_trayIcon : NULL);
-  StartUpdateCheck(0);
-}
-
 BOOL InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }
 
 BOOL HandleRangeCommand(CTrayWindow* tray, UINT id, LPARAM lParam) {
@@ -194,7 +186,7 @@ BOOL HandleTrayCommand(CTrayWindow* tray, UINT id, LPARAM lParam) {
   if (HandleRangeCommand(tray, id, lParam)) return TRUE;
   switch (id) {
     case ID_TRAY_CHECK_UPDATE:
-      CheckForUpdateNow(tray);
+      StartManualUpdateCheck();
       return TRUE;
     case ID_TRAY_MAIL:
       OpenFeedbackMail("support", GetProgramVersionLabel(), "Suggestion");
