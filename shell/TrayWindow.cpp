@@ -16,6 +16,7 @@
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/ActionHotkeys.h"
+#include "shell/BackupList.h"
 #include "shell/TrayCommands.h"
 #include "shell/TrayMenu.h"
 #include "shell/ChangeJob.h"
@@ -48,6 +49,9 @@ const char kForumPage[] = "forum/board.php?cat=2&fid=2&s=s";
 const UINT kLogoStyle = 0x808;
 const int kMinWidth = 300;
 const int kMinHeight = 200;
+// "Backup list" and "Restore list", also forwarded by the themes window.
+const UINT kBackupListCommand = 32959;
+const UINT kRestoreListCommand = 32960;
 
 // The tray window the engine's handlers and hooks reach; set while they
 // are installed.
@@ -399,6 +403,12 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case ID_TRAY_HELP:
       ShowHelpTopic("Overview");
+      return TRUE;
+    case kBackupListCommand:
+      BackupImageList(this);
+      return TRUE;
+    case kRestoreListCommand:
+      RestoreImageList(this);
       return TRUE;
     case ID_TRAY_PREFERENCES:
       objSettings.ShowPreferences(NULL, NULL);

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "classlib/CommonDialogs.h"
+#include "classlib/Win.h"
+#include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
+#include "engine/ThemeList.h"
 #include "engine/TrayWindowLink.h"
+#include "shell/BackupList.h"
 #include "shell/BackupSettings.h"
 #include "shell/FileDialogs.h"
 #include "shell/MessageBoxes.h"
+#include "shell/TrayWindow.h"
 #include "support/UserData.h"
 #include "support/ZipReader.h"
 #include "tests/support/ScratchFolder.h"
@@ -109,6 +114,15 @@ TEST_F(BackupTest, ArchiveHoldsTheDataFilesByRelativeNameButNoBitmaps) {
   // archive itself and its temporary file do not.
   EXPECT_EQ((std::set<std::string>{"Notes\\n1.txt", "b.BMP", "shell_Dekorama.conf"}),
             MemberNames(archive));
+  // Every member reads back whole (sizes and CRC checked by the reader).
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(archive.c_str()));
+  for (const char* name : {"Notes\\n1.txt", "b.BMP"}) {
+    CZipEntryBuffer buffer;
+    ASSERT_TRUE(reader.ExtractExactName(name, buffer)) << name;
+    EXPECT_EQ(CScratchFolder::ReadFile(m_data + name), std::string((const char*)buffer.m_data, buffer.m_size));
+  }
+  reader.Close();
   const std::string bytes = CScratchFolder::ReadFile(archive);
   EXPECT_NE(std::string::npos, bytes.find("Notes/n1.txt"));
   EXPECT_EQ(std::string::npos, bytes.find(m_scratch.Root().substr(3)));
@@ -229,6 +243,83 @@ TEST_F(BackupTest, UnpackWritesGoodMembersWholeAndNothingOutside) {
   EXPECT_FALSE(CScratchFolder::Exists(m_data + "a.txt"));
   EXPECT_FALSE(CScratchFolder::Exists(m_data + "x"));
   EXPECT_EQ(-1, UnpackSettingsArchive(m_scratch.Path("none.dkb").c_str(), m_data.c_str()));
+}
+
+// Stands in for the tray window as the host of the message windows: keeps
+// the texts of the notices instead of showing them.
+class NoticeRecorder : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_DK_SHOWINFO && wParam == 0 && lParam != 0) {
+      CInfoWindowParams* params = (CInfoWindowParams*)lParam;
+      notices.push_back((const char*)params->text);
+      delete params;
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::string> notices;
+};
+
+class ImageListBackupTest : public BackupTest {
+ protected:
+  void SetUp() override {
+    BackupTest::SetUp();
+    m_host.CreateEx(0, AfxRegisterWndClass(0), "notices", WS_POPUP, 0, 0, 10, 10, NULL, NULL);
+    SetInfoHostWindow(m_host.m_hWnd);
+  }
+  void TearDown() override {
+    SetInfoHostWindow(NULL);
+    m_host.DestroyWindow();
+    objSettings.m_pThemes->LoadThemes(m_scratch.Path("none.xml").c_str());
+    BackupTest::TearDown();
+  }
+  std::string ThemesFile(const std::vector<std::string>& pictures) {
+    std::string text = "<?xml version='1.0' encoding='Windows-1251'?>\n\n<d-korama>\n<theme0><title>Colours</title>"
+                       "<use value=\"1\"/><f-sync value=\"0\"/><f-sync-folder></f-sync-folder>"
+                       "<resampling-style value=\"2\"/><weight value=\"100\"/><files>\n";
+    for (const std::string& picture : pictures) text += m_data + picture + "\n";
+    return text + "</files></theme0>\n</d-korama>\n";
+  }
+  NoticeRecorder m_host;
+};
+
+TEST_F(ImageListBackupTest, ListIsSavedAfterTheQuestionAndRestoredFromAThemesFile) {
+  ASSERT_NE(nullptr, objSettings.m_pThemes);
+  Write("start.xml", ThemesFile({"red.bmp", "green.bmp"}));
+  objSettings.m_pThemes->LoadThemes((m_data + "start.xml").c_str());
+  ASSERT_EQ(2, objSettings.m_pThemes->GetImageCount());
+
+  const std::string saved = m_scratch.Path("list.txt");
+  CScratchFolder::WriteFile(saved, "earlier");
+  g_boxAnswer = IDNO;
+  g_dialogAnswers = {saved};
+  BackupImageList(NULL);
+  EXPECT_EQ(1u, g_boxes.size());
+  EXPECT_EQ("earlier", CScratchFolder::ReadFile(saved));
+  EXPECT_TRUE(m_host.notices.empty());
+
+  g_boxAnswer = IDYES;
+  g_dialogAnswers = {saved};
+  BackupImageList(NULL);
+  const std::string text = CScratchFolder::ReadFile(saved);
+  EXPECT_NE(std::string::npos, text.find("<d-korama>"));
+  EXPECT_NE(std::string::npos, text.find(m_data + "green.bmp"));
+  EXPECT_EQ((std::vector<std::string>{"Image list saved successfully!"}), m_host.notices);
+
+  // Another list comes back; a file that is no list leaves the list alone.
+  CTrayWindow tray;
+  m_host.notices.clear();
+  Write("other.xml", ThemesFile({"blue.bmp"}));
+  g_dialogAnswers = {m_data + "other.xml"};
+  RestoreImageList(&tray);
+  EXPECT_EQ(1, objSettings.m_pThemes->GetImageCount());
+  Write("plain.txt", "not a list");
+  g_dialogAnswers = {m_data + "plain.txt"};
+  RestoreImageList(&tray);
+  EXPECT_EQ(1, objSettings.m_pThemes->GetImageCount());
+  EXPECT_EQ((std::vector<std::string>{"Image list restored successfully!", "This file is not an image list!"}),
+            m_host.notices);
 }
 
 }  // namespace
