@@ -10,6 +10,7 @@
 #include "engine/LanguageList.h"
 #include "engine/TemplateHost.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/ActionHotkeys.h"
 #include "shell/ApplyPreferences.h"
 #include "shell/FileDialogs.h"
 #include "shell/TemplateLinks.h"
@@ -478,10 +479,10 @@ class CPreferencesSession {
   CPreferencesSession()
       : m_open(&nPreferencesOpen), m_dialogs(&S().m_openDialogCounter),
         m_hotkeys(pMainDialogWindow != NULL) {
-    if (m_hotkeys) {}  // XXX-HOTKEYS UnregisterActionHotkeys();
+    if (m_hotkeys) UnregisterActionHotkeys();
   }
   ~CPreferencesSession() {
-    if (m_hotkeys && pMainDialogWindow != NULL) {}  // XXX-HOTKEYS RegisterActionHotkeys();
+    if (m_hotkeys && pMainDialogWindow != NULL) RegisterActionHotkeys();
     pPreferencesDialog = NULL;
   }
 
