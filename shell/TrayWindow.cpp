@@ -29,6 +29,8 @@
 #include "shell/ThemesWindow.h"
 #include "shell/TrayIconRule.h"
 #include "shell/UpdateChecker.h"
+#include "shell/WallpaperAdoption.h"
+#include "shell/WallpaperWatch.h"
 #include "support/DesktopInfo.h"
 #include "support/HelpTopic.h"
 #include "support/ImageCache.h"
@@ -241,6 +243,8 @@ BOOL CTrayWindow::OnInitDialog() {
   m_runState = 1;
   AfxBeginThread(BackgroundWatcherThread, NULL);
   AfxBeginThread(ScreensaverRequestThread, NULL);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)0);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)1);
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -427,6 +431,10 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTrayWindow::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == m_hWnd &&
+      (msg->message == WM_DK_WALLPAPER_CHANGED || msg->message == WM_DK_ACTIVEDESKTOP_CHANGED)) {
+    return AdoptForeignWallpaper(msg->lParam);
+  }
   if (msg->hwnd == m_hWnd &&
       (msg->message == WM_SETTINGCHANGE || msg->message == WM_DK_REAPPLY_ICON_LABELS)) {
     ApplyDesktopIconSettings();
