@@ -29,6 +29,14 @@ BOOL CThemesDialog::RefuseWhileBusy() {
   return FALSE;
 }
 
+CWallpaperEntry* CThemesDialog::GetCurrentTheme(int& themeIndex) {
+  RefreshCurrentEntry();
+  themeIndex = iCurrentEntry;
+  CThemeList* store = Store();
+  if (store == NULL || themeIndex < 0) return NULL;
+  return store->GetThemeOfEntry(themeIndex);
+}
+
 int CThemesDialog::CreateThemeEntry(const char* title, int active) {
   CThemeList* store = Store();
   if (store == NULL) return -1;

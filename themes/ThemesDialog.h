@@ -111,6 +111,9 @@ class CThemesDialog : public CDialog {
   void OnNewTheme();
   // TRUE (after telling the user) while a sort or a pack runs.
   BOOL RefuseWhileBusy();
+  // The theme of the current entry (read again), its index in themeIndex;
+  // null without one.
+  CWallpaperEntry* GetCurrentTheme(int& themeIndex);
 
   // Sorting (themes/ThemesSortJob.cpp). SortTheme runs on a worker and
   // sorts the theme of entry.

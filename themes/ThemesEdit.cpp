@@ -124,10 +124,8 @@ void CThemesDialog::StartRename(int themeRow) {
 }
 
 void CThemesDialog::SetSyncFolder() {
-  RefreshCurrentEntry();
-  CThemeList* store = Store();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
   CString start = theme->GetFolderAttribute("");
   if (start.IsEmpty()) start = GetFolderOfPath(FirstImageOf(*this, themeIndex));
@@ -147,10 +145,8 @@ void CThemesDialog::SetSyncFolder() {
 
 void CThemesDialog::SyncWithFolderNow() {
   if (RefuseWhileBusy()) return;
-  RefreshCurrentEntry();
-  CThemeList* store = Store();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
   const CString folder =
       GetThemeSyncFolder(theme->GetFolderAttribute(""), FirstImageOf(*this, themeIndex));
@@ -162,10 +158,8 @@ void CThemesDialog::SyncWithFolderNow() {
 }
 
 void CThemesDialog::ToggleSyncAtStart() {
-  RefreshCurrentEntry();
-  CThemeList* store = Store();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
   theme->m_nSyncAtStart = theme->m_nSyncAtStart ? 0 : 1;
 }

@@ -89,10 +89,8 @@ void CThemesDialog::AddPictures() {
     return;
   }
   CWaitCursorLock lock(&csEntries, TRUE, CWaitCursorLock::kWaitCursor);
-  CThemeList* store = Store();
-  RefreshCurrentEntry();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
 
   CImagePreview preview;
@@ -183,10 +181,8 @@ int CThemesDialog::AddFolderImages(CWallpaperEntry* theme, int themeIndex, int o
 void CThemesDialog::ImportFolder(int onlyNew, const char* folder, int foldersAsThemes) {
   if (RefuseWhileBusy()) return;
   CWaitCursorLock lock(&csEntries, TRUE, CWaitCursorLock::kWaitCursor);
-  CThemeList* store = Store();
-  RefreshCurrentEntry();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
   CString used = folder != NULL ? folder : "";
   const int added = AddFolderImages(theme, themeIndex, onlyNew, used, foldersAsThemes);
@@ -217,10 +213,8 @@ void CThemesDialog::ImportFolder(int onlyNew, const char* folder, int foldersAsT
 
 void CThemesDialog::AddUrl() {
   if (RefuseWhileBusy()) return;
-  CThemeList* store = Store();
-  RefreshCurrentEntry();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
   CString address = "http://";
   CUrlEntryDialog dialog(this);
@@ -293,10 +287,8 @@ void CThemesDialog::ImportImageList() {
 
 void CThemesDialog::AddArchive() {
   if (RefuseWhileBusy()) return;
-  CThemeList* store = Store();
-  RefreshCurrentEntry();
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* theme = store != NULL && themeIndex >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+  int themeIndex = -1;
+  CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
   if (theme == NULL) return;
   CString file;
   if (!ChooseExistingFile(kArchiveFilter, this, file)) return;
