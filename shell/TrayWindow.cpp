@@ -15,6 +15,8 @@
 #include "engine/ZoneTables.h"
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/ActionHotkeys.h"
+#include "shell/BackupList.h"
 #include "shell/ChangeJob.h"
 #include "shell/ScreensaverBridge.h"
 #include "shell/DesktopClick.h"
@@ -45,6 +47,9 @@ const char kForumPage[] = "forum/board.php?cat=2&fid=2&s=s";
 const UINT kLogoStyle = 0x808;
 const int kMinWidth = 300;
 const int kMinHeight = 200;
+// "Backup list" and "Restore list", also forwarded by the themes window.
+const UINT kBackupListCommand = 32959;
+const UINT kRestoreListCommand = 32960;
 
 // The tray window the engine's handlers and hooks reach; set while they
 // are installed.
@@ -233,6 +238,7 @@ BOOL CTrayWindow::OnInitDialog() {
   }
   StartUpdateCheckWithStatistics();
   ApplyDesktopIconSettings();
+  RegisterActionHotkeys(m_hWnd);
   return FALSE;
 }
 
@@ -390,6 +396,12 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_TRAY_HELP:
       ShowHelpTopic("Overview");
       return TRUE;
+    case kBackupListCommand:
+      BackupImageList(this);
+      return TRUE;
+    case kRestoreListCommand:
+      RestoreImageList(this);
+      return TRUE;
     case ID_TRAY_PREFERENCES:
       objSettings.ShowPreferences(NULL, NULL);
       return TRUE;
@@ -504,6 +516,7 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return OnDesktopClick(message, lParam);
   }
   if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
+  if (message == WM_HOTKEY) return OnHotKey(wParam);
   if (message == WM_COPYDATA && wParam == 1) {
     const COPYDATASTRUCT* copy = (const COPYDATASTRUCT*)lParam;
     return copy != NULL ? HandleScreensaverCopyData(copy->lpData, copy->cbData) : 0;
@@ -535,6 +548,7 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CTrayWindow::OnDestroy() {
   BroadcastInstanceMessage(1, 0);
+  UnregisterActionHotkeys(m_hWnd);
   objSettings.Shutdown();
   RemoveLinks();
   DrainInfoRequests(m_hWnd);

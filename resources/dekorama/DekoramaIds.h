@@ -17,10 +17,12 @@
 #define IDC_ABOUT_FORUM 6
 #define IDC_ABOUT_WEB_SITE 7
 
-// Icons: the program, the wallpaper changing, the collection being worked on.
+// Icons: the program, the wallpaper changing, the collection being worked
+// on, an update check in progress.
 #define IDI_MAIN 128
 #define IDI_CHANGING 251
 #define IDI_BUSY 293
+#define IDI_UPDATE_CHECK 326
 
 // The tray menu until the full menu is built.
 #define IDR_TRAY_MENU 129

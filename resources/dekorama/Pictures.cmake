@@ -3,6 +3,7 @@
 #   dk_main.ico       the program's icon: a blue-green landscape frame (32, 16)
 #   dk_changing.ico   the same in amber: a wallpaper is being made
 #   dk_busy.ico       grey with a dark frame: the collection is being worked on
+#   dk_update.ico     a white arrow on blue: an update check is in progress
 #   dk_imagelist.bmp  the 16 x 16 picture strip of the image list (80 pictures)
 #   dk_dropdown.bmp   12 x 12 drop-down arrow on white
 #   logo.jpg          the About box's picture (lies beside the program)
@@ -12,6 +13,7 @@ set(DK_PROGRAM_PICTURES
   ${DK_PROGRAM_PICTURES_DIR}/dk_main.ico
   ${DK_PROGRAM_PICTURES_DIR}/dk_changing.ico
   ${DK_PROGRAM_PICTURES_DIR}/dk_busy.ico
+  ${DK_PROGRAM_PICTURES_DIR}/dk_update.ico
   ${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
   ${DK_PROGRAM_PICTURES_DIR}/dk_dropdown.bmp
   ${DK_PROGRAM_PICTURES_DIR}/logo.jpg)
@@ -38,6 +40,10 @@ add_custom_command(
   COMMAND ${DK_CONVERT} -size 32x32 "xc:#A0A0A0" -fill none -stroke "#303030"
           -draw "rectangle 0,0 31,31" -draw "line 4,16 27,16" -define icon:auto-resize=32,16
           ${DK_PROGRAM_PICTURES_DIR}/dk_busy.ico
+  COMMAND ${DK_CONVERT} -size 32x32 "xc:#2060D0" -fill white
+          -draw "polygon 16,4 27,16 20,16 20,28 12,28 12,16 5,16" -fill none -stroke "#102040"
+          -draw "rectangle 0,0 31,31" -define icon:auto-resize=32,16
+          ${DK_PROGRAM_PICTURES_DIR}/dk_update.ico
   COMMAND ${DK_CONVERT} -size 1280x16 xc:white ${DK_STRIP_DRAW}
           -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
   COMMAND ${DK_CONVERT} -size 12x12 xc:white -fill black -draw "polygon 2,4 9,4 5,8"
