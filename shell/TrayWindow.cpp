@@ -17,6 +17,8 @@
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/ActionHotkeys.h"
 #include "shell/BackupList.h"
+#include "shell/TrayCommands.h"
+#include "shell/TrayMenu.h"
 #include "shell/ChangeJob.h"
 #include "shell/ScreensaverBridge.h"
 #include "shell/DesktopClick.h"
@@ -26,6 +28,8 @@
 #include "shell/ThemesWindow.h"
 #include "shell/TrayIconRule.h"
 #include "shell/UpdateChecker.h"
+#include "shell/WallpaperAdoption.h"
+#include "shell/WallpaperWatch.h"
 #include "support/DesktopInfo.h"
 #include "support/HelpTopic.h"
 #include "support/ImageCache.h"
@@ -218,7 +222,7 @@ BOOL CTrayWindow::OnInitDialog() {
   m_trayIcon.Create(NULL, WM_DK_TRAYICON, title, m_hMainIcon, IDR_TRAY_MENU, this,
                     ShouldHideTrayIcon(0));
   m_trayIcon.SetMenuDefaultItem(0, TRUE);
-  m_trayIcon.SetCallbacks(BuildTrayMenuWithNotes, NULL, NULL);  // until the full tray menu
+  m_trayIcon.SetCallbacks(BuildTrayMenu, NULL, NULL);
   InstallLinks();
 
   m_logo.SetStyle(kLogoStyle);
@@ -232,6 +236,8 @@ BOOL CTrayWindow::OnInitDialog() {
   m_runState = 1;
   AfxBeginThread(BackgroundWatcherThread, NULL);
   AfxBeginThread(ScreensaverRequestThread, NULL);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)0);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)1);
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -356,7 +362,13 @@ void CTrayWindow::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Id 2 without a control is Esc or a keyboard cancel.
+  if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+    ShowWindow(SW_HIDE);
+    return TRUE;
+  }
   if (HandleDesktopNoteCommand(LOWORD(wParam), lParam)) return TRUE;
+  if (HandleTrayCommand(this, LOWORD(wParam), lParam)) return TRUE;
   switch (LOWORD(wParam)) {
     case IDC_ABOUT_MAIN_WINDOW:
       PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -411,6 +423,10 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTrayWindow::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == m_hWnd &&
+      (msg->message == WM_DK_WALLPAPER_CHANGED || msg->message == WM_DK_ACTIVEDESKTOP_CHANGED)) {
+    return AdoptForeignWallpaper(msg->lParam);
+  }
   if (msg->hwnd == m_hWnd &&
       (msg->message == WM_SETTINGCHANGE || msg->message == WM_DK_REAPPLY_ICON_LABELS)) {
     ApplyDesktopIconSettings();

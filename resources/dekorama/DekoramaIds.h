@@ -31,6 +31,13 @@
 // the small drop-down arrow.
 #define IDB_IMAGE_LIST 188
 #define IDB_DROP_DOWN 332
+// Bitmaps of the tray menu: options, help, about, the wallpapers list and
+// the clocks.
+#define IDB_MENU_OPTIONS 191
+#define IDB_MENU_HELP 271
+#define IDB_MENU_ABOUT 288
+#define IDB_MENU_LIST 291
+#define IDB_MENU_CLOCKS 301
 
 // Tray commands.
 #define ID_TRAY_OPEN 32771

@@ -76,7 +76,8 @@ await_box() {  # title pattern, 1|0, [looks]
 # key, given again while the box stays open (a key that reaches the
 # desktop while the box is shown but not yet active goes to another
 # window), and last with a press of its button by a message (OK 1, Yes 6,
-# No 7). 0 when the box closed, 1 when it stayed, 2 when none was shown.
+# No 7; in a question of the program's own message window Yes is 1 and
+# No 2). 0 when the box closed, 1 when it stayed, 2 when none was shown.
 answer_box() {  # title pattern, key, button id
   local line="" i try title
   for i in $(seq 1 60); do
