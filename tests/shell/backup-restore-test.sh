@@ -2,8 +2,9 @@
 # Checks from outside, in a Wine desktop with a taskbar, that a settings
 # archive given with "-wait=yes -restore=" is unpacked by a new instance
 # once the running one has ended (its settings loaded, no member written
-# outside the data folder), and that the update check at start asks the
-# stand-in server and offers the newer release.
+# outside the data folder), that the update check at start asks the
+# stand-in server and offers the newer release, and that a manual check
+# shows its progress icon and asks nothing.
 #   tests/shell/backup-restore-test.sh Dekorama.exe dk_tray_post.exe
 set -u
 . "$(dirname "$0")/../tools/program-test-lib.sh"
@@ -81,6 +82,23 @@ if answer_box "Dekorama: Update detected\$" n 7; then echo "ok: \"Update detecte
 else fail "no \"Update detected\" box"; fi
 check "today is the last check" "$(last_check)" "$(date +%d.%m.%y)"
 check "one query with the statistics" "$(grep -c ' | dekorama | Dekorama 1.0 | chs=' "$WORK/server/requests.log")" 1
+
+echo "== manual check"
+# The same release date, and a server that takes 3 s to answer: the
+# progress icon shows meanwhile.
+printf '<html>File: dekorama<br>Date: 18.03.05<br></html>' >"$WORK/server/reply.txt"
+echo 3 >"$WORK/server/delay"
+post command 32940 >/dev/null
+sleep 2
+import -window root "$SHOTS/update-check-progress.png" 2>/dev/null
+icon=$(convert "$SHOTS/update-check-progress.png" -crop 1024x40+0+728 +repage txt:- 2>/dev/null |
+  grep -ci '#2060D0')
+[ "${icon:-0}" -ge 20 ] && echo "ok: the progress icon shows in the taskbar ($icon pixels)" ||
+  fail "the progress icon's colour is not in the taskbar (${icon:-0} pixels)"
+if answer_box "Dekorama\$" Return 1; then echo "ok: the latest-version box was shown"
+else fail "no box after the manual check"; fi
+check "the manual query is marked" \
+  "$(grep -c ' | dekorama | Dekorama 1.0 | (Manual), chs=[0-9]*, strs=[0-9]*$' "$WORK/server/requests.log")" 1
 exit_program || fail "the exit question was not answered"
 wine reg delete "$REGKEY" /v LastVersionCheck /f >/dev/null 2>&1 </dev/null
 
