@@ -53,14 +53,6 @@ void MarkTemplatesChanged() {
   InterlockedExchange(reinterpret_cast<LONG volatile*>(&objSettings.m_templatesChanged), 1);
 }
 
-int FindTemplateIndex(const char* name) {
-  const CStringArray& names = objSettings.m_templateNames;
-  for (int i = 0; i < names.GetSize(); ++i) {
-    if (name != NULL && names[i] == name) return i;
-  }
-  return -1;
-}
-
 void LoadTemplateList(CString folder) { LoadTemplateListInto(objSettings, folder); }
 
 void LoadTemplateListInto(CAppSettings& settings, CString folder) {

@@ -17,10 +17,6 @@ void LoadTemplateList(CString folder);
 // The same for the settings object given.
 void LoadTemplateListInto(CAppSettings& settings, CString folder);
 
-// The index of the first template-list name equal to name (exact,
-// case-sensitive); -1 when there is none.
-int FindTemplateIndex(const char* name);
-
 // 1 when name is an entry of the active list (exact comparison).
 int IsTemplateActive(const char* name);
 // Removes name from the active list (0) or puts it first (1), deactivating

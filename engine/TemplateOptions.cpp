@@ -341,7 +341,7 @@ int OpenTemplateOptions(CWnd* parent, CString firstItem, const char* title, cons
 }
 
 int OpenTemplateOptionsByName(CWnd* parent, CString name, CString firstItem) {
-  const int index = FindTemplateIndex(name);
+  const int index = FindStringInArray(name, objSettings.m_templateNames, FALSE);
   const CString path = GetTemplatePath(name) + ".wpt";
   return OpenTemplateOptions(parent, firstItem, TemplateTitle(index), path, index);
 }

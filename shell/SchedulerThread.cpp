@@ -176,7 +176,7 @@ void StartUpdateCheckWithStatistics() {
   CString statistics;
   statistics.Format("chs=%i, strs=%i", (int)objSettings.m_appStarts,
                     (int)objSettings.m_appWPChanges);
-  GetUpdateChecker().SetRequestOptions(statistics, NULL);
+  GetUpdateChecker()->SetRequestOptions(statistics, 0);
   StartUpdateCheck((int)objSettings.m_checkForUpdDays);
 }
 

@@ -15,6 +15,10 @@
 #include "engine/ZoneTables.h"
 #include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/ActionHotkeys.h"
+#include "shell/BackupList.h"
+#include "shell/TrayCommands.h"
+#include "shell/TrayMenu.h"
 #include "shell/ChangeJob.h"
 #include "shell/ScreensaverBridge.h"
 #include "shell/DesktopClick.h"
@@ -24,6 +28,8 @@
 #include "shell/ThemesWindow.h"
 #include "shell/TrayIconRule.h"
 #include "shell/UpdateChecker.h"
+#include "shell/WallpaperAdoption.h"
+#include "shell/WallpaperWatch.h"
 #include "support/DesktopInfo.h"
 #include "support/HelpTopic.h"
 #include "support/ImageCache.h"
@@ -45,6 +51,9 @@ const char kForumPage[] = "forum/board.php?cat=2&fid=2&s=s";
 const UINT kLogoStyle = 0x808;
 const int kMinWidth = 300;
 const int kMinHeight = 200;
+// "Backup list" and "Restore list", also forwarded by the themes window.
+const UINT kBackupListCommand = 32959;
+const UINT kRestoreListCommand = 32960;
 
 // The tray window the engine's handlers and hooks reach; set while they
 // are installed.
@@ -212,7 +221,7 @@ BOOL CTrayWindow::OnInitDialog() {
   m_trayIcon.Create(NULL, WM_DK_TRAYICON, title, m_hMainIcon, IDR_TRAY_MENU, this,
                     ShouldHideTrayIcon(0));
   m_trayIcon.SetMenuDefaultItem(0, TRUE);
-  m_trayIcon.SetCallbacks(BuildTrayMenuWithNotes, NULL, NULL);  // until the full tray menu
+  m_trayIcon.SetCallbacks(BuildTrayMenu, NULL, NULL);
   InstallLinks();
 
   m_logo.SetStyle(kLogoStyle);
@@ -226,12 +235,15 @@ BOOL CTrayWindow::OnInitDialog() {
   m_runState = 1;
   AfxBeginThread(BackgroundWatcherThread, NULL);
   AfxBeginThread(ScreensaverRequestThread, NULL);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)0);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)1);
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
   }
   StartUpdateCheckWithStatistics();
   ApplyDesktopIconSettings();
+  RegisterActionHotkeys(m_hWnd);
   return FALSE;
 }
 
@@ -349,7 +361,13 @@ void CTrayWindow::OnSysCommand(UINT id, LPARAM lParam) {
 }
 
 BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Id 2 without a control is Esc or a keyboard cancel.
+  if (LOWORD(wParam) == IDCANCEL && lParam == 0) {
+    ShowWindow(SW_HIDE);
+    return TRUE;
+  }
   if (HandleDesktopNoteCommand(LOWORD(wParam), lParam)) return TRUE;
+  if (HandleTrayCommand(this, LOWORD(wParam), lParam)) return TRUE;
   switch (LOWORD(wParam)) {
     case IDC_ABOUT_MAIN_WINDOW:
       PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -389,6 +407,12 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
     case ID_TRAY_HELP:
       ShowHelpTopic("Overview");
       return TRUE;
+    case kBackupListCommand:
+      BackupImageList(this);
+      return TRUE;
+    case kRestoreListCommand:
+      RestoreImageList(this);
+      return TRUE;
     case ID_TRAY_PREFERENCES:
       objSettings.ShowPreferences(NULL, NULL);
       return TRUE;
@@ -398,6 +422,10 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CTrayWindow::PreTranslateMessage(MSG* msg) {
+  if (msg->hwnd == m_hWnd &&
+      (msg->message == WM_DK_WALLPAPER_CHANGED || msg->message == WM_DK_ACTIVEDESKTOP_CHANGED)) {
+    return AdoptForeignWallpaper(msg->lParam);
+  }
   if (msg->hwnd == m_hWnd &&
       (msg->message == WM_SETTINGCHANGE || msg->message == WM_DK_REAPPLY_ICON_LABELS)) {
     ApplyDesktopIconSettings();
@@ -503,6 +531,7 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return OnDesktopClick(message, lParam);
   }
   if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
+  if (message == WM_HOTKEY) return OnHotKey(wParam);
   if (message == WM_COPYDATA && wParam == 1) {
     const COPYDATASTRUCT* copy = (const COPYDATASTRUCT*)lParam;
     return copy != NULL ? HandleScreensaverCopyData(copy->lpData, copy->cbData) : 0;
@@ -534,6 +563,7 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CTrayWindow::OnDestroy() {
   BroadcastInstanceMessage(1, 0);
+  UnregisterActionHotkeys(m_hWnd);
   objSettings.Shutdown();
   RemoveLinks();
   DrainInfoRequests(m_hWnd);

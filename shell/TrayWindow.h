@@ -64,6 +64,10 @@ class CTrayWindow : public CDialog, public IHostServices {
   void OnTrayOpen();
   void OnTrayExit();
   void OnAbout();
+  // WM_HOTKEY, and the tray action of an action hotkey
+  // (shell/ActionHotkeys.cpp).
+  LRESULT OnHotKey(WPARAM id);
+  int RunTrayAction(int action);
   // The shutdown sequence: the window ends and the program with it.
   void ShutdownTray();
 

@@ -9,6 +9,7 @@
 #include "engine/AppSettings.h"
 #include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
+#include "shell/BackupSettings.h"
 #include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
@@ -126,6 +127,7 @@ BOOL CWallpaperApp::InitInstance() {
     BroadcastInstanceMessage(99, 99);
     return FALSE;
   }
+  RestoreSettingsArchiveAtStart();
   // ActiveX controls need no container set-up in this class layer: the
   // off-screen HTML renderer hosts its browser control itself.
   InstallDesktopNotes();

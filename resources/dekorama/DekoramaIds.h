@@ -17,10 +17,12 @@
 #define IDC_ABOUT_FORUM 6
 #define IDC_ABOUT_WEB_SITE 7
 
-// Icons: the program, the wallpaper changing, the collection being worked on.
+// Icons: the program, the wallpaper changing, the collection being worked
+// on, an update check in progress.
 #define IDI_MAIN 128
 #define IDI_CHANGING 251
 #define IDI_BUSY 293
+#define IDI_UPDATE_CHECK 326
 
 // The tray menu until the full menu is built.
 #define IDR_TRAY_MENU 129
@@ -29,6 +31,13 @@
 // the small drop-down arrow.
 #define IDB_IMAGE_LIST 188
 #define IDB_DROP_DOWN 332
+// Bitmaps of the tray menu: options, help, about, the wallpapers list and
+// the clocks.
+#define IDB_MENU_OPTIONS 191
+#define IDB_MENU_HELP 271
+#define IDB_MENU_ABOUT 288
+#define IDB_MENU_LIST 291
+#define IDB_MENU_CLOCKS 301
 
 // Tray commands.
 #define ID_TRAY_OPEN 32771

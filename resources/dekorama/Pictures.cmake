@@ -3,8 +3,12 @@
 #   dk_main.ico       the program's icon: a blue-green landscape frame (32, 16)
 #   dk_changing.ico   the same in amber: a wallpaper is being made
 #   dk_busy.ico       grey with a dark frame: the collection is being worked on
+#   dk_update.ico     a white arrow on blue: an update check is in progress
 #   dk_imagelist.bmp  the 16 x 16 picture strip of the image list (80 pictures)
 #   dk_dropdown.bmp   12 x 12 drop-down arrow on white
+#   dk_menu_*.bmp     16 x 16 pictures of the tray menu: options (a cog-like
+#                     ring), help (a question mark), about (an "i"), the
+#                     wallpapers list (stacked frames) and clocks (a dial)
 #   logo.jpg          the About box's picture (lies beside the program)
 find_program(DK_CONVERT NAMES convert-im6.q16 convert REQUIRED)
 set(DK_PROGRAM_PICTURES_DIR ${CMAKE_CURRENT_BINARY_DIR}/pictures)
@@ -12,8 +16,14 @@ set(DK_PROGRAM_PICTURES
   ${DK_PROGRAM_PICTURES_DIR}/dk_main.ico
   ${DK_PROGRAM_PICTURES_DIR}/dk_changing.ico
   ${DK_PROGRAM_PICTURES_DIR}/dk_busy.ico
+  ${DK_PROGRAM_PICTURES_DIR}/dk_update.ico
   ${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
   ${DK_PROGRAM_PICTURES_DIR}/dk_dropdown.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/dk_menu_options.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/dk_menu_help.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/dk_menu_about.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/dk_menu_list.bmp
+  ${DK_PROGRAM_PICTURES_DIR}/dk_menu_clocks.bmp
   ${DK_PROGRAM_PICTURES_DIR}/logo.jpg)
 
 # One framed square per picture of the strip, its hue stepping round.
@@ -38,10 +48,30 @@ add_custom_command(
   COMMAND ${DK_CONVERT} -size 32x32 "xc:#A0A0A0" -fill none -stroke "#303030"
           -draw "rectangle 0,0 31,31" -draw "line 4,16 27,16" -define icon:auto-resize=32,16
           ${DK_PROGRAM_PICTURES_DIR}/dk_busy.ico
+  COMMAND ${DK_CONVERT} -size 32x32 "xc:#2060D0" -fill white
+          -draw "polygon 16,4 27,16 20,16 20,28 12,28 12,16 5,16" -fill none -stroke "#102040"
+          -draw "rectangle 0,0 31,31" -define icon:auto-resize=32,16
+          ${DK_PROGRAM_PICTURES_DIR}/dk_update.ico
   COMMAND ${DK_CONVERT} -size 1280x16 xc:white ${DK_STRIP_DRAW}
           -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
   COMMAND ${DK_CONVERT} -size 12x12 xc:white -fill black -draw "polygon 2,4 9,4 5,8"
           -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_dropdown.bmp
+  COMMAND ${DK_CONVERT} -size 16x16 xc:white -fill "#707070" -draw "circle 8,8 8,1"
+          -fill white -draw "circle 8,8 8,5" -type TrueColor
+          BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_menu_options.bmp
+  COMMAND ${DK_CONVERT} -size 16x16 xc:white -fill "#0050B4" -draw "circle 8,8 8,1"
+          -fill white -draw "rectangle 7,10 9,12" -draw "rectangle 5,4 10,6"
+          -draw "rectangle 8,6 10,8" -type TrueColor
+          BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_menu_help.bmp
+  COMMAND ${DK_CONVERT} -size 16x16 xc:white -fill "#00A050" -draw "circle 8,8 8,1"
+          -fill white -draw "rectangle 7,3 9,4" -draw "rectangle 7,6 9,12" -type TrueColor
+          BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_menu_about.bmp
+  COMMAND ${DK_CONVERT} -size 16x16 xc:white -fill "#00B4A0" -stroke "#003040"
+          -draw "rectangle 1,1 11,9" -draw "rectangle 4,6 14,14" -type TrueColor
+          BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_menu_list.bmp
+  COMMAND ${DK_CONVERT} -size 16x16 xc:white -fill "#F0F0D0" -stroke "#404040"
+          -draw "circle 8,8 8,1" -draw "line 8,8 8,3" -draw "line 8,8 12,8" -type TrueColor
+          BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_menu_clocks.bmp
   COMMAND ${DK_CONVERT} -size 384x163 "gradient:#0050B4-#00B4A0" -fill "#F0F000"
           -draw "circle 300,50 330,50" -fill "#003040" -draw "polygon 0,163 120,70 220,163"
           -fill "#005060" -draw "polygon 140,163 260,90 384,163" -quality 90

@@ -9,14 +9,13 @@
 set -eu -o pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 EXE=$(realpath "$1")
-BUILD=$(dirname "$EXE")
-while [ "$BUILD" != / ] && [ ! -f "$BUILD/CMakeCache.txt" ]; do BUILD=$(dirname "$BUILD"); done
+source "$ROOT/tests/bench/bench-common.sh"
+BUILD=$(build_of "$EXE")
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkgenbench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 /usr/bin/convert -size 4000x3000 -seed 7 plasma:fractal -quality 90 "$WORK/in.jpg"
 
-source "$ROOT/tests/bench/bench-common.sh"
 best_of() { best_of_n 3 1 "$@"; }
 IM_RESIZE=$(best_of /usr/bin/convert "$WORK/in.jpg" -resize 1920x1080 "$WORK/im.bmp")
 IM_CANVAS=$(best_of /usr/bin/convert "$WORK/in.jpg" -resize 1920x1080 -background black -gravity center \

@@ -6,8 +6,8 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 EXE=$(realpath "$1")
-BUILD=$(dirname "$EXE")
-while [ "$BUILD" != / ] && [ ! -f "$BUILD/CMakeCache.txt" ]; do BUILD=$(dirname "$BUILD"); done
+source "$ROOT/tests/bench/bench-common.sh"
+BUILD=$(build_of "$EXE")
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkzipbench.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -22,7 +22,6 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
 PY
 
 # Best of five runs, in milliseconds.
-source "$ROOT/tests/bench/bench-common.sh"
 best_of() { best_of_n 5 3 "$@"; }
 UNZIP_LIST=$(best_of unzip -l "$WORK/bench.zip")
 UNZIP_PRINT=$(best_of unzip -p "$WORK/bench.zip")

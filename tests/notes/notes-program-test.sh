@@ -1,24 +1,14 @@
 #!/bin/bash
-# Checks the desktop notes of the program Dekorama from outside, in Wine's
-# "shell" desktop: a new note typed and saved with Ctrl+S lands in
+# Checks the desktop notes of the program Dekorama from outside, in a Wine
+# desktop with a taskbar: a new note typed and saved with Ctrl+S lands in
 # "Notes\note_0001.xml" with its fifteen entries in order; after an exit
 # and a restart the tray command of note 0 opens it with its text.
 #   tests/notes/notes-program-test.sh Dekorama.exe dk_tray_post.exe
 set -u
-EXE=$(realpath "$1")
-POST=$(realpath "$2")
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/dknotes.XXXXXX")
-SHOTS="$(dirname "$EXE")/test-screenshots"
-mkdir -p "$SHOTS"
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
-winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-post() { wine "$POST" desktop=shell "$@" 2>/dev/null </dev/null | tr -d '\r'; }
-desk() { xdotool search --name "shell - Wine desktop" "$@" 2>/dev/null; }
-keys() { desk windowfocus --sync key --delay 60 "$@"; }
-typed() { desk windowfocus --sync type --delay 60 "$1"; }
-running() { post windows | grep -q '|DK_ROOT$'; }
+. "$(dirname "$0")/../tools/program-test-lib.sh"
+begin_program_test dknotes "$1" "$2"
+KEY_DELAY=60
+typed() { desk windowfocus --sync type --delay "$KEY_DELAY" "$1"; }
 # Waits until a visible window with that caption exists: 1 when it does.
 shown() {
   for i in $(seq 1 40); do
@@ -51,41 +41,14 @@ close_with() {  # caption, key
   done
   return 1
 }
-exit_program() {
-  post command 32772 >/dev/null
-  shown 'Dekorama' >/dev/null
-  close_with 'Dekorama' y
-  post gone 15 >/dev/null
-}
-finish() {
-  if running; then exit_program; running && wineserver -k; fi
-  desk windowkill
-  rm -rf "$WORK"
-}
-trap finish EXIT
-running && { echo "a copy of the program was left running: ending the Wine session"; wineserver -k; sleep 2; }
 
 DATA="$WORK/data"
 mkdir -p "$DATA"
-convert -size 320x240 'xc:rgb(200,30,30)' -type truecolor "bmp3:$DATA/red.bmp"
-cat >"$DATA/shell_Dekorama.conf" <<'CONF'
-<?xml version='1.0' encoding='Windows-1251'?>
-
-<application-config>
-<uint-checkForUpdates value="0"/>
-<dkrm-changePeriodically value="0"/>
-</application-config>
-CONF
-{
-  printf "<?xml version='1.0' encoding='Windows-1251'?>\n\n<d-korama>\n"
-  printf '<theme0><title>Colours</title><use value="1"/><f-sync value="0"/>'
-  printf '<f-sync-folder></f-sync-folder><resampling-style value="2"/><weight value="100"/><files>\n'
-  printf '%s\n' "$(winpath "$DATA/red.bmp")"
-  printf '</files></theme0>\n</d-korama>\n'
-} >"$DATA/shell_dkorama.xml"
+bitmap "$DATA/red.bmp" 320x240 200,30,30
+config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"/>'
+themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp"
 start() {
-  wine explorer /desktop=shell,1024x768 "$EXE" "/ul=$(winpath "$DATA")\\" \
-    >>"$WORK/wine.log" 2>&1 </dev/null &
+  launch "$DATA"
   post wait=60 window >/dev/null
   sleep 2
 }
@@ -125,6 +88,4 @@ cmp -s "$NOTE" "$WORK/before.xml" && echo "ok: the file is unchanged after Escap
   fail "Escape changed the file"
 exit_program
 
-echo "screenshots: $SHOTS"
-[ $failures = 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
-exit $failures
+end_program_test

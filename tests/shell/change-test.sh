@@ -1,63 +1,24 @@
 #!/bin/bash
-# Checks from outside, in Wine's "shell" desktop, that the program changes
+# Checks from outside, in a Wine desktop with a taskbar, that the program changes
 # the wallpaper by itself: "Next image" at once, the change count saved at
 # exit, and "dkrm-changeOnStart" 2 changing at start and then exiting
 # without its question.
 #   tests/shell/change-test.sh Dekorama.exe dk_tray_post.exe
 set -u
-EXE=$(realpath "$1")
-POST=$(realpath "$2")
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkchange.XXXXXX")
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: expected '$3', got '$2'"; fi; }
-winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
-unixpath() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
-post() { wine "$POST" desktop=shell "$@" 2>/dev/null </dev/null | tr -d '\r'; }
-keys() { xdotool search --name "shell - Wine desktop" windowfocus --sync key --delay 50 "$@" 2>/dev/null; }
-setting() { sed -n "s/.*<$2 value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1; }
+. "$(dirname "$0")/../tools/program-test-lib.sh"
+begin_program_test dkchange "$1" "$2"
 wallpaper() {
   wine reg query 'HKCU\Control Panel\Desktop' /v Wallpaper 2>/dev/null </dev/null | tr -d '\r' |
     sed -n 's/^ *Wallpaper *REG_SZ *//p'
 }
-running() { post windows | grep -q '|DK_ROOT$'; }
-finish() {
-  if running; then
-    post command 32772 >/dev/null
-    sleep 2
-    keys y
-    sleep 3
-    running && wineserver -k
-  fi
-  xdotool search --name "shell - Wine desktop" windowkill 2>/dev/null
-  [ $failures = 0 ] || { echo "--- wine output:"; tail -40 "$WORK/wine.log"; }
-  rm -rf "$WORK"
-}
-trap finish EXIT
-running && { echo "a copy of the program was left running: ending the Wine session"; wineserver -k; sleep 2; }
 
 make_data() {  # folder, further options of the configuration
   local data="$1"; shift
   mkdir -p "$data"
-  convert -size 320x240 'xc:rgb(200,30,30)' -type truecolor "bmp3:$data/red.bmp"
-  convert -size 320x240 'xc:rgb(20,160,40)' -type truecolor "bmp3:$data/green.bmp"
-  {
-    printf "<?xml version='1.0' encoding='Windows-1251'?>\n\n<application-config>\n"
-    printf '<uint-checkForUpdates value="0"/>\n<dkrm-reportInfAlerts value="1"/>\n'
-    printf '%s\n' "$@"
-    printf '</application-config>\n'
-  } >"$data/shell_Dekorama.conf"
-  {
-    printf "<?xml version='1.0' encoding='Windows-1251'?>\n\n<d-korama>\n"
-    printf '<theme0><title>Colours</title><use value="1"/><f-sync value="0"/>'
-    printf '<f-sync-folder></f-sync-folder><resampling-style value="2"/><weight value="100"/><files>\n'
-    printf '%s\n%s\n' "$(winpath "$data/red.bmp")" "$(winpath "$data/green.bmp")"
-    printf '</files></theme0>\n</d-korama>\n'
-  } >"$data/shell_dkorama.xml"
-}
-start() {
-  wine explorer /desktop=shell,1024x768 "$EXE" "/ul=$(winpath "$1")\\" \
-    >>"$WORK/wine.log" 2>&1 </dev/null &
+  bitmap "$data/red.bmp" 320x240 200,30,30
+  bitmap "$data/green.bmp" 320x240 20,160,40
+  config_file "$data/${DESKTOP}_Dekorama.conf" '<dkrm-reportInfAlerts value="1"/>' "$@"
+  themes_file "$data/${DESKTOP}_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
 }
 # Waits up to the given seconds until the Wallpaper value differs from $2.
 await_wallpaper() {  # seconds, value before
@@ -73,7 +34,7 @@ await_wallpaper() {  # seconds, value before
 echo "== Next image"
 DATA="$WORK/data"
 make_data "$DATA" '<dkrm-changePeriodically value="0"/>'
-start "$DATA"
+launch "$DATA"
 post wait=60 window >/dev/null || fail "the tray window did not come"
 before=$(wallpaper)
 post command 32933 >/dev/null
@@ -106,21 +67,14 @@ for i in $(seq 1 40); do [ -f "$WORK/saver/good.bmp" ] && break; sleep 0.5; done
 check "only the good path was written" "$(ls "$WORK/saver" "$WORK" | grep -c -E '^(good|up|prog)')" 1
 rm -f "$SAVER"
 
-post command 32772 >/dev/null
-for i in $(seq 1 50); do post windows | grep -q '|#32770|1|Dekorama$' && break; sleep 0.3; done
-# The key again while the question stays, last its Yes button by a message.
-for try in 1 2 3; do
-  sleep 0.5
-  if [ $try = 3 ]; then post --title Dekorama command 6 >/dev/null; else keys y; fi
-  post gone 15 >/dev/null && break
-done
-check "the change count saved at exit" "$(setting "$DATA/shell_Dekorama.conf" uint-appWPChanges)" 1
+exit_program
+check "the change count saved at exit" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 1
 
 echo "== change at start, then exit"
 ONCE="$WORK/once"
 make_data "$ONCE" '<dkrm-changeOnStart value="2"/>' '<dkrm-changePeriodMin value="1"/>'
 before=$(wallpaper)
-start "$ONCE"
+launch "$ONCE"
 post wait=60 window >/dev/null || fail "the tray window did not come"
 # The change is due 5 s after the start; the scheduler sees it at its next
 # pass, at most a minute later.
@@ -128,7 +82,6 @@ await_wallpaper 80 "$before" >/dev/null && echo "ok: the wallpaper changed at st
   fail "no change at start"
 post gone 30 >/dev/null && echo "ok: the program exited by itself" || fail "the program is still running"
 check "no exit question was left" "$(post windows | grep -c '|#32770|1|Dekorama$')" 0
-check "its change count saved" "$(setting "$ONCE/shell_Dekorama.conf" uint-appWPChanges)" 1
+check "its change count saved" "$(setting "$ONCE/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 1
 
-[ $failures = 0 ] && echo "all checks passed" || echo "$failures check(s) failed"
-exit $failures
+end_program_test

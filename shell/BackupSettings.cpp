@@ -1,0 +1,132 @@
+#include "shell/BackupSettings.h"
+
+#include "engine/AppSettings.h"
+#include "engine/TrayWindowLink.h"
+#include "resources/dekorama/DekoramaIds.h"
+#include "shell/FileDialogs.h"
+#include "shell/MessageBoxes.h"
+#include "shell/TrayWindow.h"
+#include "support/CommandLine.h"
+#include "support/FileOps.h"
+#include "support/FileScanner.h"
+#include "support/Paths.h"
+#include "support/ShellLaunch.h"
+#include "support/TextHelpers.h"
+#include "support/Translation.h"
+#include "support/UserData.h"
+#include "support/ZipWriter.h"
+
+const char kSettingsArchiveFilter[] = "Settings archive (*.dkb)|*.dkb||";
+
+namespace {
+
+const char kArchiveExtension[] = ".dkb";
+
+HWND TrayWindowHandle() { return GetTrayWindowHandle(); }
+
+// The full form of a path, so that two spellings of one file compare
+// alike; the path itself when it cannot be formed.
+CString FullPathOf(const char* path) {
+  char full[MAX_PATH] = "";
+  const DWORD length = ::GetFullPathNameA(path, MAX_PATH, full, NULL);
+  return length > 0 && length < MAX_PATH ? CString(full) : CString(path);
+}
+
+// Asks for an archive with the settings-archive filter; the chosen path
+// with its extension, or empty when cancelled.
+CString ChooseArchive(CWnd* parent) {
+  CString path;
+  if (!BrowseForFile(kSettingsArchiveFilter, &path, NULL, 1, 1, parent, 1, NULL)) return CString();
+  if (path.IsEmpty()) return path;
+  return AppendSuffixIfMissing(path, kArchiveExtension);
+}
+
+}  // namespace
+
+CString GetSettingsDataFolder() {
+  return GetPathParts(objSettings.m_configPath, TRUE, TRUE, FALSE, FALSE);
+}
+
+BOOL ConfirmBackupOverwrite(HWND owner, const char* path) {
+  CString text;
+  text.Format("%s ('%s')?", (const char*)TranslateText("Overwrite existing backup"),
+              (const char*)ShortenForDisplay(path, 40, 3));
+  return ShowMessageBox(owner, text, NULL, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int WriteSettingsArchive(const char* archive, const char* folder) {
+  // The folder is listed before the archive is begun, so that neither the
+  // archive's temporary file nor the archive itself is taken in.
+  CFileInfoArray files;
+  files.ScanFolder(folder, "*.*", 1, CFileInfoArray::kByPath);
+  const CString archivePath = FullPathOf(archive);
+  const int folderLength = (int)strlen(folder);
+
+  CZipWriter writer;
+  if (!writer.Open(archive, NULL, FALSE)) return -1;
+  int missing = 0;
+  for (int i = 0; i < (int)files.GetSize(); ++i) {
+    const CString& path = files[i].GetFilePath();
+    // The generated wallpaper bitmaps are made again at every change.
+    if (path.Find(".bmp") >= 0) continue;
+    if (FullPathOf(path).CompareNoCase(archivePath) == 0) continue;
+    if (writer.AddFile(path, path.Mid(folderLength)) != 1) ++missing;
+  }
+  if (!writer.Close(NULL)) return -1;
+  return missing;
+}
+
+void BackupSettings() {
+  CWnd* parent = pMainDialogWindow;
+  const HWND owner = TrayWindowHandle();
+  const CString archive = ChooseArchive(parent);
+  if (archive.IsEmpty()) return;
+  if (CheckPathExists(archive) && !ConfirmBackupOverwrite(owner, archive)) return;
+  objSettings.SaveSettings();
+  const int missing = WriteSettingsArchive(archive, GetSettingsDataFolder());
+  if (missing < 0) {
+    ShowMessageBox(owner, TranslateText("Can`t create backup file"), NULL, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (missing > 0) {
+    CString text;
+    text.Format("%s: %i", (const char*)TranslateText("Backup created, but files could not be read"),
+                missing);
+    ShowMessageBox(owner, text, NULL, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  ShowMessageBox(owner, TranslateText("Backup created successfully") + "!", NULL,
+                 MB_OK | MB_ICONINFORMATION);
+}
+
+CString BuildRestartParameters(const char* archive, const char* commandLine) {
+  CString parameters;
+  parameters.Format("-wait=yes -restore=\"%s\"", archive != NULL ? archive : "");
+  CString folder;
+  if (ParseCommandLineOption(commandLine, "ul", folder)) {
+    parameters += " /ul=\"";
+    parameters += folder;
+    parameters += "\"";
+  }
+  return parameters;
+}
+
+void RestoreSettings() {
+  const CString archive = ChooseArchive(NULL);
+  if (archive.IsEmpty() || !CheckPathExists(archive)) return;
+  objSettings.m_exitFlag = 1;
+  CShellLaunchRequest request;
+  request.verb = "open";
+  request.file = CString(GetProgramFolder()) + GetProgramName() + ".exe";
+  request.parameters = BuildRestartParameters(archive, GetCommandLineText());
+  request.show = SW_SHOWNORMAL;
+  if (LaunchThroughShell(request) <= 32) {
+    // Without the new instance the settings would not come back, and the
+    // program would be gone: stay.
+    objSettings.m_exitFlag = 0;
+    ShowMessageBox(TrayWindowHandle(), TranslateText("Can`t restore settings"), NULL,
+                   MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  PostToTrayWindow(WM_COMMAND, ID_TRAY_EXIT, 0);
+}
