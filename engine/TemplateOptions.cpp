@@ -431,17 +431,12 @@ int __stdcall OpenTemplateSettingsPreference(int index, COptionsDialog* dialog) 
   return 1;
 }
 
-int& PreferencesClockChoice() {
-  static int choice = 0;
-  return choice;
-}
-
-int __stdcall OpenActiveClockOptions(int, COptionsDialog* dialog) {
+int OpenChosenClockOptions(COptionsDialog* dialog, const int* choice) {
   static LONG opening = 0;
   CReentryGuard guard(&opening, kReentryTryEnter);
-  if (!guard.IsEntered() || !HasTrayWindow() || dialog == NULL) return 0;
+  if (!guard.IsEntered() || !HasTrayWindow() || dialog == NULL || choice == NULL) return 0;
   dialog->ApplyOptions(kClockGroup);
-  const int clock = PreferencesClockChoice() - 2;
+  const int clock = *choice - 2;
   if (clock < 0 || clock >= objSettings.m_clockFiles.GetSize()) return 0;
   const CString title = clock < objSettings.m_clockTitles.GetSize() ? objSettings.m_clockTitles[clock]
                                                                       : CString();

@@ -44,12 +44,12 @@ int __stdcall RemoveTemplatePreference(int index, COptionsDialog* dialog);
 int __stdcall DuplicateTemplatePreference(int index, COptionsDialog* dialog);
 int __stdcall OpenTemplateSettingsPreference(int index, COptionsDialog* dialog);
 
-// The chosen entry of the preferences' active-clock list (0 no clock, 1
-// random clock, k + 2 clock k): the preferences bind their list to it.
-int& PreferencesClockChoice();
 // The preferences' link to the chosen clock's settings: applies their
-// clock group (13) and opens the options of that clock. Always 0.
-int __stdcall OpenActiveClockOptions(int param, COptionsDialog* dialog);
+// clock group (13), then, when *choice (their active-clock list: 0 no
+// clock, 1 random clock, k + 2 clock k) names a clock, opens its options.
+// Always 0; nothing at all when re-entered, without a tray window or
+// without a dialog.
+int OpenChosenClockOptions(COptionsDialog* dialog, const int* choice);
 
 #endif  // _WIN32
 
