@@ -145,8 +145,7 @@ CString ExitQuestionText() {
 }  // namespace
 
 CTrayWindow::CTrayWindow()
-    : m_pTemplateOptions(NULL),
-      m_changeRequest(kChangeNone),
+    : m_changeRequest(kChangeNone),
       dlgDKorama(NULL),
       m_runState(-1),
       m_hMainIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_MAIN) : NULL),
