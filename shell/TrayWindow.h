@@ -16,6 +16,7 @@
 #include "controls/BitmapStatic.h"
 #include "controls/LayoutManager.h"
 #include "controls/SystemTray.h"
+#include "shell/HintTip.h"
 #include "support/HostServices.h"
 
 class CThemesDialog;
@@ -68,6 +69,9 @@ class CTrayWindow : public CDialog, public IHostServices {
   // (shell/ActionHotkeys.cpp).
   LRESULT OnHotKey(WPARAM id);
   int RunTrayAction(int action);
+  // The desktop hint with text at the cursor; null hides it
+  // (shell/DesktopHint.cpp).
+  int ShowDesktopHint(const char* text);
   // The shutdown sequence: the window ends and the program with it.
   void ShutdownTray();
 
@@ -92,6 +96,7 @@ class CTrayWindow : public CDialog, public IHostServices {
 
   volatile int m_changeRequest;
   CThemesDialog* dlgDKorama;  // the themes window while it exists
+  CHintTip m_hint;            // the desktop hint
   CLayoutManager m_layout;
   volatile int m_runState;    // -1 not running or shutting down, 1 running
   CBitmapStatic m_logo;
