@@ -242,8 +242,7 @@ BOOL CTrayWindow::OnInitDialog() {
   m_runState = 1;
   AfxBeginThread(BackgroundWatcherThread, NULL);
   AfxBeginThread(ScreensaverRequestThread, NULL);
-  AfxBeginThread(WallpaperWatchThread, (LPVOID)0);
-  AfxBeginThread(WallpaperWatchThread, (LPVOID)1);
+  StartWallpaperWatchers();
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -341,6 +340,7 @@ void CTrayWindow::ShutdownTray() {
   if (progman != NULL) ::SetPropA(progman, kMainWindowProperty, NULL);
   if (objSettings.m_schedulerEvent != NULL) ::SetEvent(objSettings.m_schedulerEvent);
   m_runState = -1;
+  StopWallpaperWatchers();
   SignalScreensaverRequest();
   ShowBusyTrayIcon(-1);
   if (dlgDKorama != NULL) {
