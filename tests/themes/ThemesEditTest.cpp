@@ -558,4 +558,33 @@ TEST_F(ThemesEditTest, ImageListsTextArchivesAndBadInput) {
   EXPECT_EQ(fx + "a.JPG " + fx + "b.tiff " + zip + "\\in.jpg ", Images(fresh, "Theme #2"));
 }
 
+TEST_F(ThemesEditTest, DuplicatesGoToTheFinderAndItsDeletionsLeaveTheTheme) {
+  ASSERT_NE((HMODULE)NULL, objSettings.m_hDedupor);
+  const std::string log = m_dir + "dedupor.log";
+  SetEnvironmentVariableA("DK_DEDUPOR_LOG", log.c_str());
+  objSettings.m_skipHelpToDup = 1;
+  const std::string kept = m_dir + "a.jpg", dupe = m_dir + "a_dupe.jpg";
+  MakeFile(kept);
+  MakeFile(dupe);
+  const int t = AddTheme("T", 1, 0);
+  AddImage(kept.c_str(), t, 0);
+  AddImage(dupe.c_str(), t, 0);
+  AddImage((m_dir + "missing.jpg").c_str(), t, 0);
+  AddImage("http://h/u.jpg", t, 0);
+  const int other = AddTheme("O", 1, 0);
+  AddImage((m_dir + "o.jpg").c_str(), other, 0);
+  Open();
+  Select(t);
+  Command(32970);
+  SetEnvironmentVariableA("DK_DEDUPOR_LOG", NULL);
+  CString listed;
+  ReadFileToString(log.c_str(), listed);
+  // The pictures that can be shown, one a line; the other theme not.
+  EXPECT_EQ(kept + "\r\n" + dupe + "\r\nhttp://h/u.jpg\r\n", std::string(listed));
+  EXPECT_FALSE(Exists(dupe));
+  // The finder's deletion is gone from the theme, with the broken image.
+  EXPECT_EQ("a.jpg http://h/u.jpg ", ThemeOrder(t));
+  EXPECT_EQ("o.jpg ", ThemeOrder(other));
+}
+
 }  // namespace
