@@ -7,20 +7,6 @@
 set -u
 . "$(dirname "$0")/../tools/program-test-lib.sh"
 begin_program_test dktraymenu "$1" "$2"
-wallpaper() {
-  wine reg query 'HKCU\Control Panel\Desktop' /v Wallpaper 2>/dev/null </dev/null | tr -d '\r' |
-    sed -n 's/^ *Wallpaper *REG_SZ *//p'
-}
-# Waits up to the given seconds until the Wallpaper value differs from $2.
-await_wallpaper() {  # seconds, value before
-  local i now
-  for i in $(seq 1 $(($1 * 2))); do
-    now=$(wallpaper)
-    [ -n "$now" ] && [ "$now" != "$2" ] && { echo "$now"; return 0; }
-    sleep 0.5
-  done
-  return 1
-}
 # The wallpaper bitmap's colour at its centre.
 wallpaper_colour() {
   local file
