@@ -22,6 +22,18 @@
 volatile int g_screensaverPasses = 0;
 
 namespace {
+ScreenSaverProbe g_screenSaverProbe = IsScreenSaverOrLocked;
+}  // namespace
+
+ScreenSaverProbe SetScreenSaverProbe(ScreenSaverProbe probe) {
+  const ScreenSaverProbe before = g_screenSaverProbe;
+  g_screenSaverProbe = probe != NULL ? probe : IsScreenSaverOrLocked;
+  return before;
+}
+
+BOOL ProbeScreenSaverOrLocked() { return g_screenSaverProbe(); }
+
+namespace {
 
 LONG g_jobRunning = 0;
 DWORD g_lastPleaseWait = 0;
@@ -90,7 +102,7 @@ void ShowSkipBalloon(CTrayWindow* tray, SkipReason reason, double usage) {
 SkipReason CheckSkipRules(double* usage) {
   CSkipInput in = {};
   in.lockWatch = HasLockWatch();
-  in.screensaverOrLocked = IsScreenSaverOrLocked();
+  in.screensaverOrLocked = ProbeScreenSaverOrLocked();
   in.screensaverMode = objSettings.m_changeWPInScrSaverMode;
   in.screensaverPasses = g_screensaverPasses;
   in.memoryRule = objSettings.m_skipChangeInMemDefic != 0;

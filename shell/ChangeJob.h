@@ -38,6 +38,14 @@ HWND FindDesktopShellView();
 // the tray window (argument: its handle); a balloon tells when it fails.
 UINT __cdecl BindDesktopHook(LPVOID trayWindow);
 
+// Whether the screensaver runs or the desktop is locked, as the scheduler
+// and the job ask it: the system's answer unless a test put its own probe
+// in place. SetScreenSaverProbe returns the probe it replaced; null puts the
+// system's back.
+typedef BOOL (*ScreenSaverProbe)();
+ScreenSaverProbe SetScreenSaverProbe(ScreenSaverProbe probe);
+BOOL ProbeScreenSaverOrLocked();
+
 // Change jobs run while the screensaver or the locked desktop was seen.
 extern volatile int g_screensaverPasses;
 

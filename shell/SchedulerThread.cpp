@@ -142,7 +142,7 @@ DWORD RunPass(CTrayWindow* tray, CDay& remembered) {
   in.coverPicture = !cover.IsEmpty();
   in.lockWatch = objSettings.m_hideConfidDataInLock || in.coverPicture;
   in.screensaverMode = objSettings.m_changeWPInScrSaverMode;
-  if (in.lockWatch || in.screensaverMode == 2) in.screensaverOrLocked = IsScreenSaverOrLocked();
+  if (in.lockWatch || in.screensaverMode == 2) in.screensaverOrLocked = ProbeScreenSaverOrLocked();
   in.screensaverPasses = g_screensaverPasses;
   in.lockStateBefore = objSettings.m_privacyState == 2 ? 0 : objSettings.m_privacyState;
   const CDay today = Today();

@@ -1,8 +1,10 @@
 #!/bin/bash
 # Checks from outside, in a Wine desktop with a taskbar, that the program changes
-# the wallpaper by itself: "Next image" at once, the change count saved at
-# exit, and "dkrm-changeOnStart" 2 changing at start and then exiting
-# without its question.
+# the wallpaper by itself: "Next image" at once, three requests at once
+# giving one change with the last of them, a change each minute, none
+# while a listed window is shown, the change count saved at exit, and
+# "dkrm-changeOnStart" 2 changing at start, staying while Shift is held and
+# else exiting without its question.
 #   tests/shell/change-test.sh Dekorama.exe dk_tray_post.exe
 set -u
 . "$(dirname "$0")/../tools/program-test-lib.sh"
@@ -13,20 +15,46 @@ make_data() {  # folder, further options of the configuration
   mkdir -p "$data"
   bitmap "$data/red.bmp" 320x240 200,30,30
   bitmap "$data/green.bmp" 320x240 20,160,40
-  config_file "$data/${DESKTOP}_Dekorama.conf" '<dkrm-reportInfAlerts value="1"/>' "$@"
-  themes_file "$data/${DESKTOP}_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
+  bitmap "$data/blue.bmp" 320x240 30,40,210
+  config_file "$data/${DESKTOP}_Dekorama.conf" '<dkrm-reportInfAlerts value="1"/>' \
+    '<dkrm-cycleType value="1"/>' "$@"
+  themes_file "$data/${DESKTOP}_dkorama.xml" "$data/red.bmp" "$data/green.bmp" "$data/blue.bmp"
+}
+# The wallpaper and its bitmap's time: a new value is a new change.
+change_mark() {
+  local now
+  now=$(wallpaper)
+  echo "$now $(stat -c %.9Y "$(unixpath "$now")" 2>/dev/null)"
+}
+# Waits up to the given seconds for the mark to differ from $2; prints it.
+await_mark() {  # seconds, mark before
+  local i now
+  for i in $(seq 1 $(($1 * 2))); do
+    now=$(change_mark)
+    [ "$now" != "$2" ] && { sleep 1; change_mark; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
+# The colour of the picture shown (its centre): red, green or blue.
+shown_colour() {
+  local file
+  file=$(unixpath "$(wallpaper)")
+  convert "$file" -format '%[fx:r>0.6?1:0]%[fx:g>0.5?1:0]%[fx:b>0.6?1:0]' info: 2>/dev/null |
+    sed 's/^100$/red/; s/^010$/green/; s/^001$/blue/'
 }
 
 echo "== Next image"
 DATA="$WORK/data"
-make_data "$DATA" '<dkrm-changePeriodically value="0"/>'
+make_data "$DATA" '<dkrm-changePeriodMin value="1"/>' \
+  '<uint-skipChangeInWndPresent>*Explorer;*Media</uint-skipChangeInWndPresent>'
 launch "$DATA"
 post wait=60 window >/dev/null || fail "the tray window did not come"
-before=$(wallpaper)
+mark=$(change_mark)
 post command 32933 >/dev/null
-if now=$(await_wallpaper 30 "$before"); then
-  echo "ok: \"Next image\" set a wallpaper ($now)"
-  file=$(unixpath "$now")
+if mark=$(await_mark 30 "$mark"); then
+  echo "ok: \"Next image\" set a wallpaper ($mark)"
+  file=$(unixpath "$(wallpaper)")
   check "the wallpaper is a bitmap" "$(head -c 2 "$file" 2>/dev/null)" "BM"
 else
   fail "\"Next image\" set no wallpaper"
@@ -53,21 +81,60 @@ for i in $(seq 1 40); do [ -f "$WORK/saver/good.bmp" ] && break; sleep 0.5; done
 check "only the good path was written" "$(ls "$WORK/saver" "$WORK" | grep -c -E '^(good|up|prog)')" 1
 rm -f "$SAVER"
 
-exit_program
-check "the change count saved at exit" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 1
+echo "== three requests at once"
+# Random, next and previous posted together: the job that runs takes the
+# request standing when it chooses, the last one (the picture before).
+first=$(shown_colour)
+mark=$(change_mark)
+post command 32944 32933 32934 >/dev/null
+mark=$(await_mark 30 "$mark") || fail "the requests changed nothing"
+case "$first" in red) want=blue ;; green) want=red ;; *) want=green ;; esac
+check "the last request was taken (after $first)" "$(shown_colour)" "$want"
+sleep 5
+check "a single change" "$(change_mark)" "$mark"
 
-echo "== change at start, then exit"
+echo "== a change each minute"
+changes=0
+for i in 1 2; do
+  mark=$(await_mark 80 "$mark") && changes=$((changes + 1))
+done
+check "two changes by the period of a minute" "$changes" 2
+
+echo "== a listed window is shown"
+post show-window "Test Media" 20 &
+shower=$!
+for i in $(seq 1 30); do post windows | grep -q '|1|Test Media$' && break; sleep 0.3; done
+mark=$(change_mark)
+post command 32933 >/dev/null
+sleep 2
+import -window root "$SHOTS/change-skip-balloon.png" 2>/dev/null
+check "the balloon tells of the skip" "$(post windows | grep -c '|tooltips_class32|1|')" 1
+sleep 4
+check "no change while \"Test Media\" is shown" "$(change_mark)" "$mark"
+wait $shower
+
+exit_program
+check "the change count saved at exit" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 4
+
+echo "== change at start with Shift held, then a change that exits"
 ONCE="$WORK/once"
 make_data "$ONCE" '<dkrm-changeOnStart value="2"/>' '<dkrm-changePeriodMin value="1"/>'
-before=$(wallpaper)
+mark=$(change_mark)
 launch "$ONCE"
 post wait=60 window >/dev/null || fail "the tray window did not come"
+desk windowfocus --sync keydown shift
 # The change is due 5 s after the start; the scheduler sees it at its next
 # pass, at most a minute later.
-await_wallpaper 80 "$before" >/dev/null && echo "ok: the wallpaper changed at start" ||
+mark=$(await_mark 80 "$mark") && echo "ok: the wallpaper changed at start" ||
   fail "no change at start"
+sleep 3
+running && echo "ok: with Shift held the program stays" || fail "the program exited with Shift held"
+desk windowfocus --sync keyup shift
+post command 32933 >/dev/null
+await_mark 30 "$mark" >/dev/null || fail "\"Next image\" changed nothing"
 post gone 30 >/dev/null && echo "ok: the program exited by itself" || fail "the program is still running"
 check "no exit question was left" "$(post windows | grep -c '|#32770|1|Dekorama$')" 0
-check "its change count saved" "$(setting "$ONCE/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 1
+count=$(setting "$ONCE/${DESKTOP}_Dekorama.conf" uint-appWPChanges)
+[ "${count:-0}" -ge 1 ] && echo "ok: its change count saved ($count)" || fail "no change count saved"
 
 end_program_test

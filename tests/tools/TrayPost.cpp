@@ -3,7 +3,8 @@
 //
 //   dk_tray_post.exe [wait=SECONDS] window
 //       prints "window: HANDLE", "title: TEXT", "visible: 0|1", "class: NAME"
-//   dk_tray_post.exe [wait=SECONDS] command ID          posts WM_COMMAND ID
+//   dk_tray_post.exe [wait=SECONDS] command ID [ID...]  posts WM_COMMAND ID,
+//       several at once in the order given
 //   dk_tray_post.exe [wait=SECONDS] message MSG [WPARAM [LPARAM]]
 //       posts MSG: a number, or the name of a registered message
 //   dk_tray_post.exe [wait=SECONDS] send MSG [WPARAM [LPARAM]]
@@ -21,6 +22,8 @@
 //       and prints "wallpaper: PATH" as the system reads it back
 //   dk_tray_post.exe menu    the screen rectangle of the open pop-up menu:
 //       "menu: LEFT TOP RIGHT BOTTOM" (exit code 1 when none is open)
+//   dk_tray_post.exe show-window TITLE SECONDS   shows a top-level window
+//       titled TITLE for that long, as another program does
 //   dk_tray_post.exe hold-hotkey MODIFIERS KEY SECONDS   holds a hotkey (the
 //       MOD_ bits and the virtual key, as numbers) for that long, as another
 //       program does; prints "held: 1" or "held: 0"
@@ -87,6 +90,21 @@ int SendCopyData(HWND window, WPARAM wParam, const std::string& bytes) {
   data.lpData = (void*)bytes.data();
   const LRESULT result = SendMessageA(window, WM_COPYDATA, wParam, (LPARAM)&data);
   printf("result: %ld\n", (long)result);
+  return 0;
+}
+
+// A plain visible window with the title, kept with its messages handled.
+int ShowWindowFor(const char* title, int seconds) {
+  HWND window = CreateWindowExA(0, "STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                                300, 120, NULL, NULL, GetModuleHandleA(NULL), NULL);
+  if (window == NULL) return 1;
+  const DWORD end = GetTickCount() + (DWORD)seconds * 1000;
+  while (GetTickCount() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(50);
+  }
+  DestroyWindow(window);
   return 0;
 }
 
@@ -175,6 +193,10 @@ int main(int argc, char** argv) {
     CloseHandle(event);
     return 0;
   }
+  if (verb == "show-window") {
+    if (rest < 2) return Usage();
+    return ShowWindowFor(args[0], atoi(args[1]));
+  }
   if (verb == "windows") {
     EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), PrintWindow, 0);
     return 0;
@@ -240,7 +262,10 @@ int main(int argc, char** argv) {
   }
   if (verb == "command") {
     if (rest < 1) return Usage();
-    return PostMessageA(window, WM_COMMAND, (WPARAM)strtoul(args[0], NULL, 0), 0) ? 0 : 1;
+    for (int i = 0; i < rest; ++i) {
+      if (!PostMessageA(window, WM_COMMAND, (WPARAM)strtoul(args[i], NULL, 0), 0)) return 1;
+    }
+    return 0;
   }
   if (verb == "message" || verb == "send") {
     if (rest < 1) return Usage();
