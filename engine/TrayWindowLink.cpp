@@ -94,3 +94,39 @@ BOOL IsTrayUpdateCheckRunning() {
   const CTrayWindowHandlers* tray = g_tray.load();
   return tray && tray->updateCheckRunning ? tray->updateCheckRunning() : FALSE;
 }
+
+int OpenTrayTemplateOptions(HWND parent, CString* clockName, const char* name, const char* file,
+                            int number) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->openTemplateOptions
+             ? tray->openTemplateOptions(parent, clockName, name, file, number)
+             : 0;
+}
+
+int OpenTrayTemplateOptionsByName(HWND parent, int index, const char* name) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  return tray && tray->openTemplateOptionsByName
+             ? tray->openTemplateOptionsByName(parent, index, name)
+             : 0;
+}
+
+BOOL RunTrayBackupSettings() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (!tray || !tray->backupSettings) return FALSE;
+  tray->backupSettings();
+  return TRUE;
+}
+
+BOOL RunTrayRestoreSettings() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (!tray || !tray->restoreSettings) return FALSE;
+  tray->restoreSettings();
+  return TRUE;
+}
+
+BOOL RunTrayInstallScreensaver(int interactive) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (!tray || !tray->installScreensaver) return FALSE;
+  tray->installScreensaver(interactive);
+  return TRUE;
+}
