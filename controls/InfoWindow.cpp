@@ -445,9 +445,12 @@ void CInfoWindow::OnOK() { Answer(1); }
 void CInfoWindow::OnCancel() { Answer(2); }
 
 BOOL CInfoWindow::PreTranslateMessage(MSG* msg) {
-  // Escape neither cancels nor closes.
+  // Escape neither cancels nor closes, except a window that waits for its
+  // close (a button callback is installed): there it closes as the close
+  // box does, and the callback runs.
   if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE &&
       (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    if (m_callback != NULL) CloseWith(0);
     return TRUE;
   }
   return CDialog::PreTranslateMessage(msg);

@@ -202,6 +202,9 @@ class CAppSettings {
   DWORD m_scrExcTas, m_previewDblToRename;
   // The maker's web site, the base of every page the program opens there.
   CString m_makerSiteUrl;
+  // The folder last chosen in the themes window's folder imports, for the
+  // next chooser of this run (not stored).
+  CString m_lastChosenFolder;
 
   // Guards every text option and text list against a change while another
   // thread copies it.

@@ -142,7 +142,7 @@ CString GetEditedTemplatePath() {
   return EditedPath();
 }
 
-int SaveTemplateConfig(int, int code, COptionsDialog*) {
+int __stdcall SaveTemplateConfig(int, int code, COptionsDialog*) {
   if (code != 1) return 0;
   MarkTemplatesChanged();
   const CString path = GetEditedTemplatePath();

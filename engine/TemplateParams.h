@@ -53,7 +53,7 @@ CString GetEditedTemplatePath();
 // The finish callback of the template options: with code 1 (OK or Apply)
 // it writes the configuration file of the edited template (a failed write
 // is reported) and has the wallpaper generated again. Always 0.
-int SaveTemplateConfig(int closing, int code, COptionsDialog* dialog);
+int __stdcall SaveTemplateConfig(int closing, int code, COptionsDialog* dialog);
 
 #endif  // _WIN32
 

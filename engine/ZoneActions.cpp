@@ -3,8 +3,10 @@
 #include <ctype.h>
 #include <string.h>
 
+#include "controls/OptionsDialog.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateMacros.h"
+#include "engine/TemplateOptions.h"
 #include "engine/TrayWindowLink.h"
 #include "engine/ZoneNoteEditor.h"
 #include "engine/ZoneNoteEntries.h"
@@ -51,7 +53,12 @@ CString ResolveActionFile(const CString& name) {
   return path;
 }
 
-HWND EditOwner() { return GetTrayWindowHandle(); }
+// The open template options window, else the tray window.
+HWND EditOwner() {
+  COptionsDialog* options = GetOpenTemplateOptions();
+  if (options != NULL && options->m_hWnd != NULL) return options->m_hWnd;
+  return GetTrayWindowHandle();
+}
 
 void ReportFailure(const CString& file) {
   RequestNotice(TranslateText("Failed to open") + " '" + ShortenForDisplay(file, 20, 3) + "'!");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "renderer/EffectState.h"
 #include "renderer/PerlinNoise.h"
@@ -122,6 +123,170 @@ void GenerateQuilt(CEffectState& state) {
       SetColour(state.source.PixelAt(w - 1 - x, h - 1 - y), colour);
       SetColour(state.source.PixelAt(w - 1 - x, y), colour);
     }
+}
+
+namespace {
+
+const int kMaxSlope = 52;
+const int kMaxCraterHeight = 64000;
+
+// The heights of the element's pixels, row by row (x - left across).
+struct CHeightField {
+  int left, width, height;
+  std::vector<int> values;
+  CHeightField(int l, int w, int h) : left(l), width(w), height(h), values((size_t)w * h, 0) {}
+  int& At(int x, int y) { return values[(size_t)y * width + (x - left)]; }
+  // The mean height over the square cx - a..cx + a, cy - a..cy + a that
+  // lies inside the element.
+  double Mean(int cx, int cy, int a) {
+    const int x0 = std::max(left, cx - a), x1 = std::min(left + width - 1, cx + a);
+    const int y0 = std::max(0, cy - a), y1 = std::min(height - 1, cy + a);
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x, ++n) sum += At(x, y);
+    return n > 0 ? sum / n : 0;
+  }
+};
+
+// One large crater: a rim and a bowl pressed into the field, blended into
+// the ground around it.
+void PressLargeCrater(CHeightField& field, int cx, int cy, int g, double rb, double e,
+                      double depth) {
+  const double rim = RandomDouble(0.3, 1.1);
+  const double fr = RandomDouble(0.6, 0.95);
+  const double mean = field.Mean(cx, cy, TruncateToInt(std::max((double)g, rb / 3)));
+  // A radius below one pixel would divide by zero: such a crater is one
+  // pixel wide.
+  const int r = std::max(1, TruncateToInt(std::max((double)g, rb)));
+  const int x0 = std::max(field.left, cx - r), x1 = std::min(field.left + field.width - 1, cx + r);
+  const int y0 = std::max(0, cy - r), y1 = std::min(field.height - 1, cy + r);
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      const double dx = (double)(cx - x) / r, dy = (double)(cy - y) / r;
+      const double r2 = dx * dx + dy * dy;
+      const double p = 2.25 * r2;
+      double profile = rim - sqrt(fabs(1 - p));
+      profile = p > 1 ? std::max(profile, 0.0) : std::max(profile, -10.0);
+      double dv = pow((double)r, e) * profile;
+      if (x == cx && y == cy && TruncateToInt(dv) == 0) dv = dv < 0 ? -1 : 1;
+      dv *= depth;
+      const double b = std::min(fr, r2);
+      const double w = ((1 - fr) / (1 - b) - (1 - fr)) / fr;
+      int& old = field.At(x, y);
+      old = std::min(kMaxCraterHeight, TruncateToInt((dv + mean) * (1 - w) + w * (dv + old)));
+    }
+}
+
+void PressCraters(CHeightField& field, int right) {
+  const double depth = RandomDouble(3, 10);
+  const double e = RandomDouble(0.7, 1.7);
+  const int z = RandomInRange(20, 100);
+  const int count = z + RandomInRange(30, 100);
+  for (int k = 0; k < count; ++k) {
+    const int cx = RandomInRange(field.left, right - 1);
+    const int cy = RandomInRange(0, field.height - 1);
+    const double q = RandomDouble(0, 0.9999);
+    const double rb = sqrt(1 / ((1 - q) * 3.141592));
+    if (k <= z) {
+      const int g = RandomInRange(10, TruncateToInt((double)right / z * 2 + 1));
+      PressLargeCrater(field, cx, cy, g, rb, e, depth);
+    } else {
+      const double mean = field.Mean(cx, cy, 1);
+      field.At(cx, cy) += TruncateToInt(RandomInRange(1, 8) * depth + mean);
+    }
+  }
+}
+
+DWORD Bytes(int b2, int b1, int b0) {
+  return ((DWORD)(b2 & 0xFF) << 16) | ((DWORD)(b1 & 0xFF) << 8) | (DWORD)(b0 & 0xFF);
+}
+
+// The earth's palette by height: blue to green, green to grey, grey to
+// white, each colour varied a little.
+void FillEarthPalette(DWORD palette[256], int levelA, int levelB) {
+  for (int i = 0; i < 256; ++i) {
+    DWORD c1, c2;
+    double t;
+    if (i < levelA) {
+      c2 = Bytes(0, 0, 255 - RandomInRange(0, 30));
+      c1 = Bytes(0, 255 - RandomInRange(0, 30), 0);
+      t = (double)i / levelA;
+    } else if (i <= levelB) {
+      c2 = Bytes(0, 255 - RandomInRange(0, 30), 0);
+      const int g2 = 150 - RandomInRange(0, 30), g1 = 150 - RandomInRange(0, 30);
+      c1 = Bytes(g2, g1, 150 - RandomInRange(0, 30));
+      t = (double)(i - levelA) / (levelB - levelA);
+    } else {
+      const int a2 = 150 - RandomInRange(0, 30), a1 = 150 - RandomInRange(0, 30);
+      c2 = Bytes(a2, a1, 150 - RandomInRange(0, 30));
+      const int b2 = 255 - RandomInRange(0, 30), b1 = 255 - RandomInRange(0, 30);
+      c1 = Bytes(b2, b1, 255 - RandomInRange(0, 30));
+      t = (double)(i - levelB) / (255 - levelB);
+    }
+    palette[i] = MixColours(c1, c2, t, 0);
+  }
+}
+
+}  // namespace
+
+void GenerateCraters(CEffectState& state, BOOL earth) {
+  const int w = state.right, h = state.height;
+  if (w <= state.left || h <= 0) return;
+  std::unique_ptr<CPerlinNoise> noise = MakeNoise(10, 40, TableSizeOf(state), 10, earth ? 100 : 500);
+  CHeightField field(state.left, w - state.left, h);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = state.left; x < w; ++x) {
+      const double u = (double)x / w, v = (double)y / h;
+      const double m = (noise->OctaveSum2(v, u) + 1) * (earth ? 64 : 500);
+      const int value = TruncateToInt((noise->OctaveSum2(u, v) + 1) * m);
+      field.At(x, y) = earth ? (int)Grey(value) : value;
+    }
+  if (!earth) PressCraters(field, w);
+  const int th = state.smartPreserveType == 4 ? WindowThreshold(state) : RandomInRange(50, 250);
+  double light[2 * kMaxSlope + 1];
+  for (int s = -kMaxSlope; s <= kMaxSlope; ++s) {
+    const double a = sqrt(sin(abs(s) * 0.03020761538461539));
+    light[s + kMaxSlope] = s > 0 ? (a + 1) * 0.5 : 0.5 - 127 * a;
+  }
+  const int base2 = RandomInRange(0, 120), base1 = RandomInRange(0, 120);
+  const DWORD baseColour = Bytes(base2, base1, RandomInRange(0, 120));
+  DWORD shades[256], ground[256];
+  for (int i = 0; i < 256; ++i) shades[i] = MixColours(baseColour, 0xFFFFFF, i / 256.0, 1);
+  const int levelA = RandomInRange(10, 80);
+  const int levelB = RandomInRange(81, 160);
+  if (earth) FillEarthPalette(ground, levelA, levelB);
+  int type = state.Number(earth ? "EARTH-TYPE:(" : "CRATERS-TYPE:(");
+  if (type < 0 || type > 2) type = RandomInRange(0, 2);
+  // The source holds the heights until the painting covers them.
+  for (int y = 0; y < h; ++y)
+    for (int x = state.left; x < w; ++x) SetColour(state.source.PixelAt(x, y), (DWORD)field.At(x, y));
+  int base = 0, ext = 0, rowsPainted = 0;
+  for (int y = h - 1; y >= 0; --y, ++rowsPainted) {
+    int prev = field.values[(size_t)rowsPainted * field.width];
+    for (int x = state.left; x < w; ++x) {
+      const int height = field.At(x, y);
+      const int slope = std::max(-kMaxSlope, std::min(kMaxSlope, height - prev));
+      const int shade = ClampByte(TruncateToInt((light[slope + kMaxSlope] + 127) * 255 / 256));
+      const int l = height & 0xFF;
+      prev = height;
+      if (Preserved(state, x, y, l, th)) {
+        if (base == 0) base = l;
+        continue;
+      }
+      const DWORD colour =
+          earth ? MixColours(0, ground[l], ClampByte(250 - (int)(shades[shade] & 0xFF)) / 255.0, 0)
+                : shades[shade];
+      if (type == 0) {
+        SetColour(state.source.PixelAt(x, y), colour);
+        continue;
+      }
+      ext = (ext + (l - base) / 10) / 2;
+      if (ext < 0) continue;
+      for (int k = 0; k <= ext && y + k < h; ++k) SetColour(state.source.PixelAt(x, y + k), colour);
+      if (type == 2 && ext >= 1 && y + ext + 1 < h) state.source.ScalePixel(x, y + ext + 1, 0.9);
+    }
+  }
 }
 
 void GenerateWood(CEffectState& state) {
@@ -549,6 +714,8 @@ void GenerateWaterLand(CEffectState& state) {
 
 void RunGenerators(CEffectState& state) {
   if (state.HasWord("GENE_QUILT")) GenerateQuilt(state);
+  if (state.HasWord("GENE_CRATERS") || state.HasWord("GENE_EARTH"))
+    GenerateCraters(state, state.HasWord("GENE_EARTH"));
   if (state.HasWord("GENE_WOOD")) GenerateWood(state);
   if (state.HasWord("GENE_PERLIN")) GeneratePerlin(state);
   if (state.HasWord("GENE_CLOUD")) GenerateClouds(state);

@@ -11,6 +11,10 @@ struct CEffectState;
 
 // A quilt of random waves, in four mirrored quadrants for some draws.
 void GenerateQuilt(CEffectState& state);
+// GENE_CRATERS (a cratered relief) and GENE_EARTH (earth = TRUE: an
+// earth-like relief coloured by height); CRATERS-TYPE:( or EARTH-TYPE:(
+// 1 and 2 raise the heights into columns.
+void GenerateCraters(CEffectState& state, BOOL earth);
 // Wood grain from two noise objects and a light-to-dark palette.
 void GenerateWood(CEffectState& state);
 // Coloured or grey noise by "PERLIN-PALETTE:(", flat or in columns by

@@ -1,5 +1,6 @@
 #include "shell/ThemesWindowLinks.h"
 
+#include "shell/ApplyPreferences.h"
 #include "shell/BackupSettings.h"
 #include "shell/TrayWindow.h"
 
@@ -25,7 +26,5 @@ void FillThemesWindowLinks(CTrayWindowHandlers& handlers) {
   handlers.openTemplateOptionsByName = OpenOptionsByNameOfLinked;
   handlers.backupSettings = BackupSettings;
   handlers.restoreSettings = RestoreSettings;
-  // The screensaver's installation comes with the preferences' side
-  // effects; until then the command does nothing.
-  handlers.installScreensaver = NULL;
+  handlers.installScreensaver = InstallScreensaver;
 }

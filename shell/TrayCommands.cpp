@@ -49,7 +49,7 @@ void ShowIconOf(CTrayWindow* tray) {
 void OpenTemplateOptionsAt(CTrayWindow* tray, int index, const char* section) {
   if (tray == NULL || index < 0 || index >= objSettings.m_templateNames.GetSize()) return;
   tray->ShowTrayIcon();
-  tray->OpenTemplateOptionsByName(NULL, index, section);
+  tray->OpenTemplateOptionsByName(NULL, objSettings.m_templateNames[index], section);
 }
 
 void RunTemplateCommand(int k) {
@@ -160,7 +160,7 @@ void OpenClockOptions(CTrayWindow* tray) {
   const int clock = GetSelectedClockIndex();
   if (tray == NULL || clock < 0 || clock >= objSettings.m_clockFiles.GetSize()) return;
   CString name = objSettings.ReadText(objSettings.m_HTML_ACTIVECLOCKS);
-  tray->OpenTemplateOptions(NULL, &name, NULL, objSettings.m_clockFiles[clock], -1);
+  tray->OpenTemplateOptions(NULL, CString(), name, objSettings.m_clockFiles[clock], -1);
 }
 
 BOOL InRange(UINT id, UINT first, UINT last) { return id >= first && id <= last; }

@@ -22,6 +22,7 @@
 #include "shell/ChangeJob.h"
 #include "shell/ScreensaverBridge.h"
 #include "shell/DesktopClick.h"
+#include "shell/DesktopHint.h"
 #include "shell/DesktopIcons.h"
 #include "shell/MakerPages.h"
 #include "shell/ShellMessages.h"
@@ -98,6 +99,10 @@ void ForgetThemesWindowOfLinked(void* window) {
   CTrayWindow* tray = g_linked;
   if (tray != NULL && tray->dlgDKorama == window) tray->dlgDKorama = NULL;
 }
+void DesktopHintOfLinked(const char* text) {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->ShowDesktopHint(text);
+}
 void ShowTrayIconOfLinked() {
   CTrayWindow* tray = g_linked;
   if (tray != NULL) tray->ShowTrayIcon();
@@ -146,8 +151,7 @@ CString ExitQuestionText() {
 }  // namespace
 
 CTrayWindow::CTrayWindow()
-    : m_pTemplateOptions(NULL),
-      m_changeRequest(kChangeNone),
+    : m_changeRequest(kChangeNone),
       dlgDKorama(NULL),
       m_runState(-1),
       m_hMainIcon(AfxGetApp() ? AfxGetApp()->LoadIcon(IDI_MAIN) : NULL),
@@ -177,6 +181,7 @@ void CTrayWindow::InstallLinks() {
   handlers.themesWindow = ThemesWindowOfLinked;
   handlers.forgetThemesWindow = ForgetThemesWindowOfLinked;
   handlers.showTrayIcon = ShowTrayIconOfLinked;
+  handlers.showDesktopHint = DesktopHintOfLinked;
   handlers.updateTrayTip = UpdateTrayTipOfLinked;
   handlers.updateCheckRunning = IsUpdateCheckRunning;
   FillThemesWindowLinks(handlers);
@@ -234,12 +239,12 @@ BOOL CTrayWindow::OnInitDialog() {
 
   if (objSettings.m_pThemes != NULL) objSettings.m_pThemes->LoadThemes(NULL);
   UpdateTrayTip(0);
+  m_hint.Create(m_hWnd, "...", AfxGetInstanceHandle(), TTS_NOPREFIX, NULL);
   SetAppWindowStyle(m_hWnd);
   m_runState = 1;
   AfxBeginThread(BackgroundWatcherThread, NULL);
   AfxBeginThread(ScreensaverRequestThread, NULL);
-  AfxBeginThread(WallpaperWatchThread, (LPVOID)0);
-  AfxBeginThread(WallpaperWatchThread, (LPVOID)1);
+  StartWallpaperWatchers();
   BroadcastInstanceMessage(0, 0);
   if (objSettings.m_pThemes == NULL || objSettings.m_pThemes->GetImageCount() == 0) {
     PostMessage(WM_COMMAND, ID_TRAY_OPEN, 0);
@@ -247,6 +252,7 @@ BOOL CTrayWindow::OnInitDialog() {
   StartUpdateCheckWithStatistics();
   ApplyDesktopIconSettings();
   RegisterActionHotkeys(m_hWnd);
+  m_hint.Enable(1);
   return FALSE;
 }
 
@@ -336,6 +342,7 @@ void CTrayWindow::ShutdownTray() {
   if (progman != NULL) ::SetPropA(progman, kMainWindowProperty, NULL);
   if (objSettings.m_schedulerEvent != NULL) ::SetEvent(objSettings.m_schedulerEvent);
   m_runState = -1;
+  StopWallpaperWatchers();
   SignalScreensaverRequest();
   ShowBusyTrayIcon(-1);
   if (dlgDKorama != NULL) {
@@ -457,6 +464,7 @@ LRESULT CTrayWindow::OnDesktopClick(UINT message, LPARAM lParam) {
   click.x = cursor.x;
   click.y = cursor.y;
 
+  if (message == WM_DK_DESKTOP_DBLCLK && !click.foreignWallpaper) ShowDesktopHint(NULL);
   CArray<CRect, const CRect&> rects;
   CStringArray actions;
   CopyZoneTables(rects, actions);
@@ -529,6 +537,9 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_changeRequest = kChangeRegenerate;
       PostMessage(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
     }
+  }
+  if (message == WM_DK_DESKTOP_MOUSEMOVE && objSettings.m_desktopTooltips) {
+    return HandleDesktopMouseMove(m_hWnd, m_hint);
   }
   if (message == WM_DK_DESKTOP_DBLCLK || message == WM_DK_DESKTOP_HOVER) {
     return OnDesktopClick(message, lParam);

@@ -16,6 +16,7 @@
 #include "controls/BitmapStatic.h"
 #include "controls/LayoutManager.h"
 #include "controls/SystemTray.h"
+#include "shell/HintTip.h"
 #include "support/HostServices.h"
 
 class CThemesDialog;
@@ -68,14 +69,19 @@ class CTrayWindow : public CDialog, public IHostServices {
   // (shell/ActionHotkeys.cpp).
   LRESULT OnHotKey(WPARAM id);
   int RunTrayAction(int action);
+  // The desktop hint with text at the cursor; null hides it
+  // (shell/DesktopHint.cpp).
+  int ShowDesktopHint(const char* text);
   // The shutdown sequence: the window ends and the program with it.
   void ShutdownTray();
 
-  // Opens the option tree of a template or a clock (number -1) over
-  // parent, one at a time; 0 when it was not opened.
-  int OpenTemplateOptions(CWnd* parent, CString* clockName, const char* name,
-                          const char* file, int number);
-  int OpenTemplateOptionsByName(CWnd* parent, int index, const char* name);
+  // Opens the options of a template or a clock (index -1) over parent,
+  // one at a time; 0 when they were not opened (shell/TrayTemplateOptions).
+  int OpenTemplateOptions(CWnd* parent, CString firstItem, const char* title,
+                          const char* filePath, int index);
+  int OpenTemplateOptionsByName(CWnd* parent, CString name, CString firstItem);
+  // The open template or clock options, else null.
+  CWnd* GetTemplateOptions() const;
 
   BOOL OnInitDialog() override;
   void OnOK() override;
@@ -88,9 +94,9 @@ class CTrayWindow : public CDialog, public IHostServices {
   void OnDestroy() override;
   void PostNcDestroy() override;
 
-  CWnd* m_pTemplateOptions;   // the open template or clock options, else null
   volatile int m_changeRequest;
   CThemesDialog* dlgDKorama;  // the themes window while it exists
+  CHintTip m_hint;            // the desktop hint
   CLayoutManager m_layout;
   volatile int m_runState;    // -1 not running or shutting down, 1 running
   CBitmapStatic m_logo;

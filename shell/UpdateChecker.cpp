@@ -95,12 +95,13 @@ CString Trimmed(CString text) {
   return text;
 }
 
-void __cdecl DestroyChecker();
-
 CUpdateChecker* g_checker = NULL;
 CCriticalSection g_checkerLock;
 
 void __cdecl DestroyChecker() {
+  // A check still running at exit keeps its checker: the process ends
+  // around it.
+  if (nUpdateCheckBusy > 0) return;
   delete g_checker;
   g_checker = NULL;
 }

@@ -47,9 +47,14 @@ void OfferForCollection(const CString& source) {
     saved = GetPixportBinding().ConvertToJpg(source, target,
                                              (int)objSettings.m_watchWallpaperSaveJpQ);
   }
-  if (!saved) saved = CopyFileA(source, target, FALSE) ? 1 : 0;
+  // Without a JPEG the copy keeps the source's own format and extension.
+  CString file = target;
+  if (!saved) {
+    file = GetAdoptedWallpaperPath(pictures, objSettings.m_appStarts, g_offerCounter, 0, source);
+    saved = CopyFileA(source, file, FALSE) ? 1 : 0;
+  }
   if (!saved) return;
-  objSettings.WriteText(objSettings.m_adoptedWallpaper, target);
+  objSettings.WriteText(objSettings.m_adoptedWallpaper, file);
   PostToTrayWindow(WM_COMMAND, ID_TRAY_OPEN, 0);
 }
 
@@ -73,7 +78,7 @@ int AdoptForeignWallpaper(LPARAM lParam) {
   if (path.IsEmpty() || !objSettings.m_watchWallpaper) return 1;
   ResolveWallpaperFilePath();
   const CString own = objSettings.ReadText(objSettings.m_wallpaperFilePath);
-  if (own.IsEmpty() || path == own || lParam == 0) return 1;
+  if (own.IsEmpty() || path.CompareNoCase(own) == 0 || lParam == 0) return 1;
   OfferForCollection(path);
   CReentryGuard counted(&g_templateApplications);
   ApplyTemplatesToImageFile(path, objSettings.m_lasUsrWallTile);

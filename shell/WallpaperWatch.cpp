@@ -23,8 +23,6 @@ const char kActiveDesktopKey[] = "Software\\Microsoft\\Internet Explorer\\Deskto
 const char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kAnimatedTemplate[] = "AnimatedWp";
 const DWORD kNotRunningPollMs = 500;
-// How often a waiting watcher looks whether the tray window is still there.
-const DWORD kNotifyPollMs = 500;
 // The Control Panel watcher waits this long for the Active Desktop
 // watcher, which reports the same change when both keys are written.
 const DWORD kSettleMs = 1500;
@@ -36,13 +34,12 @@ const UINT kTemplateItemStep = 10;
 const LPARAM kOpenTemplateOptions = 255;
 
 volatile LONG g_watcherCounter = 0;
+// Set by the shutdown: the watchers stop waiting for the registry.
+HANDLE g_stopEvent = NULL;
 DWORD g_lastQuestionTick = 0;
 int g_asked = 0;
 
-int TrayRunning() {
-  CTrayWindow* tray = pMainDialogWindow;
-  return tray != NULL && tray->m_runState != -1;
-}
+int Stopping() { return WaitForSingleObject(g_stopEvent, 0) == WAIT_OBJECT_0; }
 
 // The picture named by "Wallpaper" and the checksum of its file.
 void ReadWallpaper(CRegistryKey& key, CString& path, DWORD& checksum) {
@@ -55,19 +52,16 @@ void ReadWallpaper(CRegistryKey& key, CString& path, DWORD& checksum) {
   if (!path.IsEmpty() && file.CreateFromPath(path)) checksum = file.GetChecksum();
 }
 
-// Waits for a change of the key's values, looking every half second
-// whether the tray window is still there: 1 on a change, 0 when the
-// watch cannot go on.
+// Waits for a change of the key's values or for the shutdown: 1 on a
+// change, 0 when the watch ends.
 int AwaitKeyChange(CRegistryKey& key, HANDLE event) {
   ResetEvent(event);
   if (RegNotifyChangeKeyValue(key, FALSE, REG_NOTIFY_CHANGE_LAST_SET, event, TRUE) !=
       ERROR_SUCCESS) {
     return 0;
   }
-  for (;;) {
-    if (WaitForSingleObject(event, kNotifyPollMs) == WAIT_OBJECT_0) return 1;
-    if (!TrayRunning()) return 0;
-  }
+  const HANDLE handles[2] = {event, g_stopEvent};
+  return WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 && !Stopping();
 }
 
 CString ExpandPath(const CString& path) {
@@ -121,11 +115,12 @@ void AskAboutAnimatedWallpaper() {
   }
   if (!active) ToggleTemplate(kAnimatedTemplate);
   if (!HasTrayWindow()) return;
+  // The restart is needed only when the other program's start entry went.
   CRegistryKey run;
-  if (run.Open(HKEY_LOCAL_MACHINE, kRunKey) == ERROR_SUCCESS) {
-    run.DeleteValue("EleFunAnimatedWallpaper");
+  if (run.Open(HKEY_LOCAL_MACHINE, kRunKey) == ERROR_SUCCESS &&
+      run.DeleteValue("EleFunAnimatedWallpaper") == ERROR_SUCCESS) {
+    ShowInfo(TranslateText("Warning: You should restart computer to apply changes"));
   }
-  ShowInfo(TranslateText("Warning: You should restart computer to apply changes"));
   const int index = IndexOfActiveTemplate(kAnimatedTemplate);
   if (index >= 0) {
     PostToTrayWindow(WM_COMMAND, kTemplateItemFirst + kTemplateItemStep * (UINT)index,
@@ -170,6 +165,18 @@ CString GetAnimatedWallpaperKey(const char* path) {
          GetPathParts(path, FALSE, FALSE, TRUE, FALSE) + " Wallpaper";
 }
 
+void StartWallpaperWatchers() {
+  if (g_stopEvent == NULL) g_stopEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+  if (g_stopEvent == NULL) return;
+  ResetEvent(g_stopEvent);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)0);
+  AfxBeginThread(WallpaperWatchThread, (LPVOID)1);
+}
+
+void StopWallpaperWatchers() {
+  if (g_stopEvent != NULL) SetEvent(g_stopEvent);
+}
+
 UINT __cdecl WallpaperWatchThread(LPVOID kindValue) {
   const int kind = (int)(INT_PTR)kindValue;
   const UINT report = kind == 0 ? WM_DK_WALLPAPER_CHANGED : WM_DK_ACTIVEDESKTOP_CHANGED;
@@ -177,11 +184,11 @@ UINT __cdecl WallpaperWatchThread(LPVOID kindValue) {
   CRegistryKey key;
   HANDLE event = CreateEventA(NULL, TRUE, FALSE, NULL);
   if (event != NULL &&
-      key.Open(HKEY_CURRENT_USER, kind == 0 ? kDesktopKey : kActiveDesktopKey, KEY_ALL_ACCESS) ==
-          ERROR_SUCCESS) {
+      key.Open(HKEY_CURRENT_USER, kind == 0 ? kDesktopKey : kActiveDesktopKey,
+               KEY_READ | KEY_NOTIFY) == ERROR_SUCCESS) {
     for (;;) {
       CTrayWindow* tray = pMainDialogWindow;
-      if (tray == NULL || tray->m_runState == -1) break;
+      if (tray == NULL || tray->m_runState == -1 || Stopping()) break;
       if (tray->m_runState != 1) {
         Sleep(kNotRunningPollMs);
         continue;

@@ -17,5 +17,9 @@ CString GetAnimatedWallpaperKey(const char* path);
 // for a picture that may be adopted, 0 otherwise. Ends with the tray
 // window.
 UINT __cdecl WallpaperWatchThread(LPVOID kind);
+// Both watchers on threads of their own (tray window start-up), and their
+// end (the shutdown): they wait for the registry or for this.
+void StartWallpaperWatchers();
+void StopWallpaperWatchers();
 
 #endif  // SHELL_WALLPAPERWATCH_H

@@ -1,28 +1,19 @@
 // The entry primitives of the themes window (creating a theme, adding an
-// image, clearing a theme's count), the folder import with a given folder,
-// the theme group of controls and the current-wallpaper mark.
+// image, clearing a theme's count), the theme group of controls and the
+// current-wallpaper mark.
 #include "themes/ThemesDialog.h"
 
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
 #include "engine/ScopedSyncLock.h"
 #include "engine/ThemeList.h"
-#include "engine/ThemeSync.h"
 #include "resources/dekorama/ThemesWindowIds.h"
-#include "support/ReentryGuard.h"
-#include "support/ShellFolders.h"
 #include "support/Translation.h"
 #include "support/WaitCursorLock.h"
 
 namespace {
 
 CThemeList* Store() { return objSettings.m_pThemes; }
-
-// The last folder chosen in the folder chooser, for this run.
-CString& LastChosenFolder() {
-  static CString folder;
-  return folder;
-}
 
 }  // namespace
 
@@ -36,6 +27,14 @@ BOOL CThemesDialog::RefuseWhileBusy() {
     return TRUE;
   }
   return FALSE;
+}
+
+CWallpaperEntry* CThemesDialog::GetCurrentTheme(int& themeIndex) {
+  RefreshCurrentEntry();
+  themeIndex = iCurrentEntry;
+  CThemeList* store = Store();
+  if (store == NULL || themeIndex < 0) return NULL;
+  return store->GetThemeOfEntry(themeIndex);
 }
 
 int CThemesDialog::CreateThemeEntry(const char* title, int active) {
@@ -95,50 +94,6 @@ void CThemesDialog::ResetThemeImageCount(int theme) {
     entry->m_nImageCount = 0;
     AddEntryRow(i, 1, 0);
   }
-}
-
-int CThemesDialog::AddFolderImages(CWallpaperEntry* theme, int themeIndex, int onlyNew,
-                                   CString& folder, int foldersAsThemes) {
-  CReentryGuard dialogs(&objSettings.m_openDialogCounter);
-  CThemeList* store = Store();
-  if (store == NULL || theme == NULL) return 0;
-  if (folder.IsEmpty()) {
-    char chosen[MAX_PATH] = "";
-    lstrcpynA(chosen, LastChosenFolder(), MAX_PATH);
-    if (!BrowseForFolder(TranslateText("Choose directory"), chosen, NULL, m_hWnd)) return 0;
-    folder = chosen;
-    LastChosenFolder() = folder;
-  }
-  if (folder.IsEmpty()) return 0;
-  if (folder[folder.GetLength() - 1] != '\\') folder += "\\";
-  CStringArray paths;
-  ListFolderPictures(folder, objSettings.m_loadDirsRecursively != 0, paths);
-  int target = themeIndex;
-  int added = 0;
-  CString previousFolder;
-  for (int i = 0; i < paths.GetSize(); ++i) {
-    const CString& path = paths[i];
-    if (path.IsEmpty()) continue;
-    if (onlyNew && store->HasImage(path, target)) continue;
-    if (foldersAsThemes) {
-      CString own = path.Left(path.ReverseFind('\\'));
-      if (own.GetLength() >= 2 && own[1] == ':') own = own.Mid(2);
-      while (!own.IsEmpty() && (own[own.GetLength() - 1] == '\\' || own[own.GetLength() - 1] == '/')) {
-        own = own.Left(own.GetLength() - 1);
-      }
-      if (own != previousFolder) {
-        previousFolder = own;
-        const int slash = own.ReverseFind('\\');
-        target = CreateThemeEntry(slash >= 0 ? own.Mid(slash + 1) : own, 1);
-        if (target < 0) break;
-      }
-    }
-    if (!AddImageEntry(path, target, added > 0, NULL, NULL)) break;
-    ++added;
-  }
-  const HTLITEM row = (HTLITEM)theme->m_dwListItem;
-  if (m_list.ItemExists(row)) m_list.RedrawItem(row);
-  return added;
 }
 
 void CThemesDialog::ShowThemeCaption(CWallpaperEntry* theme) {

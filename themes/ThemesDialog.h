@@ -34,6 +34,8 @@ enum {
   WM_DK_LOADER_FIRST_START,      // the store is empty: first-start themes
   WM_DK_LOADER_DONE,             // the rows are all posted
   WM_DK_ADD_PENDING,             // wParam: theme index chosen for the pending wallpaper
+  WM_DK_POSTED_STATUS,           // a worker's status text waits in m_postedStatus
+  WM_DK_SORTED_ROWS,             // a sort's refreshed slots wait in m_sortedSlots
   ID_UPDATE_CUR_WALL_POS = 32938,
   ID_REFRESH_CYCLE_STATUS = 32946,
   ID_PACK_STATUS = 1399,         // command; lParam: CString* of the packer, HIWORD(wParam) 1: notice
@@ -111,6 +113,49 @@ class CThemesDialog : public CDialog {
   void OnNewTheme();
   // TRUE (after telling the user) while a sort or a pack runs.
   BOOL RefuseWhileBusy();
+  // The theme of the current entry (read again), its index in themeIndex;
+  // null without one.
+  CWallpaperEntry* GetCurrentTheme(int& themeIndex);
+
+  // Sorting (themes/ThemesSortJob.cpp). SortTheme runs on a worker and
+  // sorts the theme of entry.
+  void StartSort(int type);
+  void SortTheme(int type, int entry);
+  int FindFirstThemeImage(int theme);
+  int FindNextThemeImage(int theme, int* slot);
+  // A status text from a worker, shown by the main thread (important).
+  void PostStatus(const char* text);
+
+  // Removing, enabling, moving (themes/ThemesRemove.cpp).
+  int RemoveThemeImages(int mode, int* entryIndex, CWallpaperEntry** themeOut);
+  int RemoveCurrentThemeImages(int mode, CWallpaperEntry** themeOut);
+  void DeleteTheme(int entry);
+  void RemoveImage(int entry);
+  void DeleteImageAndFile(int entry);
+  void ToggleImageEnabled(int entry);
+  int MoveEntryToTheme(int image, int theme);
+
+  // Renaming, folders, the editor (themes/ThemesEdit.cpp).
+  // Answers a list notification of an ended edit or a toggled check box:
+  // 0 accepted, -1 refused.
+  LRESULT OnListEditEnd(int entry, int column, CString& text, int check);
+  void StartRename(int themeRow);
+  void SetSyncFolder();
+  void SyncWithFolderNow();
+  void ToggleSyncAtStart();
+  void EditImage();
+
+  // Adding (themes/ThemesImport.cpp).
+  void AddPictures();
+  void ImportFolder(int onlyNew, const char* folder, int foldersAsThemes);
+  void AddUrl();
+  void ListArchiveImages(const char* archivePath, CStringArray& out);
+  void ImportImageList();
+  void AddArchive();
+
+  // The editing commands above by id (themes/ThemesCommands.cpp); TRUE
+  // when id is one of them.
+  BOOL OnEditCommand(UINT id);
 
   // Applying (themes/ThemesApply.cpp).
   int ApplyChanges(int quiet);
@@ -198,6 +243,10 @@ class CThemesDialog : public CDialog {
   volatile LONG m_previewLoading = 0;
   // The template combo's "Download templates" item.
   int m_downloadTemplateItem = -1;
+  // What workers hand to the main thread, under m_postLock.
+  CCriticalSection m_postLock;
+  CString m_postedStatus;
+  std::vector<int> m_sortedSlots;
 
  protected:
   void PostNcDestroy() override;
@@ -226,6 +275,16 @@ class CThemesDialog : public CDialog {
   void OnListMouseMove(const MSG* msg);
   CString DescribeEntry(int index);
   void EnableIntervalFields();
+  void ShowPostedStatus();
+  void RefreshSortedRows();
+  // The rows of the selection (several selected rows), else the current
+  // row; empty when there is none.
+  std::vector<HTLITEM> SelectedRows();
+  // The selection loop: handler for the entry of each selected row that
+  // still exists, then the selection is cleared; the rows visited.
+  int ForEachSelectedEntry(void (CThemesDialog::*handler)(int entry));
+  // Reports "Image(s) removed" / "Theme(s) removed" for more than one row.
+  void ReportRemoved(const char* what, int rows);
 
   volatile LONG m_refs;
   volatile LONG m_gone;
@@ -246,6 +305,7 @@ class CThemesDialog : public CDialog {
   void EditImageFromMenu();
 
   friend unsigned __stdcall ThemesLoaderThread(void* window);
+  friend unsigned __stdcall ThemesSortThread(void* job);
 };
 
 // The picture of an image row (see GetEntryIconForPath).

@@ -95,6 +95,12 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DK_ADD_PENDING:
       AddPendingWallpaper((int)wParam);
       return 0;
+    case WM_DK_POSTED_STATUS:
+      ShowPostedStatus();
+      return 0;
+    case WM_DK_SORTED_ROWS:
+      RefreshSortedRows();
+      return 0;
     case WM_DROPFILES:
       DropFiles((HDROP)wParam);
       return 0;
@@ -110,10 +116,7 @@ BOOL CThemesDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     PostToTrayWindow(WM_COMMAND, wParam, lParam);
     return TRUE;
   }
-  if (id >= (UINT)kMoveToFirstCommand && id <= 17022) {
-    // Moving images to another theme is not in this build.
-    return TRUE;
-  }
+  if (OnEditCommand(id)) return TRUE;
   if (id == 32947 || id == 32948 || id == 32953) {
     PostToTrayWindow(WM_COMMAND, id, 0);
     return TRUE;
@@ -191,17 +194,15 @@ BOOL CThemesDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       OnItemExpanded();
       break;
     case TLN_CHECKTOGGLED: {
-      CWallpaperEntry* theme = Store() != NULL ? Store()->GetEntry((int)record->itemData) : NULL;
-      if (theme != NULL && theme->IsTheme()) {
-        theme->SetActive(record->value != 0);
-        if (theme == pCurrentTheme) {
-          ShowThemeCaption(theme);
-          UpdateWeightDisplay(theme, theme->m_nWeightOrTheme);
-        }
-      }
-      *result = 0;
+      CString none;
+      *result = OnListEditEnd((int)record->itemData, 0, none, (int)record->value);
       return TRUE;
     }
+    case TLN_VALUECOMMITTED:
+    case TLN_COMBOCOMMIT:
+      *result = OnListEditEnd((int)record->itemData, record->column, record->text,
+                              (int)record->value);
+      return TRUE;
     case TLN_SELCHANGED:
       OnSelectionChanged();
       break;
@@ -258,6 +259,10 @@ BOOL CThemesDialog::HandleKey(UINT key, BOOL inList) {
     case 'O':
       if (!control) return FALSE;
       OnOptions();
+      return TRUE;
+    case 'E':
+      if (!control) return FALSE;
+      EditImage();
       return TRUE;
     case VK_DELETE: {
       if (!inList) return FALSE;

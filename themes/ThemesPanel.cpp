@@ -430,4 +430,4 @@ BOOL CThemesDialog::OnPanelCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 // "Edit image" of the image menu: the editing commands' Ctrl-E.
-void CThemesDialog::EditImageFromMenu() {}
+void CThemesDialog::EditImageFromMenu() { EditImage(); }

@@ -4,7 +4,7 @@
 #   dk_changing.ico   the same in amber: a wallpaper is being made
 #   dk_busy.ico       grey with a dark frame: the collection is being worked on
 #   dk_update.ico     a white arrow on blue: an update check is in progress
-#   dk_imagelist.bmp  the 16 x 16 picture strip of the image list (80 pictures)
+#   dk_imagelist.bmp  the 16 x 16 picture strip of the image list (96 pictures)
 #   dk_dropdown.bmp   12 x 12 drop-down arrow on white
 #   dk_menu_*.bmp     16 x 16 pictures of the tray menu: options (a cog-like
 #                     ring), help (a question mark), about (an "i"), the
@@ -26,9 +26,15 @@ set(DK_PROGRAM_PICTURES
   ${DK_PROGRAM_PICTURES_DIR}/dk_menu_clocks.bmp
   ${DK_PROGRAM_PICTURES_DIR}/logo.jpg)
 
-# One framed square per picture of the strip, its hue stepping round.
-set(DK_STRIP_DRAW "")
-foreach(i RANGE 0 79)
+# The tree glyphs come first (0 collapsed and 1 expanded button, 2 branch,
+# 3 last branch, 4 line through), then one square per picture, its hue
+# stepping round.
+set(DK_STRIP_DRAW -fill white -stroke "#808080"
+    -draw "rectangle 4,4 12,12" -draw "rectangle 20,4 28,12"
+    -stroke black -draw "line 6,8 10,8" -draw "line 8,6 8,10" -draw "line 22,8 26,8"
+    -stroke "#808080" -draw "line 40,0 40,15" -draw "line 40,8 47,8"
+    -draw "line 56,0 56,8" -draw "line 56,8 63,8" -draw "line 72,0 72,15" -stroke none)
+foreach(i RANGE 5 95)
   math(EXPR left "${i} * 16 + 2")
   math(EXPR right "${i} * 16 + 13")
   math(EXPR hue "(${i} * 37) % 360")
@@ -52,7 +58,7 @@ add_custom_command(
           -draw "polygon 16,4 27,16 20,16 20,28 12,28 12,16 5,16" -fill none -stroke "#102040"
           -draw "rectangle 0,0 31,31" -define icon:auto-resize=32,16
           ${DK_PROGRAM_PICTURES_DIR}/dk_update.ico
-  COMMAND ${DK_CONVERT} -size 1280x16 xc:white ${DK_STRIP_DRAW}
+  COMMAND ${DK_CONVERT} -size 1536x16 xc:white ${DK_STRIP_DRAW}
           -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_imagelist.bmp
   COMMAND ${DK_CONVERT} -size 12x12 xc:white -fill black -draw "polygon 2,4 9,4 5,8"
           -type TrueColor BMP3:${DK_PROGRAM_PICTURES_DIR}/dk_dropdown.bmp

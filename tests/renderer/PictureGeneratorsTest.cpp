@@ -1,6 +1,8 @@
 // Picture generators on small strips, seeded: their invariants (grey
 // steps, symmetry, columns), the wallpaper outside the element and the
 // preserve rule.
+#include <string.h>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -97,7 +99,7 @@ TEST(PictureGenerators, QuiltInQuadrantsIsSymmetric) {
 }
 
 TEST(PictureGenerators, SameSeedSamePictureAndTheWallpaperOutsideStays) {
-  static const char* const kWords[] = {"GENE_QUILT", "GENE_WOOD", "GENE_PERLIN", "GENE_CLOUD",
+  static const char* const kWords[] = {"GENE_QUILT", "GENE_CRATERS", "GENE_EARTH", "GENE_WOOD", "GENE_PERLIN", "GENE_CLOUD",
                                        "GENE_2MIX", "GENE_MARBLE", "GENE_3DMAZE", "GENE_FRACTAL",
                                        "GENE_LANDS", "WATER", "3DLAND", "SQGRAN"};
   for (const char* word : kWords)
@@ -118,6 +120,38 @@ TEST(PictureGenerators, SameSeedSamePictureAndTheWallpaperOutsideStays) {
                 << word;
           }
         }
+    }
+}
+
+// A flat relief paints every element pixel and nothing beside it; the
+// raised types leave some pixels to their columns, and every crater, also
+// at the edges, stays inside the strip.
+TEST(PictureGenerators, CratersAndEarthFlatAndRaised) {
+  static const char* const kCases[][2] = {{"GENE_CRATERS", "CRATERS-TYPE:(0)"},
+                                          {"GENE_EARTH", "EARTH-TYPE:(0)"},
+                                          {"GENE_CRATERS", "CRATERS-TYPE:(1)"},
+                                          {"GENE_EARTH GENE_CRATERS", "EARTH-TYPE:(2)"}};
+  for (const auto& test : kCases)
+    for (DWORD seed = 1; seed <= 3; ++seed) {
+      CEffectState state;
+      MakeStrip(state, 4, 60, 40, test[0], test[1]);
+      SeedRandomForTests(seed);
+      RunGenerators(state);
+      const BOOL flat = strstr(test[1], "(0)") != NULL;
+      int painted = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 64; ++x) {
+          const DWORD p = *state.source.PixelAt(x, y);
+          if (x < 4) {
+            ASSERT_EQ(kMark, p) << test[0];
+            continue;
+          }
+          if (flat) {
+            ASSERT_NE(kMark, p) << test[0] << " " << x << "," << y;
+          }
+          painted += p != kMark;
+        }
+      EXPECT_GT(painted, 0) << test[0] << " " << test[1];
     }
 }
 

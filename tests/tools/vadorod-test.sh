@@ -16,6 +16,10 @@ cleanup() {
   sleep 1
   for pid in "${SERVERS[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
+  # The last desktop started sets the session's screen size, also for the
+  # programs of later tests on the default desktop: a short-lived desktop
+  # of the usual size gives it back.
+  timeout 60 wine explorer "/desktop=${DESKTOP}end,1024x768" cmd /c exit >/dev/null 2>&1 </dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT

@@ -1,0 +1,425 @@
+// The themes window's edits in this process: sorting, removing, deleting
+// with the file, disabling, renaming, moving and the folder association.
+// Each edit ends with OK; the saved themes file is loaded into a fresh
+// store, as the next start would.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include "resources/dekorama/ThemesWindowIds.h"
+#include "support/ZipWriter.h"
+#include "tests/themes/ThemesWindowFixture.h"
+#include "themes/ThemesChoosers.h"
+#include "themes/ThemesSort.h"
+
+namespace {
+
+// What the stand-in choosers answer: the folder chooser's folder (empty:
+// cancel) and what it was started at.
+std::string g_folderAnswer;
+std::string g_folderStart;
+int g_urlDialogs = 0;
+std::string g_urlAnswer;
+// The file dialog's buffer to leave (empty: cancel): one path, or a folder
+// and names separated by zero bytes.
+std::string g_fileAnswer;
+std::string g_fileInitialDir;
+
+BOOL StandInFolder(const char*, char* path, HWND) {
+  g_folderStart = path;
+  if (g_folderAnswer.empty()) return FALSE;
+  lstrcpynA(path, g_folderAnswer.c_str(), MAX_PATH);
+  return TRUE;
+}
+
+BOOL StandInUrl(CUrlEntryDialog& dialog) {
+  ++g_urlDialogs;
+  if (dialog.m_address != NULL) *dialog.m_address = g_urlAnswer.c_str();
+  return TRUE;
+}
+
+BOOL StandInFile(CFileDialog& dialog) {
+  g_fileInitialDir = dialog.m_ofn.lpstrInitialDir != NULL ? dialog.m_ofn.lpstrInitialDir : "";
+  if (g_fileAnswer.empty() || g_fileAnswer.size() + 2 > dialog.m_ofn.nMaxFile) return FALSE;
+  memset(dialog.m_ofn.lpstrFile, 0, dialog.m_ofn.nMaxFile);
+  memcpy(dialog.m_ofn.lpstrFile, g_fileAnswer.data(), g_fileAnswer.size());
+  return TRUE;
+}
+
+void MakeFile(const std::string& path, const std::string& content = "x") {
+  std::ofstream(path.c_str(), std::ios::binary) << content;
+}
+
+BOOL Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(folder + name + "\\");
+      } else {
+        SetFileAttributesA((folder + name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA((folder + name).c_str());
+      }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+class ThemesEditTest : public ThemesWindowTest {
+ protected:
+  void SetUp() override {
+    ThemesWindowTest::SetUp();
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    m_dir = std::string(temp) + "dk_themes_edit\\";
+    RemoveTree(m_dir);
+    CreateDirectoryA(m_dir.c_str(), NULL);
+    g_folderAnswer.clear();
+    g_folderStart.clear();
+    g_urlDialogs = 0;
+    g_urlAnswer.clear();
+    g_fileAnswer.clear();
+    SetThemesChooserRunners({StandInFile, StandInFolder, StandInUrl});
+    objSettings.m_delThemeWarn = 1;
+    objSettings.m_delImageWarn = 1;
+    objSettings.m_themeSyncRemoveBroken = 0;
+    ResetLastSort();
+    SetCursorPos(0, 0);  // no hover text on the status line
+  }
+  void TearDown() override {
+    SetThemesChooserRunners({NULL, NULL, NULL});
+    ThemesWindowTest::TearDown();
+    RemoveTree(m_dir);
+  }
+
+  CThemesDialog& W() { return *m_window; }
+  CThemeList& Store() { return *objSettings.m_pThemes; }
+  void Command(UINT id) {
+    SendMessageA(W().m_hWnd, WM_COMMAND, id, 0);
+    PumpFor(20);
+  }
+  CString Status() {
+    char text[512] = "";
+    GetDlgItemTextA(W().m_hWnd, IDC_STATUS, text, sizeof(text));
+    return text;
+  }
+  void ClearStatus() { SetDlgItemTextA(W().m_hWnd, IDC_STATUS, ""); }
+  void Select(int entry) {
+    W().m_list.ClearSelection();
+    W().m_list.SetCurrentItem(RowOf(entry), 1, 1);
+    W().RefreshCurrentEntry();
+  }
+  void SelectMany(const std::vector<int>& entries) {
+    Select(entries[0]);
+    for (int entry : entries) W().m_list.ToggleItemSelection(RowOf(entry), 1);
+  }
+  // The names of a theme's images in store order.
+  std::string ThemeOrder(int theme) {
+    std::string out;
+    for (int slot = W().FindFirstThemeImage(theme); slot >= 0; W().FindNextThemeImage(theme, &slot)) {
+      CString name = Store().GetEntry(slot)->m_sName;
+      const int slash = name.ReverseFind('\\');
+      out += std::string(name.Mid(slash + 1)) + " ";
+    }
+    return out;
+  }
+  // The rows of a theme as the list shows them.
+  std::string RowOrder(int theme) {
+    std::string out;
+    const HTLITEM themeRow = RowOf(theme);
+    for (HTLITEM row = W().m_list.GetFirstChildItem(themeRow); row != TLI_NONE;
+         row = W().m_list.GetNextSiblingItem(row)) {
+      CString name = W().m_list.GetItemText(row, 0);
+      out += std::string(name.Mid(name.ReverseFind('\\') + 1)) + " ";
+    }
+    return out;
+  }
+  void Sort(UINT command) {
+    ClearStatus();
+    Command(command);
+    ASSERT_TRUE(PumpUntil([&] { return Status().Find("Sort completed") >= 0; }, 20000));
+    PumpFor(20);
+  }
+  // OK, then the themes file read into fresh (the next start).
+  void OkAndReload(CThemeList& fresh) {
+    HWND window = W().m_hWnd;
+    SendMessageA(window, WM_COMMAND, IDOK, 0);
+    PumpFor(50);
+    ASSERT_FALSE(IsWindow(window));
+    m_window = NULL;
+    fresh.LoadThemes(SavedPath());
+  }
+  CString SavedPath() {
+    return ResolveThemesFilePath(NULL, GetConfigFilePrefix(), objSettings.m_SaveTo);
+  }
+  std::string SavedText() {
+    CString text;
+    ReadFileToString(SavedPath(), text);
+    return (const char*)text;
+  }
+  // The names of a theme's images in a store, by title.
+  static std::string Images(CThemeList& store, const char* title) {
+    int theme = -1;
+    std::string out;
+    for (int i = 0; i < store.GetEntryCount(); ++i) {
+      CWallpaperEntry* e = store.GetEntry(i);
+      if (e == NULL) continue;
+      if (e->IsTheme()) theme = e->m_sName == title ? i : theme;
+      if (e->IsImage() && e->m_nWeightOrTheme == theme && theme >= 0) {
+        out += std::string(e->m_sName) + " ";
+      }
+    }
+    return out;
+  }
+
+  static CWallpaperEntry* ThemeNamed(CThemeList& store, const char* title) {
+    for (int i = 0; i < store.GetEntryCount(); ++i) {
+      CWallpaperEntry* e = store.GetEntry(i);
+      if (e != NULL && e->IsTheme() && e->m_sName == title) return e;
+    }
+    static CWallpaperEntry none;
+    return &none;
+  }
+
+  std::string m_dir;
+};
+
+TEST_F(ThemesEditTest, SortByNameTwiceThenTypeAnotherThemeBetweenAndOne) {
+  const int t = AddTheme("T", 1, 0);
+  AddImage("C:\\p\\b.jpg", t, 0);
+  AddImage("C:\\p\\c.bmp", t, 0);
+  const int other = AddTheme("O", 1, 0);
+  const int single = AddImage("C:\\p\\only.gif", other, 0);
+  AddImage("C:\\q\\a.jpg", t, 0);
+  AddImage("C:\\p\\a.gif", t, 0);
+  Open();
+  Select(t);
+  Sort(32935);
+  EXPECT_EQ("a.gif b.jpg c.bmp a.jpg ", ThemeOrder(t));  // C:\P\ before C:\Q\.
+  EXPECT_EQ("a.gif b.jpg c.bmp a.jpg ", RowOrder(t));
+  EXPECT_EQ(single, W().FindFirstThemeImage(other));  // other slots stay
+  Sort(32935);
+  EXPECT_EQ("a.jpg c.bmp b.jpg a.gif ", ThemeOrder(t));
+  // Another theme in between: ascending again; a theme of one image keeps it.
+  Select(single);
+  Sort(32937);
+  EXPECT_EQ("only.gif ", ThemeOrder(other));
+  Select(t);
+  Sort(32935);
+  EXPECT_EQ("a.gif b.jpg c.bmp a.jpg ", ThemeOrder(t));
+  // By type after by name on the same theme: type order reversed.
+  Sort(32936);
+  EXPECT_EQ("a.jpg b.jpg a.gif c.bmp ", ThemeOrder(t));
+  EXPECT_EQ("a.jpg b.jpg a.gif c.bmp ", RowOrder(t));
+  // Unreadable dimensions sort as 0 by 0, by path.
+  Select(other);
+  Sort(32941);
+  CThemeList fresh;
+  OkAndReload(fresh);
+  EXPECT_EQ("C:\\q\\a.jpg C:\\p\\b.jpg C:\\p\\a.gif C:\\p\\c.bmp ", Images(fresh, "T"));
+}
+
+TEST_F(ThemesEditTest, EditsDuringALongSortAreRefusedWithoutHanging) {
+  const int t = AddTheme("Big", 1, 0);
+  for (int i = 0; i < 3000; ++i) {
+    char path[64];
+    sprintf(path, "C:\\big\\%04d.jpg", (i * 7919) % 3000);
+    AddImage(path, t, 0);
+  }
+  Open();
+  Select(t);
+  {
+    // The window's lock held: the sort is entered but waits for it.
+    CSingleLock held(&W().csEntries, TRUE);
+    SendMessageA(W().m_hWnd, WM_COMMAND, 32935, 0);
+    ASSERT_TRUE(PumpUntil([&] { return W().iSortBusy > 0; }, 5000));
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(0, W().DropFiles(MakeDrop({"C:\\d\\new.bmp"})));
+    g_urlAnswer = "http://h/x.jpg";
+    SendMessageA(W().m_hWnd, WM_COMMAND, 32895, 0);
+    EXPECT_EQ(0, g_urlDialogs);
+    SendMessageA(W().m_hWnd, WM_COMMAND, 32936, 0);  // a second sort: nothing
+    EXPECT_LT(GetTickCount() - start, 2000u);
+  }
+  ClearStatus();
+  ASSERT_TRUE(PumpUntil([&] { return Status().Find("Sort completed") >= 0; }, 60000));
+  PumpFor(100);
+  EXPECT_EQ(0, W().iSortBusy);
+  EXPECT_EQ(3001, Store().GetEntryCount());
+  const std::string order = ThemeOrder(t);
+  EXPECT_EQ(0u, order.find("0000.jpg 0001.jpg 0002.jpg "));
+  EXPECT_EQ(CString("C:\\big\\2999.jpg"), W().m_list.GetItemText(W().m_list.GetLastChildItem(RowOf(t)), 0));
+}
+
+TEST_F(ThemesEditTest, RemovingImagesAndThemes) {
+  FixtureAB();
+  std::vector<int> more;
+  for (int i = 0; i < 4; ++i) {
+    char path[32];
+    sprintf(path, "C:\\b\\%d.jpg", i);
+    more.push_back(AddImage(path, m_b, 0));
+  }
+  Open();
+  // Five rows: reported with their count.
+  SelectMany({m_images[0], more[0], more[1], more[2], more[3]});
+  ClearStatus();
+  Command(32829);
+  EXPECT_NE(-1, Status().Find("Image(s) removed: 5"));
+  EXPECT_EQ(NULL, Store().GetEntry(more[2]));
+  // One row: removed, not reported.
+  Select(m_images[1]);
+  ClearStatus();
+  Command(32829);
+  EXPECT_EQ(NULL, Store().GetEntry(m_images[1]));
+  EXPECT_EQ(CString(""), Status());
+  // "Delete theme" on B of two (the answer is remembered as Yes): its
+  // images first, then the theme; the total weight loses B's 50.
+  const LONG before = W().iTotalWeight;
+  Select(m_b);
+  Command(32958);
+  EXPECT_EQ(NULL, Store().GetEntry(m_b));
+  EXPECT_TRUE(W().m_list.ItemExists(RowOf(m_a)));
+  EXPECT_EQ(before - 50, W().iTotalWeight);
+  EXPECT_EQ(1, W().aThemeRows.GetSize());
+  // Never the last theme.
+  Select(m_a);
+  Command(32958);
+  ASSERT_NE((CWallpaperEntry*)NULL, Store().GetEntry(m_a));
+  CThemeList fresh;
+  OkAndReload(fresh);
+  EXPECT_EQ("C:\\pics\\three.png ", Images(fresh, "A"));
+  EXPECT_EQ(2, fresh.GetEntryCount());
+}
+
+TEST_F(ThemesEditTest, DeleteWithFileGoesToTheTrashArchiveMembersAreRefused) {
+  // Wine's recycle bin is the desktop's trash when its folders exist.
+  const char* home = getenv("HOME");
+  std::string trash;
+  if (home != NULL && home[0] == '/') {
+    trash = std::string("Z:") + home + "\\.local\\share\\Trash\\";
+    for (char& c : trash) c = c == '/' ? '\\' : c;
+    for (const char* part : {"\\.local", "\\.local\\share", "\\.local\\share\\Trash",
+                             "\\.local\\share\\Trash\\files", "\\.local\\share\\Trash\\info"}) {
+      CreateDirectoryA((std::string("Z:") + home + part).c_str(), NULL);
+    }
+  }
+  const std::string victim = m_dir + "dk_victim_7351.jpg";
+  MakeFile(victim);
+  const int t = AddTheme("T", 1, 0);
+  AddTheme("U", 1, 0);
+  const int image = AddImage(victim.c_str(), t, 0);
+  const int member = AddImage("C:\\x\\pack.zip\\in.jpg", t, 0);
+  Open();
+  Select(image);
+  Command(32930);
+  EXPECT_EQ(NULL, Store().GetEntry(image));
+  EXPECT_FALSE(Exists(victim));
+  if (!trash.empty()) {
+    const std::string trashed = trash + "files\\dk_victim_7351.jpg";
+    EXPECT_TRUE(Exists(trashed));
+    DeleteFileA(trashed.c_str());
+    DeleteFileA((trash + "info\\dk_victim_7351.jpg.trashinfo").c_str());
+  }
+  Select(member);
+  ClearStatus();
+  Command(32930);
+  EXPECT_EQ(NULL, Store().GetEntry(member));
+  EXPECT_NE(-1, Status().Find("File is in the archive and can`t be deleted!"));
+}
+
+TEST_F(ThemesEditTest, DisableRenameMoveAndFolderAssociationReachTheFile) {
+  const std::string one = m_dir + "one.jpg", two = m_dir + "two.jpg", taken = m_dir + "taken.jpg";
+  MakeFile(one);
+  MakeFile(two);
+  MakeFile(taken);
+  const int a = AddTheme("A", 1, 0);
+  const int b = AddTheme("B", 1, 0);
+  const int first = AddImage(one.c_str(), a, 0);
+  const int second = AddImage(two.c_str(), a, 0);
+  const int web = AddImage("http://h/old.jpg", a, 0);
+  const int member = AddImage("C:\\x\\p.zip\\in.jpg", a, 0);
+  const int third = AddImage("C:\\b\\three.jpg", b, 0);
+  const int c = AddTheme("C", 1, 0);
+  Store().GetEntry(a)->SetFolderAttribute("", "C:\\old\\<LAST-CHECK:5>");
+  Open();
+  CThemesDialog& w = W();
+
+  // Disable.
+  Select(second);
+  Command(32952);
+  EXPECT_EQ(1, Store().GetEntry(second)->m_nFlag);
+  EXPECT_EQ(78, w.m_list.GetItemImage(RowOf(second), 0));
+
+  // Rename: the file moves; an existing name, a case-only change and an
+  // archive member are refused; a web address changes only its text.
+  const struct {
+    int entry;
+    std::string text;
+    LRESULT answer;
+  } renames[] = {
+      {first, "  " + m_dir + "renamed.jpg ", 0},
+      {second, taken, -1},
+      {second, m_dir + "TWO.JPG", -1},
+      {member, "C:\\x\\p.zip\\other.jpg", -1},
+      {second, "two.jpg", -1},  // a drive path may not lose its drive
+      {web, "http://h/new.jpg", 0},
+  };
+  for (const auto& r : renames) {
+    CString text = r.text.c_str();
+    EXPECT_EQ(r.answer, w.OnListEditEnd(r.entry, 0, text, 0)) << r.text;
+  }
+  EXPECT_EQ(CString((m_dir + "renamed.jpg").c_str()), Store().GetEntry(first)->m_sName);
+  EXPECT_TRUE(Exists(m_dir + "renamed.jpg"));
+  EXPECT_FALSE(Exists(one));
+  EXPECT_TRUE(Exists(two));
+  EXPECT_EQ(CString(two.c_str()), Store().GetEntry(second)->m_sName);
+  EXPECT_EQ(CString("http://h/new.jpg"), Store().GetEntry(web)->m_sName);
+  // A rename that the file system refuses leaves path and file alone.
+  CString missing = (m_dir + "none\\deeper\\x.jpg").c_str();
+  CWallpaperEntry* ghost = Store().GetEntry(AddImage("C:\\gone\\ghost.jpg", a, 0));
+  EXPECT_EQ(-1, w.OnListEditEnd(Store().GetEntryCount() - 1, 0, missing, 0));
+  EXPECT_EQ(CString("C:\\gone\\ghost.jpg"), ghost->m_sName);
+
+  // Move: to the end of B; to its own theme: to the end of A.
+  Select(first);
+  Command(kMoveToFirstCommand + 1);
+  EXPECT_EQ(NULL, Store().GetEntry(first));
+  Select(third);
+  Command(kMoveToFirstCommand + 1);
+  Select(web);
+  Command(kMoveToFirstCommand);  // its own theme A
+
+  // The folder association: chosen, then cancelled (tags go too).
+  Select(a);
+  g_folderAnswer = "C:\\chosen";
+  Command(32943);
+  EXPECT_EQ("C:\\old\\", g_folderStart);
+  EXPECT_EQ(CString("C:\\chosen\\"), Store().GetEntry(a)->m_sAttributes);
+  g_folderAnswer.clear();
+  Command(32943);
+  EXPECT_EQ(CString(""), Store().GetEntry(a)->m_sAttributes);
+  // "FolderSync at startup" on C (without a folder, so the load keeps it).
+  Select(c);
+  Command(32929);
+
+  CThemeList fresh;
+  OkAndReload(fresh);
+  // The file keeps a theme's disabled images after its others.
+  EXPECT_EQ("C:\\x\\p.zip\\in.jpg C:\\gone\\ghost.jpg http://h/new.jpg " + two + " ",
+            Images(fresh, "A"));
+  EXPECT_EQ(m_dir + "renamed.jpg C:\\b\\three.jpg ", Images(fresh, "B"));
+  const std::string saved = SavedText();
+  EXPECT_NE(std::string::npos, saved.find("[B]"));
+  EXPECT_EQ(1, ThemeNamed(fresh, "C")->m_nSyncAtStart);
+  EXPECT_NE(std::string::npos, saved.find("<f-sync value=\"1\"/>"));
+  EXPECT_EQ(0, ThemeNamed(fresh, "A")->m_nSyncAtStart);
+  EXPECT_EQ(CString(""), ThemeNamed(fresh, "A")->m_sAttributes);
+}
+
+}  // namespace
