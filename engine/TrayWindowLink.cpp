@@ -95,21 +95,6 @@ BOOL IsTrayUpdateCheckRunning() {
   return tray && tray->updateCheckRunning ? tray->updateCheckRunning() : FALSE;
 }
 
-int OpenTrayTemplateOptions(HWND parent, CString* clockName, const char* name, const char* file,
-                            int number) {
-  const CTrayWindowHandlers* tray = g_tray.load();
-  return tray && tray->openTemplateOptions
-             ? tray->openTemplateOptions(parent, clockName, name, file, number)
-             : 0;
-}
-
-int OpenTrayTemplateOptionsByName(HWND parent, int index, const char* name) {
-  const CTrayWindowHandlers* tray = g_tray.load();
-  return tray && tray->openTemplateOptionsByName
-             ? tray->openTemplateOptionsByName(parent, index, name)
-             : 0;
-}
-
 BOOL RunTrayBackupSettings() {
   const CTrayWindowHandlers* tray = g_tray.load();
   if (!tray || !tray->backupSettings) return FALSE;

@@ -56,11 +56,6 @@ struct CTrayWindowHandlers {
   void (*updateTrayTip)();
   // TRUE while an update check runs.
   BOOL (*updateCheckRunning)();
-  // The option tree of a clock or template (number -1 for a clock) over
-  // parent, and that of template index; 0 when not opened.
-  int (*openTemplateOptions)(HWND parent, CString* clockName, const char* name, const char* file,
-                             int number);
-  int (*openTemplateOptionsByName)(HWND parent, int index, const char* name);
   // The settings backup and restore, and the screensaver's installation.
   void (*backupSettings)();
   void (*restoreSettings)();
@@ -94,10 +89,6 @@ void ForgetTrayThemesWindow(void* window);
 void ShowTrayIconAgain();
 void UpdateTrayTipText();
 BOOL IsTrayUpdateCheckRunning();
-// 0 while there is no tray window or it offers no such operation.
-int OpenTrayTemplateOptions(HWND parent, CString* clockName, const char* name, const char* file,
-                            int number);
-int OpenTrayTemplateOptionsByName(HWND parent, int index, const char* name);
 // FALSE while there is no tray window or it offers no such operation.
 BOOL RunTrayBackupSettings();
 BOOL RunTrayRestoreSettings();

@@ -1,6 +1,6 @@
-// The tray window's operations that the themes window reaches through the
-// tray link: the template and clock options, the settings backup and
-// restore and the screensaver's installation.
+// The shell's operations that the themes window reaches through the tray
+// link: the settings backup and restore and the screensaver's
+// installation.
 #ifndef SHELL_THEMESWINDOWLINKS_H
 #define SHELL_THEMESWINDOWLINKS_H
 

@@ -10,6 +10,7 @@
 #include "engine/ClockPages.h"
 #include "engine/DesktopPage.h"
 #include "engine/TemplateHost.h"
+#include "engine/TemplateOptions.h"
 #include "engine/ThemeList.h"
 #include "engine/TrayWindowLink.h"
 #include "resources/dekorama/ThemesWindowIds.h"
@@ -269,8 +270,8 @@ void CThemesDialog::OnClockOptions() {
   if (selection < 0 || ComboText(combo, selection) == TranslateText("Random clock")) return;
   const int index = GetSelectedClockIndex();
   if (index < 0 || index >= objSettings.m_clockFiles.GetSize() || !HasTrayWindow()) return;
-  CString active = objSettings.ReadText(objSettings.m_HTML_ACTIVECLOCKS);
-  OpenTrayTemplateOptions(m_hWnd, &active, active, objSettings.m_clockFiles[index], -1);
+  const CString active = objSettings.ReadText(objSettings.m_HTML_ACTIVECLOCKS);
+  OpenTemplateOptions(this, CString(), active, objSettings.m_clockFiles[index], -1);
 }
 
 void CThemesDialog::OnAnimationButton() {
@@ -379,7 +380,7 @@ BOOL CThemesDialog::OnPanelCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_TEMPLATE_OPTIONS: {
       const int selection = (int)::SendMessageA(m_templateCombo.m_hWnd, CB_GETCURSEL, 0, 0);
       if (selection >= 0 && selection < TemplateCount() && HasTrayWindow()) {
-        OpenTrayTemplateOptionsByName(m_hWnd, selection, objSettings.m_templateNames[selection]);
+        OpenTemplateOptionsByName(this, objSettings.m_templateNames[selection], CString());
       }
       return TRUE;
     }

@@ -553,8 +553,12 @@ TEST_F(ThemesPanelTest, ImageMenuAndSetAsWallpaper) {
   EXPECT_EQ(second, objSettings.m_pThemes->GetEntryAtPosition((int)objSettings.m_lastWallpaperNumber));
   EXPECT_EQ(first, objSettings.m_pThemes->GetEntryAtPosition(
                        objSettings.m_pThemes->ChooseNextImage(1)));
-  // A busy set-now job refuses a second one.
+  // Once the job has ended the "S" button is enabled again and the next
+  // job runs.
+  ASSERT_TRUE(PumpUntil([&] { return w.m_moreActions.m_style == 4097; }, 5000));
+  PumpFor(50);
   EXPECT_EQ(0, SetWallpaperNow(m_window, first));
+  EXPECT_EQ("C:\\pics\\one.jpg", g_setWallpapers.back());
 }
 
 TEST_F(ThemesPanelTest, PackerNamesOverwriteAndFailures) {
