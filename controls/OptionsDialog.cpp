@@ -249,6 +249,17 @@ void COptionsDialog::ApplySinglePageLayout() {
   m_OptionsList.MoveWindow(sections.left, options.top, options.right - sections.left,
                            options.Height());
   m_Layout.ApplyLayout(1, 1);
+  // Columns measured on the narrower list before it took the section
+  // list's place share the new width, as on a first opening.
+  CRect client;
+  m_OptionsList.GetClientRect(&client);
+  const int used = m_OptionsList.GetColumnWidth(0) + m_OptionsList.GetColumnWidth(1);
+  if (used * 2 < client.Width()) {
+    const int total = client.Width() - 5;
+    const int second = (int)(total * 0.4);
+    m_OptionsList.SetColumnWidth(0, total - second);
+    m_OptionsList.SetColumnWidth(1, second);
+  }
 }
 
 void COptionsDialog::ResetBuildState() {

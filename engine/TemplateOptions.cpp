@@ -44,6 +44,7 @@ struct CTemplateOptionsState {
   int index = -1;
   CString optionsText;
   CString caption;
+  CString title;
   CStringArray actions;
   COptionsDialog* dialog = NULL;
 };
@@ -102,6 +103,7 @@ void FillDescriptor(COptionsDialogDesc& desc, const CString& firstItem, const ch
   desc.iconId = kIconId;
   desc.firstSection = firstItem;
   desc.rootTitle = TranslateText(state.isClock ? "Clock options" : "Template options");
+  state.title = title ? title : "";
   state.caption = FormatString("%s: '%s'", (const char*)TranslateText("Parameters"),
                                (const char*)TranslateText(title ? title : ""));
   desc.caption = state.caption;
@@ -179,6 +181,19 @@ struct CBuildContext {
   int count;
 };
 
+// The options dialog gives no page to the option tree's root, so what a
+// template places there goes into a first section of its own, named after
+// the template, made when the first such option comes.
+HTLITEM PlaceUnder(CBuildContext& build, HTLITEM parent) {
+  if (parent != TLI_ROOT) return parent;
+  if (build.section == TLI_ROOT) {
+    const CString title = TranslateText(State().title);
+    build.section = build.dialog->AddSection(TLI_ROOT, title, 5, 0, 0);
+    build.dialog->m_OptionsList.ExpandItem(build.section, 0, 1);
+  }
+  return build.section;
+}
+
 // Makes the option of one declaration; TLI_NONE when none is made.
 HTLITEM AddParameterOption(CBuildContext& build, const CTemplateParamDecl& decl, HTLITEM parent) {
   COptionsDialog* dialog = build.dialog;
@@ -190,6 +205,7 @@ HTLITEM AddParameterOption(CBuildContext& build, const CTemplateParamDecl& decl,
   const int initial = atoi(decl.defaultValue);
 
   if (type == "hidden") return TLI_NONE;
+  if (type != "root") parent = PlaceUnder(build, parent);
   if (type == "list") {
     int& value = objTemplateParams.SetInt(name, atoi(decl.value), NULL);
     CString choices = TranslateText(decl.list);
@@ -282,12 +298,12 @@ void AddTemplateLinks(CBuildContext& build) {
   CTemplateOptionsState& state = State();
   const int index = state.index;
   const CString title = TranslateText(TemplateTitle(index));
+  const HTLITEM section = PlaceUnder(build, build.section);
   if (state.optionsText.Find("NO-DUPS") < 0 && TemplateName(index).Find("_#") < 0) {
-    build.dialog->AddActionLink(build.section, TranslateText("Make a copy of") + " '" + title + "'",
+    build.dialog->AddActionLink(section, TranslateText("Make a copy of") + " '" + title + "'",
                                 DuplicateTemplateAction, index, 0);
   }
-  build.dialog->AddActionLink(build.section,
-                              TranslateText("Remove this template") + ": '" + title + "'",
+  build.dialog->AddActionLink(section, TranslateText("Remove this template") + ": '" + title + "'",
                               ConfirmRemoveTemplateAction, index, 0);
 }
 
@@ -411,12 +427,6 @@ int __stdcall ConfirmRemoveTemplateAction(int index, COptionsDialog* dialog) {
 int __stdcall RemoveTemplatePreference(int index, COptionsDialog* dialog) {
   if (!AskRemoveTemplate(dialog)) return 0;
   RemoveTemplate(index);
-  ApplyTemplatesGroup(dialog);
-  return 1;
-}
-
-int __stdcall DuplicateTemplatePreference(int index, COptionsDialog* dialog) {
-  DuplicateTemplate(index);
   ApplyTemplatesGroup(dialog);
   return 1;
 }

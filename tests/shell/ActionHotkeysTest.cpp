@@ -11,26 +11,9 @@
 #include "engine/TrayWindowLink.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/ActionHotkeys.h"
+#include "tests/shell/NoticeRecorder.h"
 
 namespace {
-
-// Stands in for the tray window: records the notices it is asked to show
-// instead of showing them.
-class NoticeHost : public CWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_DK_SHOWINFO && wParam == 0 && lParam != 0) {
-      CInfoWindowParams* params = (CInfoWindowParams*)lParam;
-      notices.push_back((const char*)params->text);
-      titles.push_back((const char*)params->title);
-      delete params;
-      return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-  std::vector<std::string> notices;
-  std::vector<std::string> titles;
-};
 
 HWND MakeWindow(CWnd& window, const char* title) {
   window.CreateEx(0, AfxRegisterWndClass(0), title, WS_POPUP, 0, 0, 10, 10, NULL, NULL);
@@ -60,19 +43,17 @@ BOOL CombinationIsFree(UINT modifiers, UINT key) {
 class ActionHotkeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(MakeWindow(m_host, "notice host"), (HWND)NULL);
+    ASSERT_TRUE(m_host.Open());
     ASSERT_NE(MakeWindow(m_tray, "tray"), (HWND)NULL);
-    SetInfoHostWindow(m_host.m_hWnd);
     for (CHotkey& hotkey : objSettings.m_hotkeys) hotkey.Clear();
   }
   void TearDown() override {
     UnregisterActionHotkeys(m_tray.m_hWnd);
-    SetInfoHostWindow(NULL);
     for (CHotkey& hotkey : objSettings.m_hotkeys) hotkey.Clear();
     m_tray.DestroyWindow();
-    m_host.DestroyWindow();
+    m_host.Close();
   }
-  NoticeHost m_host;
+  NoticeRecorder m_host;
   CWnd m_tray;
 };
 

@@ -19,6 +19,7 @@
 #include "support/ShellLaunch.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
+#include "tests/shell/NoticeRecorder.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
@@ -30,7 +31,6 @@ struct Posted {
 std::vector<Posted> g_posted;
 std::vector<int> g_requests;
 std::vector<std::string> g_launched;
-std::vector<std::string> g_notices;
 BOOL g_updateRunning = FALSE;
 
 BOOL RecordPost(UINT message, WPARAM wParam, LPARAM) {
@@ -43,19 +43,6 @@ INT_PTR RecordLaunch(const CShellLaunchRequest& request) {
   g_launched.push_back((const char*)request.file);
   return 33;
 }
-
-class NoticeHost : public CWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_DK_SHOWINFO && wParam == 0 && lParam != 0) {
-      CInfoWindowParams* params = (CInfoWindowParams*)lParam;
-      g_notices.push_back((const char*)params->text);
-      delete params;
-      return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
 
 // One menu item as GetMenuItemInfo tells it.
 struct MenuItem {
@@ -136,7 +123,6 @@ class TrayMenuTest : public ::testing::Test {
     g_posted.clear();
     g_requests.clear();
     g_launched.clear();
-    g_notices.clear();
     g_updateRunning = FALSE;
     m_handlers = CTrayWindowHandlers();
     m_handlers.post = RecordPost;
@@ -145,8 +131,7 @@ class TrayMenuTest : public ::testing::Test {
     SetTrayWindowHandlers(&m_handlers);
     InstallInfoRequestHandlers();
     SetShellLaunchHandler(RecordLaunch);
-    m_host.CreateEx(0, AfxRegisterWndClass(0), "notices", WS_POPUP, 0, 0, 10, 10, NULL, NULL);
-    SetInfoHostWindow(m_host.m_hWnd);
+    m_host.Open();
     objSettings.WriteText(objSettings.m_makerSiteUrl, "http://www.quillbeam.example/");
     objSettings.WriteText(objSettings.m_SaveTo, "tray_menu_test_themes.xml");
     objSettings.m_pThemes->Clear();
@@ -175,8 +160,7 @@ class TrayMenuTest : public ::testing::Test {
     ::DeleteFileA(ResolveThemesFilePath(NULL, GetConfigFilePrefix(), objSettings.m_SaveTo));
     objSettings.m_pThemes->Clear();
     Rebuild();
-    SetInfoHostWindow(NULL);
-    m_host.DestroyWindow();
+    m_host.Close();
     SetShellLaunchHandler(NULL);
     SetTrayWindowHandlers(NULL);
   }
@@ -201,7 +185,7 @@ class TrayMenuTest : public ::testing::Test {
   }
 
   CTrayWindowHandlers m_handlers;
-  NoticeHost m_host;
+  NoticeRecorder m_host;
   HMENU m_menu = NULL;
   CScratchFolder m_scratch;
 };
@@ -436,7 +420,7 @@ TEST_F(TrayMenuTest, ExchangeNeedsACurrentPictureThatExists) {
   EXPECT_EQ(g_launched, std::vector<std::string>{
                             "http://www.quillbeam.example/"
                             "guestbook/thumbview.php?action=upload_form&who=dekorama"});
-  EXPECT_TRUE(g_notices.empty());
+  EXPECT_TRUE(m_host.notices.empty());
   g_launched.clear();
   for (DWORD position : {(DWORD)5, (DWORD)0}) {
     objSettings.m_lastWallpaperNumber = position;
@@ -444,7 +428,7 @@ TEST_F(TrayMenuTest, ExchangeNeedsACurrentPictureThatExists) {
     EXPECT_TRUE(Command(ID_EXCHANGE_WALLPAPER));
   }
   EXPECT_TRUE(g_launched.empty());
-  EXPECT_EQ(g_notices, std::vector<std::string>(2, "Current wallpaper can`t be exchanged!"));
+  EXPECT_EQ(m_host.notices, std::vector<std::string>(2, "Current wallpaper can`t be exchanged!"));
 }
 
 TEST_F(TrayMenuTest, PagesAndMailGoToTheShell) {

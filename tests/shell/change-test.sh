@@ -7,10 +7,6 @@
 set -u
 . "$(dirname "$0")/../tools/program-test-lib.sh"
 begin_program_test dkchange "$1" "$2"
-wallpaper() {
-  wine reg query 'HKCU\Control Panel\Desktop' /v Wallpaper 2>/dev/null </dev/null | tr -d '\r' |
-    sed -n 's/^ *Wallpaper *REG_SZ *//p'
-}
 
 make_data() {  # folder, further options of the configuration
   local data="$1"; shift
@@ -19,16 +15,6 @@ make_data() {  # folder, further options of the configuration
   bitmap "$data/green.bmp" 320x240 20,160,40
   config_file "$data/${DESKTOP}_Dekorama.conf" '<dkrm-reportInfAlerts value="1"/>' "$@"
   themes_file "$data/${DESKTOP}_dkorama.xml" "$data/red.bmp" "$data/green.bmp"
-}
-# Waits up to the given seconds until the Wallpaper value differs from $2.
-await_wallpaper() {  # seconds, value before
-  local i now
-  for i in $(seq 1 $(($1 * 2))); do
-    now=$(wallpaper)
-    [ -n "$now" ] && [ "$now" != "$2" ] && { echo "$now"; return 0; }
-    sleep 0.5
-  done
-  return 1
 }
 
 echo "== Next image"

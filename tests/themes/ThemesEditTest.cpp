@@ -422,4 +422,169 @@ TEST_F(ThemesEditTest, DisableRenameMoveAndFolderAssociationReachTheFile) {
   EXPECT_EQ(CString(""), ThemeNamed(fresh, "A")->m_sAttributes);
 }
 
+// A zip archive at path holding the given member names (each a copy of a
+// small file).
+void MakeArchive(const std::string& path, const std::vector<std::string>& members,
+                 const std::string& source) {
+  CZipWriter zip;
+  ASSERT_TRUE(zip.Open(path.c_str()));
+  for (const std::string& m : members) ASSERT_EQ(1, zip.AddFile(source.c_str(), m.c_str()));
+  ASSERT_TRUE(zip.Close());
+}
+
+TEST_F(ThemesEditTest, AddingFilesFoldersUrlsAndArchives) {
+  const int t = AddTheme("T", 1, 0);
+  const int first = AddImage("C:\\t\\first.jpg", t, 0);
+  AddTheme("U", 1, 0);
+  const std::string pics = m_dir + "pics\\";
+  CreateDirectoryA(pics.c_str(), NULL);
+  for (const char* name : {"p1.jpg", "p2.png", "p3.htm"}) MakeFile(pics + name);
+  Open();
+
+  // Three files with an image of T selected: all three go to T.
+  objSettings.WriteText(objSettings.m_openDir, "C:\\start\\");
+  Select(first);
+  g_fileAnswer = pics.substr(0, pics.size() - 1) + std::string("\0p1.jpg\0p2.png\0p3.htm", 22);
+  ClearStatus();
+  Command(32826);
+  EXPECT_EQ("C:\\start\\", g_fileInitialDir);
+  EXPECT_EQ("first.jpg p1.jpg p2.png p3.htm ", ThemeOrder(t));
+  EXPECT_NE(-1, Status().Find("Image(s) added: 3"));
+  EXPECT_EQ(CString((pics + "p3.htm").c_str()), objSettings.ReadText(objSettings.m_openDir));
+  EXPECT_EQ(22, W().m_list.GetItemImage(RowOf(Store().GetEntryCount() - 1), 0));
+  // Cancelled: nothing, and the folder stays.
+  g_fileAnswer.clear();
+  Command(32826);
+  EXPECT_EQ(CString((pics + "p3.htm").c_str()), objSettings.ReadText(objSettings.m_openDir));
+
+  // "Sync with folder NOW" twice: the folder's new images once.
+  MakeFile(pics + "p4.bmp");
+  Store().GetEntry(t)->SetFolderAttribute("", pics.c_str());
+  Select(t);
+  Command(32931);
+  EXPECT_EQ("first.jpg p1.jpg p2.png p3.htm p4.bmp ", ThemeOrder(t));
+  ClearStatus();
+  Command(32931);
+  EXPECT_EQ("first.jpg p1.jpg p2.png p3.htm p4.bmp ", ThemeOrder(t));
+  EXPECT_NE(-1, Status().Find("No new images added!"));
+
+  // "Add URL": left at "http://" nothing; a typed address as typed.
+  g_urlAnswer = "http://";
+  Command(32895);
+  g_urlAnswer = "http://H/x.JPG";
+  Command(32895);
+  EXPECT_EQ(2, g_urlDialogs);
+  EXPECT_EQ("first.jpg p1.jpg p2.png p3.htm p4.bmp http://H/x.JPG ", ThemeOrder(t));
+
+  // An archive's pictures as archive member paths.
+  const std::string zip = m_dir + "x.zip";
+  MakeArchive(zip, {"a.jpg", "notes.txt", "sub/b.gif"}, pics + "p1.jpg");
+  g_fileAnswer = zip;
+  Command(32962);
+  EXPECT_NE(-1, Store().GetEntry(Store().GetEntryCount() - 2)->m_sName.Find("x.zip\\a.jpg"));
+  EXPECT_NE(-1, Store().GetEntry(Store().GetEntryCount() - 1)->m_sName.Find("x.zip\\sub\\b.gif"));
+
+  // "Add themes from folder" on a\b, with a's files on both sides of b's
+  // in the scan's order: one theme a and one theme b.
+  const std::string tree = m_dir + "tree\\";
+  CreateDirectoryA(tree.c_str(), NULL);
+  CreateDirectoryA((tree + "a").c_str(), NULL);
+  CreateDirectoryA((tree + "a\\b").c_str(), NULL);
+  MakeFile(tree + "a\\1.jpg");
+  MakeFile(tree + "a\\b\\y.jpg");
+  MakeFile(tree + "a\\z.jpg");
+  objSettings.m_loadDirsRecursively = 1;
+  g_folderAnswer = tree;
+  Command(32969);
+  EXPECT_EQ(4, W().aThemeRows.GetSize());
+  EXPECT_EQ(tree, std::string(objSettings.m_lastChosenFolder));
+
+  CThemeList fresh;
+  OkAndReload(fresh);
+  EXPECT_EQ(tree + "a\\1.jpg " + tree + "a\\z.jpg ", Images(fresh, "a"));
+  EXPECT_EQ(tree + "a\\b\\y.jpg ", Images(fresh, "b"));
+  EXPECT_NE(std::string::npos, Images(fresh, "T").find("http://H/x.JPG " + zip + "\\a.jpg "));
+}
+
+TEST_F(ThemesEditTest, ImageListsTextArchivesAndBadInput) {
+  AddTheme("T", 1, 0);
+  const std::string fx = m_dir + "fx\\";
+  CreateDirectoryA(fx.c_str(), NULL);
+  MakeFile(fx + "a.jpg");
+  MakeFile(fx + "b.tiff");
+  const std::string zip = m_dir + "x.zip";
+  MakeArchive(zip, {"in.jpg"}, fx + "a.jpg");
+  const std::string list = m_dir + "list.txt";
+  MakeFile(list, "<" + fx + "a.JPG>\r\n" + fx + "b.tiff http://h/y.gif\n" + fx +
+                     "none.zip\\q.jpg " + zip + "\\in.jpg " + zip + "\\missing.jpg\n");
+  Open();
+  g_fileAnswer = list;
+  ClearStatus();
+  Command(32963);
+  ASSERT_EQ(2, W().aThemeRows.GetSize());
+  const int made = (int)W().aThemeRows[1];
+  EXPECT_EQ(CString("Theme #2"), Store().GetEntry(made)->m_sName);
+  EXPECT_EQ("a.JPG b.tiff in.jpg ", ThemeOrder(made));
+  EXPECT_NE(-1, Status().Find("Images found: 3"));
+
+  // A binary list and an empty one: nothing added, nothing reported.
+  const std::string binary = m_dir + "bin.dat";
+  MakeFile(binary, std::string("\0C:\\fx\\a.jpg", 12));
+  const std::string empty = m_dir + "empty.txt";
+  MakeFile(empty, "");
+  const int entries = Store().GetEntryCount();
+  for (const std::string& file : {binary, empty}) {
+    g_fileAnswer = file;
+    ClearStatus();
+    Command(32963);
+    EXPECT_EQ(entries, Store().GetEntryCount()) << file;
+    EXPECT_EQ(CString(""), Status()) << file;
+  }
+
+  // A corrupt ".wsz" is reported, then read as text.
+  const std::string wsz = m_dir + "skin.wsz";
+  MakeFile(wsz, "PK\3\4 broken " + fx + "b.tiff");
+  g_fileAnswer = wsz;
+  const int notices = g_tray->m_requests;
+  objSettings.m_reportInfAlerts = 0;
+  Command(32963);
+  objSettings.m_reportInfAlerts = 1;
+  EXPECT_GT(g_tray->m_requests, notices);
+  ASSERT_EQ(3, W().aThemeRows.GetSize());
+  EXPECT_EQ("b.tiff ", ThemeOrder((int)W().aThemeRows[2]));
+
+  CThemeList fresh;
+  OkAndReload(fresh);
+  EXPECT_EQ(fx + "a.JPG " + fx + "b.tiff " + zip + "\\in.jpg ", Images(fresh, "Theme #2"));
+}
+
+TEST_F(ThemesEditTest, DuplicatesGoToTheFinderAndItsDeletionsLeaveTheTheme) {
+  ASSERT_NE((HMODULE)NULL, objSettings.m_hDedupor);
+  const std::string log = m_dir + "dedupor.log";
+  SetEnvironmentVariableA("DK_DEDUPOR_LOG", log.c_str());
+  objSettings.m_skipHelpToDup = 1;
+  const std::string kept = m_dir + "a.jpg", dupe = m_dir + "a_dupe.jpg";
+  MakeFile(kept);
+  MakeFile(dupe);
+  const int t = AddTheme("T", 1, 0);
+  AddImage(kept.c_str(), t, 0);
+  AddImage(dupe.c_str(), t, 0);
+  AddImage((m_dir + "missing.jpg").c_str(), t, 0);
+  AddImage("http://h/u.jpg", t, 0);
+  const int other = AddTheme("O", 1, 0);
+  AddImage((m_dir + "o.jpg").c_str(), other, 0);
+  Open();
+  Select(t);
+  Command(32970);
+  SetEnvironmentVariableA("DK_DEDUPOR_LOG", NULL);
+  CString listed;
+  ReadFileToString(log.c_str(), listed);
+  // The pictures that can be shown, one a line; the other theme not.
+  EXPECT_EQ(kept + "\r\n" + dupe + "\r\nhttp://h/u.jpg\r\n", std::string(listed));
+  EXPECT_FALSE(Exists(dupe));
+  // The finder's deletion is gone from the theme, with the broken image.
+  EXPECT_EQ("a.jpg http://h/u.jpg ", ThemeOrder(t));
+  EXPECT_EQ("o.jpg ", ThemeOrder(other));
+}
+
 }  // namespace

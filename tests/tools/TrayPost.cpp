@@ -19,6 +19,11 @@
 //   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
 //   dk_tray_post.exe wallpaper PATH    sets the desktop wallpaper (empty: none)
 //       and prints "wallpaper: PATH" as the system reads it back
+//   dk_tray_post.exe menu    the screen rectangle of the open pop-up menu:
+//       "menu: LEFT TOP RIGHT BOTTOM" (exit code 1 when none is open)
+//   dk_tray_post.exe hold-hotkey MODIFIERS KEY SECONDS   holds a hotkey (the
+//       MOD_ bits and the virtual key, as numbers) for that long, as another
+//       program does; prints "held: 1" or "held: 0"
 //
 // With --title TEXT every verb but event, windows and gone works on the
 // top-level windows titled TEXT instead of the tray window: "window" then
@@ -94,6 +99,14 @@ BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
   return TRUE;
 }
 
+BOOL CALLBACK FindOpenMenu(HWND window, LPARAM found) {
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof(name));
+  if (strcmp(name, "#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+  *(HWND*)found = window;
+  return FALSE;
+}
+
 struct TitleSearch {
   std::string title;
   HWND first;
@@ -125,7 +138,7 @@ HWND WaitForTitledWindow(const std::string& title, int seconds, int* count) {
 
 int Usage() {
   fprintf(stderr, "usage: dk_tray_post [--title TEXT] [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
-                  "copydata-raw|event|gone|windows|foreground|wallpaper ...\n");
+                  "copydata-raw|event|gone|windows|foreground|wallpaper|menu|hold-hotkey ...\n");
   return 2;
 }
 
@@ -179,6 +192,24 @@ int main(int argc, char** argv) {
     SystemParametersInfoA(SPI_GETDESKWALLPAPER, MAX_PATH, readBack, 0);
     printf("wallpaper: %s\n", readBack);
     return 0;
+  }
+  if (verb == "menu") {
+    HWND menu = NULL;
+    EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), FindOpenMenu, (LPARAM)&menu);
+    RECT place = {0, 0, 0, 0};
+    if (menu == NULL || !GetWindowRect(menu, &place)) return 1;
+    printf("menu: %ld %ld %ld %ld\n", (long)place.left, (long)place.top, (long)place.right,
+           (long)place.bottom);
+    return 0;
+  }
+  if (verb == "hold-hotkey") {
+    if (rest < 3) return Usage();
+    const BOOL held = RegisterHotKey(NULL, 1, (UINT)strtoul(args[0], NULL, 0),
+                                     (UINT)strtoul(args[1], NULL, 0));
+    printf("held: %d\n", held ? 1 : 0);
+    fflush(stdout);
+    if (held) Sleep((DWORD)atoi(args[2]) * 1000);
+    return held ? 0 : 1;
   }
   if (verb == "gone") {
     const int seconds = rest > 0 ? atoi(args[0]) : 10;

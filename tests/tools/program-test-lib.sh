@@ -21,6 +21,22 @@ keys() { desk windowfocus --sync key --delay "${KEY_DELAY:-50}" "$@"; }
 # The value of a setting in the configuration file.
 setting() { sed -n "s/.*<$2 value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1; }
 running() { post windows | grep -q '|DK_ROOT$'; }
+# The desktop's wallpaper as the registry holds it.
+wallpaper() {
+  wine reg query 'HKCU\Control Panel\Desktop' /v Wallpaper 2>/dev/null </dev/null | tr -d '\r' |
+    sed -n 's/^ *Wallpaper *REG_SZ *//p'
+}
+# Waits up to the given seconds until the wallpaper differs from $2, and
+# prints it.
+await_wallpaper() {  # seconds, value before
+  local i now
+  for i in $(seq 1 $(($1 * 2))); do
+    now=$(wallpaper)
+    [ -n "$now" ] && [ "$now" != "$2" ] && { echo "$now"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
 
 # A 24-bit bitmap of one colour.
 bitmap() {  # file, size (WxH), colour (r,g,b)
