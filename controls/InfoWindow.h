@@ -91,9 +91,10 @@ class CInfoWindow : public CDialog {
   explicit CInfoWindow(CInfoWindowParams* params);
   ~CInfoWindow() override;
 
-  // Installs the one-shot button callback. With a callback the message
-  // becomes the default button and gets the focus (the focus only when
-  // called on the window's thread). The requester may call it on the
+  // Installs the one-shot button callback; while it is installed the
+  // Escape key closes the window as the close box does. With a callback
+  // the message becomes the default button and gets the focus (the focus
+  // only when called on the window's thread). The requester may call it on the
   // window that PostInfoAndWait returned; the callback runs on the
   // window's thread.
   void SetButtonCallback(ButtonCallback callback, void* parameter);

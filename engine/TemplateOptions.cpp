@@ -431,12 +431,6 @@ int __stdcall RemoveTemplatePreference(int index, COptionsDialog* dialog) {
   return 1;
 }
 
-int __stdcall DuplicateTemplatePreference(int index, COptionsDialog* dialog) {
-  DuplicateTemplate(index);
-  ApplyTemplatesGroup(dialog);
-  return 1;
-}
-
 int __stdcall OpenTemplateSettingsPreference(int index, COptionsDialog* dialog) {
   static LONG opening = 0;
   CReentryGuard guard(&opening, kReentryTryEnter);

@@ -32,16 +32,18 @@ int __stdcall BuildTemplateOptions(COptionsDialog* dialog);
 // build, in *text; FALSE when there is no such parameter.
 BOOL GetTemplateParamAction(int index, CString* text);
 
-// Action callbacks of the options.
+// Action callbacks of the options: a parameter's zone action; the copy of
+// template index (also the preferences' copy link), after which the dialog
+// applies with group 14 marked changed; its removal, asked first, after
+// which the dialog closes.
 int __stdcall RunParameterAction(int index, COptionsDialog* dialog);
 int __stdcall DuplicateTemplateAction(int index, COptionsDialog* dialog);
 int __stdcall ConfirmRemoveTemplateAction(int index, COptionsDialog* dialog);
 
-// The template callbacks of the preferences (data: the template's index):
-// remove (asks first) and duplicate ask the preferences to apply group 14;
-// open-settings opens that template's options over the preferences.
+// The other template links of the preferences (index: the template's):
+// remove (asked first), after which the preferences apply with group 14
+// marked changed; open-settings opens that template's options over them.
 int __stdcall RemoveTemplatePreference(int index, COptionsDialog* dialog);
-int __stdcall DuplicateTemplatePreference(int index, COptionsDialog* dialog);
 int __stdcall OpenTemplateSettingsPreference(int index, COptionsDialog* dialog);
 
 // The preferences' link to the chosen clock's settings: applies their

@@ -6,7 +6,7 @@
 #include "shell/Preferences.h"
 
 int __stdcall DuplicateTemplateLink(int index, COptionsDialog* dialog) {
-  return DuplicateTemplatePreference(index, dialog);
+  return DuplicateTemplateAction(index, dialog);
 }
 
 int __stdcall RemoveTemplateLink(int index, COptionsDialog* dialog) {

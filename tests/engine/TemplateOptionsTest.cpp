@@ -17,6 +17,7 @@
 #include "engine/TemplateParams.h"
 #include "engine/TrayWindowLink.h"
 #include "support/TextBetween.h"
+#include "support/TextHelpers.h"
 #include "tests/controls/GuiHelpers.h"
 #include "tests/engine/TemplateTestSupport.h"
 #include "tests/standins/desktopshell/StandinShell.h"
@@ -417,6 +418,70 @@ TEST_F(TemplateOptionsTest, APlainClockPageIsConvertedOnlyWhenTheClockTemplateEx
   EXPECT_EQ(0u, converted.find("$=<PARDEF:title=Blue>")) << converted;
   ASSERT_EQ(1u, shown.size());  // a clock gets neither link
   EXPECT_EQ("Title", shown[0].title);
+}
+
+// ---- the preferences' links ---------------------------------------------
+
+int g_clockChoice = 0;
+std::vector<std::string> g_captions;
+
+int __stdcall ClockChoiceBuilder(COptionsDialog* dialog) {
+  const HTLITEM section = dialog->AddSection(TLI_ROOT, "Clocks", 1);
+  dialog->AddListOption(section, "Active clock", &g_clockChoice, 0, "None\tRandom\tBlue", 13);
+  return 1;
+}
+
+// Soon after, notes the caption of the template options that opened and
+// cancels them.
+void CALLBACK CloseTemplateOptions(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(NULL, timer);
+  COptionsDialog* options = GetOpenTemplateOptions();
+  if (options == NULL) return;
+  char caption[256] = {0};
+  options->GetWindowText(caption, sizeof(caption));
+  g_captions.push_back(caption);
+  options->PostMessage(WM_COMMAND, IDCANCEL);
+}
+
+TEST_F(TemplateOptionsTest, ThePreferencesOpenTheChosenClockAndATemplate) {
+  CScratchFolder clocks;
+  const std::string page = clocks.Path("blue.html");
+  CScratchFolder::WriteFile(page, "$=<PARDEF:size=1>$=<PARTYP:size=number>$=<PAR:CUTLINE><html/>");
+  m_files.push_back((const char*)GetTemplateConfigPath(page.c_str()));
+  CStringArray savedFiles, savedTitles;
+  savedFiles.Copy(objSettings.m_clockFiles);
+  savedTitles.Copy(objSettings.m_clockTitles);
+  objSettings.m_clockFiles.RemoveAll();
+  objSettings.m_clockTitles.RemoveAll();
+  objSettings.m_clockFiles.Add(page.c_str());
+  objSettings.m_clockTitles.Add("Blue");
+  Fixture("Calendar", "$=<PARDEF:a=1>$=<PAR:CUTLINE>LO!");
+  const int calendar = FindStringInArray("Calendar", objSettings.m_templateNames, FALSE);
+  g_captions.clear();
+  g_clockChoice = 0;
+
+  COptionsDialogDesc desc;
+  desc.builder = ClockChoiceBuilder;
+  COptionsDialog preferences(&desc);
+  int clockResult = -1, templateResult = -1;
+  StartSteps({[&] {
+    for (int i = 0; i < preferences.m_Options.GetSize(); ++i) {
+      CListOption* list = dynamic_cast<CListOption*>(preferences.GetOption(i));
+      if (list != NULL) list->current = 2;  // "Blue", not applied yet
+    }
+    ::SetTimer(NULL, 0, 500, CloseTemplateOptions);
+    clockResult = OpenChosenClockOptions(&preferences, &g_clockChoice);
+    ::SetTimer(NULL, 0, 500, CloseTemplateOptions);
+    templateResult = OpenTemplateSettingsPreference(calendar, &preferences);
+    preferences.PostMessage(WM_COMMAND, IDCANCEL);
+  }});
+  preferences.DoModal();
+  objSettings.m_clockFiles.Copy(savedFiles);
+  objSettings.m_clockTitles.Copy(savedTitles);
+  EXPECT_EQ(0, clockResult);
+  EXPECT_EQ(2, g_clockChoice);  // the clock group was applied first
+  EXPECT_EQ(1, templateResult);
+  EXPECT_EQ((std::vector<std::string>{"Parameters: 'Blue'", "Parameters: 'Calendar'"}), g_captions);
 }
 
 // ---- positioning ----------------------------------------------------------

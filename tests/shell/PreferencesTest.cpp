@@ -29,6 +29,7 @@
 #include "support/UserData.h"
 #include "support/XmlStore.h"
 #include "tests/controls/GuiHelpers.h"
+#include "tests/standins/desktopshell/StandinShell.h"
 #include "tests/support/TimerSteps.h"
 
 namespace {
@@ -624,6 +625,27 @@ TEST_F(PreferencesTest, ApplyRunsEachChangedGroupOnce) {
             "Slide show screensaver");
   // Cancel changes nothing and says so.
   EXPECT_EQ(0, ApplyPreferences(1, IDCANCEL, NULL));
+}
+
+TEST_F(PreferencesTest, DesktopIconOptionsActOnTheDesktopsIcons) {
+  CStandinShell shell;
+  ASSERT_TRUE(shell.Start());
+  RunDialog({[&] {
+    COptionsDialog* dialog = pPreferencesDialog;
+    Edit(dialog, "Hide desktop icons", kOptionBool, 1);
+    Edit(dialog, "Process desktop icons", kOptionList, 2);
+    CColorOption* text =
+        static_cast<CColorOption*>(FindOption(dialog, "Icons text color", kOptionColor));
+    text->current = RGB(10, 200, 30);
+    dialog->MarkOptionChanged(text);
+    Apply(dialog);
+    // The labels take the colour; the icons are to be hidden through the
+    // tray window's toggle; without web content on the desktop no warning.
+    EXPECT_EQ(RGB(10, 200, 30), (COLORREF)::SendMessageA(shell.listView, LVM_GETTEXTCOLOR, 0, 0));
+    EXPECT_EQ(std::vector<WPARAM>{32965}, g_trayCommands);
+    EXPECT_EQ(nullptr, ::FindWindowA(NULL, "Dekorama"));
+    dialog->PostMessage(WM_COMMAND, IDCANCEL);
+  }});
 }
 
 // ---- the first start, without the tray window ----

@@ -125,12 +125,15 @@ FRESH="$WORK/fresh"
 mkdir -p "$FRESH"
 rm -f "$(shortcut)"
 launch "$FRESH"
-# The first start opens the preferences before the tray window exists;
-# in this build a notice box stands for them, closed with its button.
-answer_box "Dekorama" Return 1
-[ $? = 2 ] && fail "the first start showed no preferences notice"
+# The first start asks for the language before the tray window exists,
+# only when there are several language files: with the one beside the
+# program it shows neither the choice nor the Preferences.
 post wait=60 window >/dev/null
+check "the first start asks for no language" \
+  "$(post windows | grep -c -E '[|](Select language|Preferences - Dekorama)$')" 0
 close_themes
+# The first start's notice closes by itself before the exit question.
+await_box "Dekorama$" 0 60
 [ -n "$(shortcut)" ] && echo "ok: the first start made the Startup shortcut" ||
   fail "no Startup shortcut after the first start"
 exit_with y
