@@ -200,8 +200,9 @@ BOOL CThemesDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     }
     case TLN_VALUECOMMITTED:
     case TLN_COMBOCOMMIT:
+      // An ended edit keeps the row's check as it is.
       *result = OnListEditEnd((int)record->itemData, record->column, record->text,
-                              (int)record->value);
+                              m_list.GetCheck(record->item, 0));
       return TRUE;
     case TLN_SELCHANGED:
       OnSelectionChanged();
