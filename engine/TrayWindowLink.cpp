@@ -94,3 +94,24 @@ BOOL IsTrayUpdateCheckRunning() {
   const CTrayWindowHandlers* tray = g_tray.load();
   return tray && tray->updateCheckRunning ? tray->updateCheckRunning() : FALSE;
 }
+
+BOOL RunTrayBackupSettings() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (!tray || !tray->backupSettings) return FALSE;
+  tray->backupSettings();
+  return TRUE;
+}
+
+BOOL RunTrayRestoreSettings() {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (!tray || !tray->restoreSettings) return FALSE;
+  tray->restoreSettings();
+  return TRUE;
+}
+
+BOOL RunTrayInstallScreensaver(int interactive) {
+  const CTrayWindowHandlers* tray = g_tray.load();
+  if (!tray || !tray->installScreensaver) return FALSE;
+  tray->installScreensaver(interactive);
+  return TRUE;
+}

@@ -56,6 +56,10 @@ struct CTrayWindowHandlers {
   void (*updateTrayTip)();
   // TRUE while an update check runs.
   BOOL (*updateCheckRunning)();
+  // The settings backup and restore, and the screensaver's installation.
+  void (*backupSettings)();
+  void (*restoreSettings)();
+  int (*installScreensaver)(int interactive);
 };
 
 // Installs handlers (null: no tray window) and returns those replaced.
@@ -85,6 +89,10 @@ void ForgetTrayThemesWindow(void* window);
 void ShowTrayIconAgain();
 void UpdateTrayTipText();
 BOOL IsTrayUpdateCheckRunning();
+// FALSE while there is no tray window or it offers no such operation.
+BOOL RunTrayBackupSettings();
+BOOL RunTrayRestoreSettings();
+BOOL RunTrayInstallScreensaver(int interactive);
 
 #endif  // _WIN32
 

@@ -1,6 +1,7 @@
 #include "renderer/RenderScript.h"
 
 #include "classlib/Wnd.h"
+#include "renderer/BoxWorkBitmap.h"
 #include "renderer/Elements.h"
 #include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
@@ -76,6 +77,7 @@ int RunRenderScript(HBITMAP* canvas, const char* script, IHostServices* host) {
   } catch (...) {
     ReportElement("script", 0, "stopped by an unexpected error");
   }
+  FreeSharedBoxBitmap();
   PublishRenderReport();
   AfxDeleteTempObjects();
   return 1;

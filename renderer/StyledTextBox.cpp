@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "renderer/BoxWorkBitmap.h"
 #include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
 #include "renderer/SkinTiles.h"
@@ -83,21 +84,19 @@ void DrawBackground(HDC dc, const RECT& rect, const CTextStyle& style, SIZE box,
     ReportElement("styled text box", 0, "background box too large: left out");
     return;
   }
-  HDC work = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, box.cx, box.cy);
-  if (work == NULL || bitmap == NULL) {
+  CBoxWorkBitmap workBitmap;
+  if (!workBitmap.Open(dc, box.cx, box.cy)) {
     ReportElement("styled text box", 0, "working bitmap could not be made: background left out");
-    if (work != NULL) DeleteDC(work);
-    SafeDeleteObject(&bitmap);
     return;
   }
-  HGDIOBJ old = SelectObject(work, bitmap);
-  BitBlt(work, 0, 0, box.cx, box.cy, dc, rect.left, rect.top, SRCCOPY);
+  HDC work = workBitmap.dc;
+  const BOOL noRect = style.HasHint("BG-NORECT");
+  const int inset = style.backgroundRectOffsets;
+  // The fill covers the whole box when it is not inset: no canvas copy needed.
+  if (noRect || inset > 0) BitBlt(work, 0, 0, box.cx, box.cy, dc, rect.left, rect.top, SRCCOPY);
   // opacity x 2.55 and x 1.785, truncated, in integers: exact in every build.
   int alpha = style.opacity * 255 / 100;
-  const BOOL noRect = style.HasHint("BG-NORECT");
   if (!noRect) {
-    const int inset = style.backgroundRectOffsets;
     RECT fill = {inset, inset, box.cx - inset, box.cy - inset};
     HBRUSH brush = CreateSolidBrush(background);
     FillRect(work, &fill, brush);
@@ -109,9 +108,6 @@ void DrawBackground(HDC dc, const RECT& rect, const CTextStyle& style, SIZE box,
   if ((picture == NULL && !noRect) || (picture != NULL && style.HasHint("BG-RECT") && !noRect))
     FrameBox(work, box, textColour);
   BlendOnto(dc, rect, work, box, alpha);
-  SelectObject(work, old);
-  DeleteDC(work);
-  DeleteObject(bitmap);
 }
 
 // The picture at iconPath as a side x side icon at (x, y).

@@ -27,6 +27,7 @@
 #include "shell/MakerPages.h"
 #include "shell/ShellMessages.h"
 #include "shell/ThemesWindow.h"
+#include "shell/ThemesWindowLinks.h"
 #include "shell/TrayIconRule.h"
 #include "shell/UpdateChecker.h"
 #include "shell/WallpaperAdoption.h"
@@ -183,6 +184,7 @@ void CTrayWindow::InstallLinks() {
   handlers.showDesktopHint = DesktopHintOfLinked;
   handlers.updateTrayTip = UpdateTrayTipOfLinked;
   handlers.updateCheckRunning = IsUpdateCheckRunning;
+  FillThemesWindowLinks(handlers);
   g_linked = this;
   SetTrayWindowHandlers(&handlers);
   CThemeShellHooks& hooks = GetThemeShellHooks();

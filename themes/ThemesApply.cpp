@@ -99,8 +99,8 @@ void CThemesDialog::OnOptions() {
   objSettings.m_previewImage = (DWORD)m_showPreview;
   objSettings.m_cycleType = (DWORD)(m_sequence < 0 ? 0 : m_sequence);
   objSettings.m_changePeriodically = (DWORD)m_periodically;
-  objSettings.m_changePeriodMin =
-      (DWORD)(atol(m_hoursText) * 60 + atol(m_minutesText));
+  // The same rule as applying: no 0-minute period is stored.
+  objSettings.m_changePeriodMin = JoinChangePeriod(m_hoursText, m_minutesText);
   objSettings.ShowPreferences(TranslateText("Wallpapers list"), this);
   if (m_hWnd == NULL || IsGone()) return;
   m_showPreview = (int)objSettings.m_previewImage;

@@ -57,6 +57,7 @@ CThemesDialog::CThemesDialog(CWnd* parent)
 CThemesDialog::~CThemesDialog() {
   delete pMainMenu;
   pMainMenu = NULL;
+  if (m_previewPicture != NULL) ::DeleteObject(m_previewPicture);
 }
 
 void CThemesDialog::AddRef() { InterlockedIncrement(&m_refs); }
@@ -112,8 +113,7 @@ BOOL CThemesDialog::OnInitDialog() {
   BuildMainMenu();
   SetupButtons();
   m_templateCombo.SetImageList(&m_images);
-  ::EnableWindow(m_templateCombo.m_hWnd, FALSE);
-  ::EnableWindow(m_templateOptions.m_hWnd, FALSE);
+  InitPanel();
 
   m_sequence = (int)objSettings.m_cycleType;
   m_weightSlider.SetRange(0, 100);
@@ -326,12 +326,6 @@ void CThemesDialog::SetControlTexts() {
   const BOOL animation = objSettings.m_hLivenor != NULL && objSettings.m_showLivenor;
   for (int id : {IDC_ANIMATION_LABEL, IDC_ANIMATION_BUTTON, IDC_ANIMATION_OPTIONS}) {
     ::ShowWindow(::GetDlgItem(m_hWnd, id), animation ? SW_SHOW : SW_HIDE);
-  }
-  // No clocks in this build's panel: the clock row stays hidden.
-  if (objSettings.m_clockTitles.GetSize() == 0) {
-    for (int id : {IDC_CLOCK_LABEL, IDC_CLOCK_COMBO, IDC_CLOCK_OPTIONS, IDC_CLOCK_DELETE}) {
-      ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);
-    }
   }
 }
 

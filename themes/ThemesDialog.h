@@ -23,6 +23,7 @@
 #include "controls/LayoutManager.h"
 #include "controls/TreeListCtrl.h"
 #include "engine/WallpaperEntry.h"
+#include "themes/ThemesPreview.h"
 
 #include <vector>
 
@@ -37,6 +38,7 @@ enum {
   WM_DK_SORTED_ROWS,             // a sort's refreshed slots wait in m_sortedSlots
   ID_UPDATE_CUR_WALL_POS = 32938,
   ID_REFRESH_CYCLE_STATUS = 32946,
+  ID_PACK_STATUS = 1399,         // command; lParam: CString* of the packer, HIWORD(wParam) 1: notice
   kMoveToFirstCommand = 16024,
   kMoveToLastCommand = 16022 + 1000
 };
@@ -163,6 +165,41 @@ class CThemesDialog : public CDialog {
   void OnCloseCommand();
   void OnPeriodically();
 
+  // Preview (themes/ThemesPreview.cpp).
+  void InitPreview();
+  // The list's selection moved: the theme group and the preview follow.
+  void OnSelectionChanged();
+  void OnShowPreviewClicked();
+  void StartPreviewLoader();
+  // Thread routine (a reference of the window is its to drop): 1 when a
+  // picture was made.
+  static unsigned __stdcall PreviewLoaderThread(void* window);
+  // One load for the current entry, on the loader thread; 1 with a picture.
+  // again: a load for requests that came while the last one ran.
+  int LoadPreviewPicture(int again);
+  void DrawPreview(const DRAWITEMSTRUCT* item);
+  int OpenPreviewedImage(const char* path);
+
+  // Template, clock and animation panel (themes/ThemesPanel.cpp).
+  void InitPanel();
+  void FillTemplateCombo(int selection);
+  void FillClockCombo();
+  // The panel's commands and the image menu; TRUE when id is one of them.
+  BOOL OnPanelCommand(WPARAM wParam, LPARAM lParam);
+  // Space, Enter or a click on the template picture toggles the template.
+  BOOL PreTranslatePanel(const MSG* msg);
+  void OnSetAsWallpaper();
+  // The image menu of the "S" button, built but not shown.
+  HMENU MakeImageMenu();
+
+  // Packer (themes/ThemesPacker.cpp).
+  void OnPackIntoArchive();
+  // The pack on the packer thread; the number of files added, -1 when the
+  // archive could not be made, -2 when it did not start.
+  int PackArchive();
+  // A text the packer posted (command ID_PACK_STATUS): shown and deleted.
+  void ShowPackText(WPARAM wParam, LPARAM lParam);
+
   // Members shared by the window's parts.
   int iFirstTheme;
   HTLITEM iDragAnchor;
@@ -196,6 +233,16 @@ class CThemesDialog : public CDialog {
   CToolTipCtrl m_toolTips;
   // The current wallpaper's path, for the rotation rebuild.
   CString m_currentWallpaperPath;
+  // Preview state: the picture (the window's), the path shown, the size
+  // of its source, loads running; under m_previewLock.
+  CWPPreview m_previewBox;
+  CCriticalSection m_previewLock;
+  HBITMAP m_previewPicture = NULL;
+  CString m_shownPath;
+  int m_sourceWidth = 0, m_sourceHeight = 0;
+  volatile LONG m_previewLoading = 0;
+  // The template combo's "Download templates" item.
+  int m_downloadTemplateItem = -1;
   // What workers hand to the main thread, under m_postLock.
   CCriticalSection m_postLock;
   CString m_postedStatus;
@@ -247,12 +294,26 @@ class CThemesDialog : public CDialog {
   size_t m_loadPosition;
   int m_hoverEntry;
 
+  // The panel's parts (themes/ThemesPanel.cpp).
+  void OnTemplateSelected();
+  void ToggleSelectedTemplate();
+  void OnTemplateAddOrRemove();
+  void OnClockSelected();
+  void OnClockOptions();
+  void OnAnimationButton();
+  void OnImageMenu();
+  void EditImageFromMenu();
+
   friend unsigned __stdcall ThemesLoaderThread(void* window);
   friend unsigned __stdcall ThemesSortThread(void* job);
 };
 
 // The picture of an image row (see GetEntryIconForPath).
 int GetEntryIcon(const CWallpaperEntry* entry);
+
+// Sets the image of entry as the wallpaper at once (the set-now job of
+// "Set as wallpaper"); 1 when another such job was running, else 0.
+int SetWallpaperNow(CThemesDialog* window, int entry);
 
 // Dismisses the pending-wallpaper popup, from any thread.
 void DismissOfferMenu();

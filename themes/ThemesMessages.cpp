@@ -121,6 +121,7 @@ BOOL CThemesDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     PostToTrayWindow(WM_COMMAND, id, 0);
     return TRUE;
   }
+  if (OnPanelCommand(wParam, lParam)) return TRUE;
   const UINT code = HIWORD(wParam);
   switch (id) {
     case IDC_THEMES_OK:
@@ -199,12 +200,12 @@ BOOL CThemesDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     }
     case TLN_VALUECOMMITTED:
     case TLN_COMBOCOMMIT:
+      // An ended edit keeps the row's check as it is.
       *result = OnListEditEnd((int)record->itemData, record->column, record->text,
-                              (int)record->value);
+                              m_list.GetCheck(record->item, 0));
       return TRUE;
     case TLN_SELCHANGED:
-      RefreshCurrentEntry();
-      if (iCurrentEntry >= 0) ShowThemeControls(iCurrentEntry);
+      OnSelectionChanged();
       break;
     default:
       break;
@@ -217,6 +218,7 @@ void CThemesDialog::OnItemExpanded() { iDragAnchor = TLI_NONE; }
 
 BOOL CThemesDialog::PreTranslateMessage(MSG* msg) {
   if (m_toolTips.m_hWnd != NULL) m_toolTips.RelayEvent(msg);
+  if (PreTranslatePanel(msg)) return TRUE;
   if (msg->message == WM_HELP) {
     PostToTrayWindow(WM_COMMAND, 32916, 0);
     return TRUE;

@@ -291,9 +291,19 @@ TEST_F(ThemesEditTest, RemovingImagesAndThemes) {
   Select(m_a);
   Command(32958);
   ASSERT_NE((CWallpaperEntry*)NULL, Store().GetEntry(m_a));
+  // A theme renamed in place: the trimmed text is its title; a toggled
+  // check box (no text) sets its active flag.
+  CString title = " Kept ";
+  EXPECT_EQ(0, W().OnListEditEnd(m_a, 0, title, 1));
+  EXPECT_EQ(CString("Kept"), title);
+  CString none;
+  EXPECT_EQ(0, W().OnListEditEnd(m_a, 0, none, 0));
+  EXPECT_EQ(0, Store().GetEntry(m_a)->m_nFlag);
+  EXPECT_EQ(0, W().OnListEditEnd(m_a, 0, none, 1));
   CThemeList fresh;
   OkAndReload(fresh);
-  EXPECT_EQ("C:\\pics\\three.png ", Images(fresh, "A"));
+  EXPECT_EQ("C:\\pics\\three.png ", Images(fresh, "Kept"));
+  EXPECT_EQ(1, ThemeNamed(fresh, "Kept")->m_nFlag);
   EXPECT_EQ(2, fresh.GetEntryCount());
 }
 

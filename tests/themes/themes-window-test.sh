@@ -70,13 +70,15 @@ mkdir -p "$(dirname "$EXE")/Wallpapers/Main_theme"
 bitmap "$(dirname "$EXE")/Wallpapers/Main_theme/blue.bmp" 64x48 20,20,160
 post wallpaper "$(winpath "$FRESH/wallpaper.bmp")" >/dev/null
 launch "$FRESH"
-# The first start asks for the language first (a notice box in this build).
-answer_box "Dekorama" Return 1 || fail "the first start's notice was not answered"
+# With the one language file beside the program the first start asks for
+# no language: the tray window comes, and with it the themes window.
 post wait=60 window >/dev/null
 wait_for_window 1 || fail "the first start did not open the themes window"
 sleep 2
 themes command 1 >/dev/null
 wait_for_window 0
+# The first start's notice closes by itself before the exit question.
+await_box "Dekorama$" 0 60
 exit_program || fail "the exit question was not answered"
 file=$(ls "$FRESH"/*dkorama.xml 2>/dev/null | head -1)
 grep -q '<title>Main theme</title>' "$file" 2>/dev/null && echo "ok: \"Main theme\" is saved" ||

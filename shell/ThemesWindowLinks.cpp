@@ -1,0 +1,10 @@
+#include "shell/ThemesWindowLinks.h"
+
+#include "shell/ApplyPreferences.h"
+#include "shell/BackupSettings.h"
+
+void FillThemesWindowLinks(CTrayWindowHandlers& handlers) {
+  handlers.backupSettings = BackupSettings;
+  handlers.restoreSettings = RestoreSettings;
+  handlers.installScreensaver = InstallScreensaver;
+}

@@ -1,0 +1,66 @@
+#!/bin/bash
+# Checks from outside, in a Wine desktop with a taskbar, how the themes
+# window of Dekorama ends and sets a picture: "Set as wallpaper" on a
+# chosen image changes the desktop's wallpaper; the close box with the
+# remembered answer No closes the window and keeps the program in the
+# notification area, with Yes it ends the program.
+#   tests/themes/themes-apply-test.sh Dekorama.exe dk_tray_post.exe
+set -u
+. "$(dirname "$0")/../tools/program-test-lib.sh"
+begin_program_test dkapply "$1" "$2"
+TITLE="Dekorama - Wallpapers list"
+themes() { post --title "$TITLE" "$@"; }
+wait_for_window() {  # count wanted
+  for i in $(seq 1 50); do
+    [ "$(themes window | value_of count)" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+open_window() {
+  post wait=60 window >/dev/null
+  post command 32771 >/dev/null
+  wait_for_window 1 || fail "the themes window did not open"
+  sleep 2
+}
+close_box() { themes message 0x112 0xF060 0 >/dev/null; }
+
+DATA="$WORK/data"
+mkdir -p "$DATA"
+bitmap "$DATA/red.bmp" 64x48 200,30,30
+bitmap "$DATA/green.bmp" 64x48 30,200,30
+settings() {  # remembered answer of the close question
+  config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"/>' \
+    '<dkrm-reportInfAlerts value="1"/>' "<uint-onExitFromMainWnd value=\"$1\"/>" \
+    '<dkrm-selectCurWPAtOpen value="1"/>' '<dkrm-lastWallpaperNumber value="1"/>'
+}
+settings 2
+themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp" "$DATA/green.bmp"
+post wallpaper "" >/dev/null
+
+echo "== Set as wallpaper"
+launch "$DATA"
+open_window
+before=$(wallpaper)
+# The window opens with the last wallpaper shown (green) marked and
+# current; Ctrl-W's command sets it.
+themes command 32975 >/dev/null
+now=$(await_wallpaper 20 "$before") && echo "ok: the wallpaper was set ($now)" ||
+  fail "Set as wallpaper left the wallpaper as it was"
+
+echo "== close box, remembered No"
+close_box
+wait_for_window 0 || fail "the close box left the window open"
+sleep 1
+running && echo "ok: the program stays in the notification area" || fail "the program ended"
+exit_program || fail "the exit question was not answered"
+
+echo "== close box, remembered Yes"
+settings 1
+launch "$DATA"
+open_window
+close_box
+post gone 20 >/dev/null && echo "ok: the program ended" || fail "the program did not end"
+
+post wallpaper "" >/dev/null
+end_program_test
