@@ -149,6 +149,9 @@ begin_program_test() {  # name of the work folder and desktop, Dekorama.exe, dk_
   SHOTS="$(dirname "$EXE")/test-screenshots"
   mkdir -p "$SHOTS"
   DESKTOP="$1$$"
+  # Test tools built beside the program write language files of their own
+  # there; each would count as one more language at a first start.
+  rm -f "$(dirname "$EXE")"/dk_*.lng
   trap finish_program_test EXIT
   wine reg add "$(desktop_key)" /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null
 }
