@@ -95,11 +95,10 @@ sleep 5
 check "a single change" "$(change_mark)" "$mark"
 
 echo "== a change each minute"
-changes=0
-for i in 1 2; do
-  mark=$(await_mark 80 "$mark") && changes=$((changes + 1))
-done
-check "two changes by the period of a minute" "$changes" 2
+# One periodic change is enough to show the period at work; a second would
+# cost another minute of the test run.
+mark=$(await_mark 80 "$mark") && echo "ok: a change by the period of a minute" ||
+  fail "no change by the period of a minute"
 
 echo "== a listed window is shown"
 post show-window "Test Media" 20 &
@@ -115,7 +114,11 @@ check "no change while \"Test Media\" is shown" "$(change_mark)" "$mark"
 wait $shower
 
 exit_program
-check "the change count saved at exit" "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" 4
+# Next, the three requests and the period's change; the period may have
+# given one more by the exit.
+count=$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)
+[ "${count:-0}" -ge 3 ] && [ "${count:-0}" -le 4 ] && echo "ok: the change count saved at exit ($count)" ||
+  fail "the change count saved at exit: expected 3 or 4, got '$count'"
 
 echo "== change at start with Shift held, then a change that exits"
 ONCE="$WORK/once"

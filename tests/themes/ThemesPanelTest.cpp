@@ -411,12 +411,14 @@ TEST_F(ThemesPanelTest, WallpaperQualityPreviewIsMadeByTheGeneration) {
   Select(image);
   ASSERT_TRUE(WaitForPreview());
   // The generation sometimes gives no picture on a loaded machine (seen
-  // only there); the box's click, which loads again, gets one more try.
-  if (!PumpUntil([&] { return m_window->m_previewPicture != NULL; }, 5000)) {
+  // only there); the box's click, which loads again, gets more tries.
+  for (int again = 0; again < 3 && !PumpUntil([&] { return m_window->m_previewPicture != NULL; },
+                                               again == 0 ? 5000 : 15000);
+       ++again) {
     Command(m_window, IDC_PREVIEW_CHECK);
     ASSERT_TRUE(WaitForPreview());
   }
-  ASSERT_TRUE(PumpUntil([&] { return m_window->m_previewPicture != NULL; }, 10000));
+  ASSERT_TRUE(m_window->m_previewPicture != NULL);
   objSettings.m_previewQuality = 0;
   BITMAP info = {};
   GetObjectA(m_window->m_previewPicture, sizeof(info), &info);

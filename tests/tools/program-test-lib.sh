@@ -89,9 +89,9 @@ await_box() {  # title pattern, 1|0, [looks]
   return 1
 }
 # Answers the program's box whose title matches once it is shown: with the
-# key, given again while the box stays open (a key that reaches the
-# desktop while the box is shown but not yet active goes to another
-# window), and last with a press of its button by a message (OK 1, Yes 6,
+# key, and while the box stays open (a key that reaches the desktop while
+# the box is shown but not yet active goes to another window) with a
+# press of its button by a message, twice at most (OK 1, Yes 6,
 # No 7; in a question of the program's own message window Yes is 1 and
 # No 2). 0 when the box closed, 1 when it stayed, 2 when none was shown.
 answer_box() {  # title pattern, key, button id
@@ -105,7 +105,7 @@ answer_box() {  # title pattern, key, button id
   title=${line##*|}
   for try in 1 2 3; do
     sleep 0.5
-    if [ $try = 3 ]; then post --title "$title" command "$3" >/dev/null; else keys "$2"; fi
+    if [ $try = 1 ]; then keys "$2"; else post --title "$title" command "$3" >/dev/null; fi
     await_box "$title\$" 0 15 && return 0
     echo "   ('$title' is still open after '$2': try $try)"
   done
