@@ -11,11 +11,13 @@
 
 #include <stdint.h>
 
+#include "resources/dekorama/DekoramaIds.h"
+
 class CSystemTray;
 
-// The icon of the progress tray icon of a manual check, and that tray
-// icon's id.
-enum { kUpdateProgressIconId = 326, kUpdateProgressTrayId = 999 };
+// The icon of the progress tray icon of a manual check (the program's
+// resource), and that tray icon's id.
+enum { kUpdateProgressIconId = IDI_UPDATE_CHECK, kUpdateProgressTrayId = 999 };
 
 class CUpdateChecker {
  public:
