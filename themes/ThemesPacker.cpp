@@ -40,7 +40,7 @@ BOOL ChooseWithSaveDialog(CWnd* parent, CString& path) {
 // A title as a file name: characters a file name cannot hold become "_".
 CString FileNameFromTitle(const CString& title) {
   CString name = title;
-  for (const char* bad = "\\/:*?\"<>|"; *bad != 0; ++bad) name.Replace(*bad, '_');
+  ReplaceCharacters(name, "\\/:*?\"<>|", '_');
   name.TrimLeft();
   name.TrimRight();
   return name.IsEmpty() ? CString("Images") : name;
