@@ -97,9 +97,8 @@ void CThemesDialog::OnPackIntoArchive() {
   CString archiveName = "Images";
   {
     CWaitCursorLock cursor(NULL, FALSE, CWaitCursorLock::kWaitCursor);
-    RefreshCurrentEntry();
-    int themeIndex = iCurrentEntry;
-    CWallpaperEntry* theme = iCurrentEntry >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+    int themeIndex = -1;
+    CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
     if (theme != NULL) archiveName = FileNameFromTitle(theme->m_sName);
     if (m_list.HasMultipleSelection()) {
       for (HTLITEM row : m_list.GetSelectedItems()) {
