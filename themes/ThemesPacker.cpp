@@ -1,7 +1,5 @@
 #include "themes/ThemesPacker.h"
 
-#include <process.h>
-
 #include <vector>
 
 #include "classlib/CommonDialogs.h"
@@ -134,13 +132,7 @@ void CThemesDialog::OnPackIntoArchive() {
     g_packList.Append(sources);
     g_archivePath = target;
   }
-  AddRef();
-  uintptr_t thread = _beginthreadex(NULL, 0, PackerThread, this, 0, NULL);
-  if (thread == 0) {
-    Release();
-    return;
-  }
-  ::CloseHandle((HANDLE)thread);
+  StartWorkerThread(PackerThread, this);
 }
 
 int CThemesDialog::PackArchive() {
