@@ -66,7 +66,7 @@ void RunTemplateCommand(int k) {
 void RunTemplateItemCommand(CTrayWindow* tray, int k, LPARAM lParam) {
   CReentryGuard guard(&g_templateItemBusy, kReentryTryEnter);
   if (!guard.IsEntered()) return;
-  if (lParam == 255) {
+  if (lParam == kOpenActiveTemplateOptions) {
     // The wallpaper watcher asks for the options of active template k / 10.
     CStringArray active;
     objSettings.ReadTextList(objSettings.m_activeTemplates, active);

@@ -22,6 +22,9 @@ enum {
 
 // At most this many tray items per template.
 enum { kTemplateTrayItems = 10 };
+// The lParam of a template-item command that asks for the options of
+// active template k / 10 instead (sent by the wallpaper watcher).
+enum { kOpenActiveTemplateOptions = 255 };
 
 // Commands of the tray menu beside those of the resource header.
 enum {

@@ -130,10 +130,6 @@ void CUpdateChecker::SetRequestOptions(const char* statistics, int progressIconI
   m_pendingIconId = progressIconId;
 }
 
-void CUpdateChecker::SetRequestOptions(const char* statistics, CSystemTray* progressIcon) {
-  SetRequestOptions(statistics, progressIcon != NULL ? (int)kUpdateProgressIconId : 0);
-}
-
 void CUpdateChecker::GetRequestOptions(CString& statistics, int& progressIconId) {
   CSingleLock hold(&m_optionsLock, TRUE);
   statistics = m_pendingStatistics;

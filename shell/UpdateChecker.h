@@ -26,9 +26,6 @@ class CUpdateChecker {
   // its progress tray icon (0: none). Starters call it just before
   // StartUpdateCheck.
   void SetRequestOptions(const char* statistics, int progressIconId);
-  // The same for a starter that names the tray icon instead of an icon id:
-  // any icon gives the progress icon.
-  void SetRequestOptions(const char* statistics, CSystemTray* progressIcon);
   // The options set last, copied for a check thread.
   void GetRequestOptions(CString& statistics, int& progressIconId);
 

@@ -10,6 +10,7 @@
 #include "engine/ApplyWallpaper.h"
 #include "engine/TemplateHost.h"
 #include "engine/TrayWindowLink.h"
+#include "shell/TrayMenu.h"
 #include "shell/TrayWindow.h"
 #include "support/FileScanner.h"
 #include "support/Paths.h"
@@ -27,11 +28,6 @@ const DWORD kNotRunningPollMs = 500;
 // watcher, which reports the same change when both keys are written.
 const DWORD kSettleMs = 1500;
 const DWORD kQuestionSpacingMs = 10000;
-// The tray's template items: the first command, and the step between two
-// templates.
-const UINT kTemplateItemFirst = 12024;
-const UINT kTemplateItemStep = 10;
-const LPARAM kOpenTemplateOptions = 255;
 
 volatile LONG g_watcherCounter = 0;
 // Set by the shutdown: the watchers stop waiting for the registry.
@@ -123,8 +119,8 @@ void AskAboutAnimatedWallpaper() {
   }
   const int index = IndexOfActiveTemplate(kAnimatedTemplate);
   if (index >= 0) {
-    PostToTrayWindow(WM_COMMAND, kTemplateItemFirst + kTemplateItemStep * (UINT)index,
-                     kOpenTemplateOptions);
+    PostToTrayWindow(WM_COMMAND, ID_TRAY_TEMPLATE_ITEM_FIRST + kTemplateTrayItems * (UINT)index,
+                     kOpenActiveTemplateOptions);
   }
 }
 
