@@ -9,37 +9,17 @@
 
 #include <string>
 
-#include "engine/AppSettings.h"
 #include "engine/ThemeList.h"
-#include "engine/ThemeShellHooks.h"
 #include "engine/ThemeSync.h"
-#include "engine/TrayWindowLink.h"
 #include "support/FileScanner.h"
-#include "themes/ThemesDialog.h"
-#include "themes/ThemesWindow.h"
+#include "tests/bench/ThemesBenchWindow.h"
 
 // The preferences belong to the shell; the window only opens them.
 int CAppSettings::ShowPreferences(const char*, CWnd*) { return 0; }
 
+using namespace themes_bench;
+
 namespace {
-
-double Now() {
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-BOOL IgnorePost(UINT, WPARAM, LPARAM) { return TRUE; }
-
-void Pump() {
-  MSG msg;
-  while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-    if (AfxPreTranslateMessage(&msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
 
 void MakeFolder(const std::string& folder, int count) {
   CreateDirectoryA(folder.c_str(), NULL);
@@ -67,11 +47,7 @@ void RemoveFolder(const std::string& folder) {
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? atoi(argv[1]) : 10000;
-  static CTrayWindowHandlers handlers = {};
-  handlers.post = IgnorePost;
-  SetTrayWindowHandlers(&handlers);
-  GetThemeShellHooks().addToActiveWeightTotal = AddToThemesWindowWeight;
-  objSettings.m_reportInfAlerts = 1;
+  BeginThemesBench();
   objSettings.m_themeSyncRemoveBroken = 0;
   char temp[MAX_PATH] = "";
   GetTempPathA(MAX_PATH, temp);
@@ -92,15 +68,8 @@ int main(int argc, char** argv) {
   theme->m_nFlag = 1;
   theme->m_nDisplayMode = 3;
   const int themeIndex = objSettings.m_pThemes->AddEntry(theme);
-  CThemesDialog* window = CreateThemesWindow();
-  if (window == NULL) {
-    printf("the window did not open\n");
-    return 1;
-  }
-  while (!window->bListLoaded) {
-    Pump();
-    ::MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
-  }
+  CThemesDialog* window = OpenLoadedThemesWindow();
+  if (window == NULL) return 1;
   window->m_list.SetCurrentItem((HTLITEM)theme->m_dwListItem, 1, 0);
 
   const double allStart = Now();

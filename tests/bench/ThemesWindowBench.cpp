@@ -7,26 +7,15 @@
 #include <fstream>
 #include <string>
 
-#include "engine/AppSettings.h"
 #include "engine/ThemeList.h"
-#include "engine/ThemeShellHooks.h"
-#include "engine/TrayWindowLink.h"
-#include "themes/ThemesDialog.h"
-#include "themes/ThemesWindow.h"
+#include "tests/bench/ThemesBenchWindow.h"
 
 // The preferences belong to the shell; the window only opens them.
 int CAppSettings::ShowPreferences(const char*, CWnd*) { return 0; }
 
+using namespace themes_bench;
+
 namespace {
-
-double Now() {
-  LARGE_INTEGER counter, frequency;
-  QueryPerformanceCounter(&counter);
-  QueryPerformanceFrequency(&frequency);
-  return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-BOOL IgnorePost(UINT, WPARAM, LPARAM) { return TRUE; }
 
 void WriteThemes(const std::string& path, int images) {
   std::ofstream out(path.c_str(), std::ios::binary);
@@ -43,23 +32,10 @@ void WriteThemes(const std::string& path, int images) {
   out << "</d-korama>\n";
 }
 
-void Pump() {
-  MSG msg;
-  while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-    if (AfxPreTranslateMessage(&msg)) continue;
-    ::TranslateMessage(&msg);
-    ::DispatchMessageA(&msg);
-  }
-}
-
 }  // namespace
 
 int main() {
-  static CTrayWindowHandlers handlers = {};
-  handlers.post = IgnorePost;
-  SetTrayWindowHandlers(&handlers);
-  GetThemeShellHooks().addToActiveWeightTotal = AddToThemesWindowWeight;
-  objSettings.m_reportInfAlerts = 1;
+  BeginThemesBench();
   char folder[MAX_PATH] = "";
   GetTempPathA(MAX_PATH, folder);
   const std::string path = std::string(folder) + "themes-window-bench.xml";
@@ -71,15 +47,8 @@ int main() {
     objSettings.m_pThemes->LoadThemes(path.c_str());
     const double load = Now() - loadStart;
     const double openStart = Now();
-    CThemesDialog* window = CreateThemesWindow();
-    if (window == NULL) {
-      printf("the window did not open\n");
-      return 1;
-    }
-    while (!window->bListLoaded) {
-      Pump();
-      ::MsgWaitForMultipleObjects(0, NULL, FALSE, 1, QS_ALLINPUT);
-    }
+    CThemesDialog* window = OpenLoadedThemesWindow();
+    if (window == NULL) return 1;
     const double open = Now() - openStart;
     printf("%6d  %13.0f  %30.0f  %5.2f  %d\n", images, load, open, load > 0 ? open / load : 0.0,
            window->m_list.GetItemCount());

@@ -21,6 +21,7 @@
 #include "tests/controls/GuiHelpers.h"
 #include "tests/engine/TemplateTestSupport.h"
 #include "tests/standins/desktopshell/StandinShell.h"
+#include "tests/support/TimerSteps.h"
 
 namespace {
 
@@ -52,33 +53,6 @@ struct TrayRecord {
 
 int __stdcall FakeChooser(int, COptionsDialog*) { return 0; }
 const CPathChoosers kChoosers = {FakeChooser, FakeChooser};
-
-std::vector<std::function<void()>> g_steps;
-UINT_PTR g_timer = 0;
-
-void CALLBACK RunNextStep(HWND, UINT, UINT_PTR timer, DWORD) {
-  ::KillTimer(NULL, timer);
-  if (timer != g_timer) return;  // left from an earlier dialog
-  g_timer = 0;
-  if (g_steps.empty()) return;
-  std::function<void()> step = g_steps.front();
-  g_steps.erase(g_steps.begin());
-  step();
-  if (!g_steps.empty()) g_timer = ::SetTimer(NULL, 0, 100, RunNextStep);
-}
-
-// Runs steps inside the next dialog's loop, the first after 300 ms.
-void StartSteps(const std::vector<std::function<void()>>& steps) {
-  if (g_timer != 0) ::KillTimer(NULL, g_timer);
-  g_steps = steps;
-  g_timer = ::SetTimer(NULL, 0, 300, RunNextStep);
-}
-
-void StopSteps() {
-  if (g_timer != 0) ::KillTimer(NULL, g_timer);
-  g_timer = 0;
-  g_steps.clear();
-}
 
 struct WindowSearch {
   const char* title;
@@ -135,7 +109,7 @@ class TemplateOptionsTest : public TemplateTest {
   void TearDown() override {
     SetTrayWindowHandlers(NULL);
     SetPathChoosers(NULL);
-    StopSteps();
+    StopTimerSteps();
     for (const std::string& path : m_files) DeleteFileA(path.c_str());
     TemplateTest::TearDown();
   }
@@ -158,9 +132,9 @@ class TemplateOptionsTest : public TemplateTest {
     steps.push_back([] {
       if (GetOpenTemplateOptions() != NULL) GetOpenTemplateOptions()->PostMessage(WM_COMMAND, IDCANCEL);
     });
-    StartSteps(steps);
+    RunTimerSteps(steps, 300, 100);
     const int result = OpenTemplateOptionsByName(NULL, name.c_str(), CString());
-    StopSteps();
+    StopTimerSteps();
     return result;
   }
 
@@ -409,10 +383,10 @@ TEST_F(TemplateOptionsTest, APlainClockPageIsConvertedOnlyWhenTheClockTemplateEx
                             "$=<PARDEF:title=%TITLE%>$=<PARDSC:title=Title>$=<PAR:CUTLINE>%SWF%");
   m_files.push_back(clockTemplate);
   std::vector<Shown> shown;
-  StartSteps({[&] {
+  RunTimerSteps({[&] {
     shown = Options();
     Dialog()->PostMessage(WM_COMMAND, IDCANCEL);
-  }});
+  }}, 300, 100);
   EXPECT_EQ(1, OpenTemplateOptions(NULL, CString(), "Blue", page.c_str(), -1));
   const std::string converted = CScratchFolder::ReadFile(page);
   EXPECT_EQ(0u, converted.find("$=<PARDEF:title=Blue>")) << converted;
@@ -464,7 +438,7 @@ TEST_F(TemplateOptionsTest, ThePreferencesOpenTheChosenClockAndATemplate) {
   desc.builder = ClockChoiceBuilder;
   COptionsDialog preferences(&desc);
   int clockResult = -1, templateResult = -1;
-  StartSteps({[&] {
+  RunTimerSteps({[&] {
     for (int i = 0; i < preferences.m_Options.GetSize(); ++i) {
       CListOption* list = dynamic_cast<CListOption*>(preferences.GetOption(i));
       if (list != NULL) list->current = 2;  // "Blue", not applied yet
@@ -474,7 +448,7 @@ TEST_F(TemplateOptionsTest, ThePreferencesOpenTheChosenClockAndATemplate) {
     ::SetTimer(NULL, 0, 500, CloseTemplateOptions);
     templateResult = OpenTemplateSettingsPreference(calendar, &preferences);
     preferences.PostMessage(WM_COMMAND, IDCANCEL);
-  }});
+  }}, 300, 100);
   preferences.DoModal();
   objSettings.m_clockFiles.Copy(savedFiles);
   objSettings.m_clockTitles.Copy(savedTitles);

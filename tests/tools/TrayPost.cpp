@@ -156,7 +156,7 @@ HWND WaitForTitledWindow(const std::string& title, int seconds, int* count) {
 
 int Usage() {
   fprintf(stderr, "usage: dk_tray_post [--title TEXT] [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
-                  "copydata-raw|event|gone|windows|foreground|wallpaper|menu|hold-hotkey ...\n");
+                  "copydata-raw|event|gone|windows|foreground|wallpaper|menu|show-window|hold-hotkey ...\n");
   return 2;
 }
 
