@@ -3,6 +3,7 @@
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
 #include "engine/ThemeList.h"
+#include "engine/TrayWindowLink.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/BackupSettings.h"
 #include "shell/FileDialogs.h"
@@ -20,10 +21,9 @@ const DWORD kCloseStepMs = 100;
 const DWORD kCloseLimitMs = 15000;
 
 // The themes window while it is open, else the tray window.
-CWnd* ListDialogOwner(CTrayWindow* tray) {
-  if (tray == NULL) return NULL;
-  HWND themes = GetThemesWindowHandle(tray->dlgDKorama);
-  return themes != NULL ? CWnd::FromHandle(themes) : (CWnd*)tray;
+CWnd* ListDialogOwner() {
+  const HWND owner = GetTrayDialogOwner();
+  return owner != NULL ? CWnd::FromHandle(owner) : NULL;
 }
 
 // Handles the messages waiting for this thread, so that the closing
@@ -58,8 +58,8 @@ BOOL IsThemesFile(const char* path) {
 
 }  // namespace
 
-void BackupImageList(CTrayWindow* tray) {
-  CWnd* owner = ListDialogOwner(tray);
+void BackupImageList(CTrayWindow*) {
+  CWnd* owner = ListDialogOwner();
   CString path;
   if (!BrowseForFile(kAnyFilesFilter, &path, NULL, 1, 1, owner, 0, NULL) || path.IsEmpty()) return;
   if (CheckPathExists(path) && !ConfirmBackupOverwrite(CWnd::SafeHwnd(owner), path)) return;
@@ -71,7 +71,7 @@ void BackupImageList(CTrayWindow* tray) {
 void RestoreImageList(CTrayWindow* tray) {
   if (tray == NULL || objSettings.m_pThemes == NULL) return;
   CString path;
-  if (!BrowseForFile(kAnyFilesFilter, &path, NULL, 1, 1, ListDialogOwner(tray), 1, NULL)) return;
+  if (!BrowseForFile(kAnyFilesFilter, &path, NULL, 1, 1, ListDialogOwner(), 1, NULL)) return;
   if (path.IsEmpty() || !CheckPathExists(path)) return;
   // Any other file would leave an empty list in place of the user's.
   if (!IsThemesFile(path)) {

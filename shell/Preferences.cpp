@@ -515,9 +515,9 @@ int GetActiveClockChoice() {
 int __stdcall BuildPreferencesTree(COptionsDialog* dialog) {
   if (dialog == NULL) return 0;
   SetColours(dialog);
+  // The language choice's items (g_languageChoiceText) from the files there.
   CStringArray names;
-  int language = *GetApplicationLang();
-  BuildLanguageList(names, &language);
+  BuildLanguageList(names, NULL);
   AddMenuActions(dialog);
   const HTLITEM common = dialog->AddSection(
       TLI_ROOT, ItemText("Common", "Interface options, tray icon and other common stuff"),
@@ -555,13 +555,12 @@ int CAppSettings::ShowPreferences(const char* section, CWnd* parent) {
     return 0;
   }
   CPreferencesSession session;
-  CStringArray names;
-  int language = *GetApplicationLang();
-  BuildLanguageList(names, &language);
   if (pMainDialogWindow != NULL) {
     if (parent == NULL) parent = pMainDialogWindow;
-  } else if (ChooseFirstLanguage(names)) {
-    return 1;
+  } else {
+    CStringArray names;
+    BuildLanguageList(names, NULL);
+    if (ChooseFirstLanguage(names)) return 1;
   }
   return RunPreferencesDialog(section, parent);
 }
