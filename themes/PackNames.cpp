@@ -1,5 +1,7 @@
 #include "themes/PackNames.h"
 
+#include "support/Paths.h"
+
 namespace {
 
 BOOL IsStored(const CString& name, const std::vector<CString>& stored) {
@@ -13,13 +15,9 @@ BOOL IsStored(const CString& name, const std::vector<CString>& stored) {
 
 CString MakePackEntryName(const char* sourcePath, const std::vector<CString>& stored,
                           unsigned long& sequence) {
-  CString name = sourcePath != NULL ? sourcePath : "";
-  const int slash = name.ReverseFind('\\') > name.ReverseFind('/') ? name.ReverseFind('\\')
-                                                                   : name.ReverseFind('/');
-  if (slash >= 0) name = name.Mid(slash + 1);
-  const int dot = name.ReverseFind('.');
-  const CString base = dot >= 0 ? name.Left(dot) : name;
-  const CString extension = dot >= 0 ? name.Mid(dot) : CString();
+  const CString name = GetFileNameOfPath(sourcePath);
+  const CString base = GetPathParts(name, FALSE, FALSE, TRUE, FALSE);
+  const CString extension = GetPathParts(name, FALSE, FALSE, FALSE, TRUE);
   CString candidate = name;
   while (IsStored(candidate, stored)) {
     candidate.Format("%s_%02lu%s", (const char*)base, ++sequence, (const char*)extension);

@@ -2,6 +2,8 @@
 // notices and the window's end.
 #include "themes/ThemesDialog.h"
 
+#include <process.h>
+
 #include "controls/InfoRequests.h"
 #include "controls/InfoWindow.h"
 #include "engine/AppSettings.h"
@@ -64,6 +66,17 @@ void CThemesDialog::AddRef() { InterlockedIncrement(&m_refs); }
 
 void CThemesDialog::Release() {
   if (InterlockedDecrement(&m_refs) == 0) delete this;
+}
+
+BOOL CThemesDialog::StartWorkerThread(unsigned(__stdcall* proc)(void*), void* param) {
+  AddRef();
+  const uintptr_t thread = _beginthreadex(NULL, 0, proc, param, 0, NULL);
+  if (thread == 0) {
+    Release();
+    return FALSE;
+  }
+  ::CloseHandle((HANDLE)thread);
+  return TRUE;
 }
 
 void CThemesDialog::DoDataExchange(CDataExchange* dx) {

@@ -54,6 +54,10 @@ class CThemesDialog : public CDialog {
   // References (see the top of this file).
   void AddRef();
   void Release();
+  // Starts a thread running proc(param) with a reference taken for it (proc
+  // releases it when done). FALSE, and no reference kept, when the thread
+  // cannot start.
+  BOOL StartWorkerThread(unsigned(__stdcall* proc)(void*), void* param);
   // TRUE once the window has been destroyed (or never created).
   BOOL IsGone() const { return m_gone != 0; }
 

@@ -15,8 +15,6 @@
 #include "themes/ThemesText.h"
 #include "themes/ThemesWindow.h"
 
-#include <process.h>
-
 #include <atomic>
 
 namespace {
@@ -94,13 +92,7 @@ unsigned __stdcall ThemesLoaderThread(void* param) {
 }
 
 void CThemesDialog::StartLoader() {
-  AddRef();
-  uintptr_t thread = _beginthreadex(NULL, 0, ThemesLoaderThread, this, 0, NULL);
-  if (thread == 0) {
-    Release();
-    return;
-  }
-  ::CloseHandle((HANDLE)thread);
+  StartWorkerThread(ThemesLoaderThread, this);
 }
 
 void CThemesDialog::BeginFill() {

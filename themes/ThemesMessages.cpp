@@ -387,10 +387,8 @@ int CThemesDialog::DropFiles(HDROP drop) {
     if (item != TLI_NONE) {
       m_list.SetCurrentItem(item, 1, 1);
     }
-    RefreshCurrentEntry();
-    int themeIndex = iCurrentEntry;
-    CWallpaperEntry* theme =
-        Store() != NULL && iCurrentEntry >= 0 ? Store()->GetThemeOfEntry(themeIndex) : NULL;
+    int themeIndex = -1;
+    CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
     if (theme != NULL) {
       taken = 1;
       const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, NULL, 0);

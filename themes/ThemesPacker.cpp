@@ -1,7 +1,5 @@
 #include "themes/ThemesPacker.h"
 
-#include <process.h>
-
 #include <vector>
 
 #include "classlib/CommonDialogs.h"
@@ -40,7 +38,7 @@ BOOL ChooseWithSaveDialog(CWnd* parent, CString& path) {
 // A title as a file name: characters a file name cannot hold become "_".
 CString FileNameFromTitle(const CString& title) {
   CString name = title;
-  for (const char* bad = "\\/:*?\"<>|"; *bad != 0; ++bad) name.Replace(*bad, '_');
+  ReplaceCharacters(name, "\\/:*?\"<>|", '_');
   name.TrimLeft();
   name.TrimRight();
   return name.IsEmpty() ? CString("Images") : name;
@@ -97,9 +95,8 @@ void CThemesDialog::OnPackIntoArchive() {
   CString archiveName = "Images";
   {
     CWaitCursorLock cursor(NULL, FALSE, CWaitCursorLock::kWaitCursor);
-    RefreshCurrentEntry();
-    int themeIndex = iCurrentEntry;
-    CWallpaperEntry* theme = iCurrentEntry >= 0 ? store->GetThemeOfEntry(themeIndex) : NULL;
+    int themeIndex = -1;
+    CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
     if (theme != NULL) archiveName = FileNameFromTitle(theme->m_sName);
     if (m_list.HasMultipleSelection()) {
       for (HTLITEM row : m_list.GetSelectedItems()) {
@@ -135,13 +132,7 @@ void CThemesDialog::OnPackIntoArchive() {
     g_packList.Append(sources);
     g_archivePath = target;
   }
-  AddRef();
-  uintptr_t thread = _beginthreadex(NULL, 0, PackerThread, this, 0, NULL);
-  if (thread == 0) {
-    Release();
-    return;
-  }
-  ::CloseHandle((HANDLE)thread);
+  StartWorkerThread(PackerThread, this);
 }
 
 int CThemesDialog::PackArchive() {

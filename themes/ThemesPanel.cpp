@@ -3,8 +3,6 @@
 // button, and "Set as wallpaper".
 #include "themes/ThemesDialog.h"
 
-#include <process.h>
-
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
 #include "engine/ClockPages.h"
@@ -331,14 +329,7 @@ void CThemesDialog::OnSetAsWallpaper() {
   CWallpaperEntry* image = store->GetEntry(entry);
   if (image == NULL || !image->IsImage()) return;
   SetNowJob* job = new SetNowJob{this, entry};
-  AddRef();
-  uintptr_t thread = _beginthreadex(NULL, 0, SetNowThread, job, 0, NULL);
-  if (thread == 0) {
-    Release();
-    delete job;
-    return;
-  }
-  ::CloseHandle((HANDLE)thread);
+  if (!StartWorkerThread(SetNowThread, job)) delete job;
 }
 
 BOOL CThemesDialog::PreTranslatePanel(const MSG* msg) {

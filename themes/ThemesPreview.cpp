@@ -5,7 +5,6 @@
 // up, so fast scrolling loads only the row reached last.
 #include "themes/ThemesDialog.h"
 
-#include <process.h>
 #include <shellapi.h>
 
 #include "controls/InfoRequests.h"
@@ -130,13 +129,7 @@ void CThemesDialog::OnShowPreviewClicked() {
 }
 
 void CThemesDialog::StartPreviewLoader() {
-  AddRef();
-  uintptr_t thread = _beginthreadex(NULL, 0, PreviewLoaderThread, this, 0, NULL);
-  if (thread == 0) {
-    Release();
-    return;
-  }
-  ::CloseHandle((HANDLE)thread);
+  StartWorkerThread(PreviewLoaderThread, this);
 }
 
 unsigned __stdcall CThemesDialog::PreviewLoaderThread(void* param) {

@@ -4,8 +4,6 @@
 // messages, so the worker never waits for it.
 #include "themes/ThemesDialog.h"
 
-#include <process.h>
-
 #include "engine/AppSettings.h"
 #include "engine/ScopedSyncLock.h"
 #include "engine/ThemeList.h"
@@ -69,14 +67,7 @@ void CThemesDialog::StartSort(int type) {
   RefreshCurrentEntry();
   if (iCurrentEntry < 0) return;
   SortJob* job = new SortJob{this, type, iCurrentEntry};
-  AddRef();
-  const uintptr_t thread = _beginthreadex(NULL, 0, ThemesSortThread, job, 0, NULL);
-  if (thread == 0) {
-    Release();
-    delete job;
-    return;
-  }
-  ::CloseHandle((HANDLE)thread);
+  if (!StartWorkerThread(ThemesSortThread, job)) delete job;
 }
 
 int CThemesDialog::FindFirstThemeImage(int theme) {

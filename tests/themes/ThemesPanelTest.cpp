@@ -10,44 +10,23 @@
 #include <thread>
 #include <vector>
 
-#include "controls/InfoRequests.h"
-#include "controls/InfoWindow.h"
-#include "engine/AppSettings.h"
-#include "engine/ThemeList.h"
 #include "engine/TemplateHost.h"
-#include "engine/ThemeShellHooks.h"
-#include "engine/TrayWindowLink.h"
 #include "resources/dekorama/ThemesWindowIds.h"
-#include "support/FileOps.h"
 #include "support/ZipReader.h"
-#include "tests/controls/GuiHelpers.h"
-#include "themes/ThemesDialog.h"
+#include "tests/themes/ThemesWindowFixture.h"
 #include "themes/ThemesPacker.h"
-#include "themes/ThemesWindow.h"
 
 // The preferences belong to the shell; the window only opens them.
 int CAppSettings::ShowPreferences(const char*, CWnd*) { return 0; }
 
 namespace {
 
-struct Posted {
-  UINT message;
-  WPARAM wParam;
-};
-std::vector<Posted> g_posted;
 std::vector<std::string> g_balloons;
-int g_changeRequest = 99;
 std::vector<std::string> g_setWallpapers;
 
-BOOL RecordPost(UINT message, WPARAM wParam, LPARAM) {
-  g_posted.push_back({message, wParam});
-  return TRUE;
-}
 void RecordBalloon(const char* title, const char* text, DWORD, UINT) {
   g_balloons.push_back(std::string(title) + "|" + text);
 }
-void SetRequest(int request) { g_changeRequest = request; }
-void ForgetWindow(void*) {}
 int RecordSetWallpaper(const char* path, int, const char*) {
   g_setWallpapers.push_back(path);
   return 1;
@@ -58,36 +37,6 @@ int PostCount(UINT command) {
   for (const Posted& p : g_posted) count += p.message == WM_COMMAND && LOWORD(p.wParam) == command;
   return count;
 }
-
-class StandInTray : public CWnd {
- public:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_DK_SHOWINFO) return HandleShowInfoMessage(this, wParam, lParam);
-    return CWnd::WindowProc(message, wParam, lParam);
-  }
-};
-StandInTray* g_tray = NULL;
-
-int AddTheme(const char* title, int active, int weight) {
-  CWallpaperEntry* theme = new CWallpaperEntry();
-  theme->m_sName = title;
-  theme->m_nKind = kEntryTheme;
-  theme->m_nFlag = active;
-  theme->m_nWeightOrTheme = weight;
-  theme->m_nDisplayMode = 3;
-  return objSettings.m_pThemes->AddEntry(theme);
-}
-
-int AddImage(const char* path, int theme) {
-  CWallpaperEntry* image = new CWallpaperEntry();
-  image->m_sName = path;
-  image->m_nKind = kEntryImage;
-  image->m_nWeightOrTheme = theme;
-  image->m_nDisplayMode = -1;
-  return objSettings.m_pThemes->AddEntry(image);
-}
-
-HTLITEM RowOf(int entry) { return (HTLITEM)objSettings.m_pThemes->GetEntry(entry)->m_dwListItem; }
 
 std::string WindowsPath(std::string unix) {
   for (char& c : unix) c = c == '/' ? '\\' : c;
@@ -185,20 +134,8 @@ BOOL ChooseFixedArchive(CWnd*, CString& path) {
   return TRUE;
 }
 
-class ThemesPanelTest : public ::testing::Test {
+class ThemesPanelTest : public StandInTrayTest {
  protected:
-  static void SetUpTestSuite() {
-    InstallInfoRequestHandlers();
-    g_tray = new StandInTray;
-    ASSERT_TRUE(g_tray->CreateEx(0, AfxRegisterWndClass(0), "stand-in tray", WS_POPUP, 0, 0, 10,
-                                 10, NULL, NULL));
-    SetInfoHostWindow(g_tray->m_hWnd);
-  }
-  static void TearDownTestSuite() {
-    SetInfoHostWindow(NULL);
-    delete g_tray;
-    g_tray = NULL;
-  }
   void SetUp() override {
     g_posted.clear();
     g_balloons.clear();

@@ -78,7 +78,7 @@ int AddTheme(const char* title, int active, int weight) {
   return objSettings.m_pThemes->AddEntry(theme);
 }
 
-int AddImage(const char* path, int theme, int excluded) {
+int AddImage(const char* path, int theme, int excluded = 0) {
   CWallpaperEntry* image = new CWallpaperEntry();
   image->m_sName = path;
   image->m_nKind = kEntryImage;
@@ -133,7 +133,8 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
   return (HDROP)memory;
 }
 
-class ThemesWindowTest : public ::testing::Test {
+// A suite with the stand-in tray window as the host of the notices.
+class StandInTrayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     InstallInfoRequestHandlers();
@@ -147,6 +148,10 @@ class ThemesWindowTest : public ::testing::Test {
     delete g_tray;
     g_tray = NULL;
   }
+};
+
+class ThemesWindowTest : public StandInTrayTest {
+ protected:
   void SetUp() override {
     g_posted.clear();
     m_handlers = CTrayWindowHandlers();
