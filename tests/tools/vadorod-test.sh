@@ -130,7 +130,47 @@ check "a double-click on the dialog takes the selection" "$(result)" "[05/3/2004
 
 
 echo "== holidays"
-printf '[FixedHolidays]\r\n1225=Christmas\r\n[MovableHolidays]\r\nA=Advent 1\r\n' >"$INI"
+# The calendar captured without and with a fixture INI, cell by cell ("cell
+# DATE: x y w h text N hash H"): the fixture's holidays on weekdays, one of
+# them without a name, must be the only cells that change, each to more
+# text pixels (bold); its named days change nothing.
+capture() { # name
+  xdo mousemove 1 1
+  start 1024x768 GetDate --select 2004-03-05 --cells "$(winpath "$WORK")\\$1.bmp"
+  focus_dialog
+  xdo key Escape
+  finish >/dev/null
+  grep '^cell ' "$OUT.txt" | sed 's/^cell //; s/://' >"$WORK/$1.cells"
+}
+rm -f "$INI"
+capture plain
+printf '%s\r\n' '[FixedHolidays]' '0317=St Patrick' '0401=' '1225=Christmas' \
+  '[MovableHolidays]' 'E+1=Easter Monday' '5,2,5=Spring holiday' 'A=Advent 1' \
+  '[FixedNamedDays]' '0310=Name day' '[MovableNamedDays]' 'E-2=Good Friday' >"$INI"
+capture holidays
+cells=$(wc -l <"$WORK/plain.cells")
+[ "$cells" -ge 100 ] && echo "ok: $cells day cells captured" ||
+  fail "only $cells day cells captured: $(head -3 "$OUT.txt")"
+changed=$(awk 'NR == FNR { box[$1] = $2 " " $3 " " $4 " " $5; text[$1] = $7; hash[$1] = $9; next }
+  box[$1] != $2 " " $3 " " $4 " " $5 { printf "%s(moved) ", $1; next }
+  hash[$1] != $9 { printf "%s%s ", $1, ($7 > text[$1] ? "" : "(not bolder)") }' \
+  "$WORK/plain.cells" "$WORK/holidays.cells")
+check "the INI changes exactly its holiday cells, to bold" "$changed" \
+  "2004-3-17 2004-4-1 2004-4-12 2004-5-31 "
+check "both captures show the same days" "$(wc -l <"$WORK/holidays.cells")" "$cells"
+# Bold takes more pixels than regular weight whatever the font (here about
+# half as many again): ask for a fifth more.
+text_pixels() { awk -v day="$1" '$1 == day { print $7 }' "$WORK/plain.cells"; }
+sunday=$(text_pixels 2004-3-14)
+for day in 2004-4-14 2004-5-14 2004-6-14; do
+  weekday=$(text_pixels "$day")
+  if [ "${weekday:-0}" -ge 8 ] && [ $((${sunday:-0} * 10)) -ge $((weekday * 12)) ]; then
+    echo "ok: Sunday 14 March has more text pixels than $day (${sunday} > ${weekday})"
+  else
+    fail "Sunday 14 March not bolder than $day: ${sunday:-none} against ${weekday:-none} pixels"
+  fi
+done
+
 start 1024x768 GetDate --select 2004-11-28 --find 2004-11-28 --find 2004-12-25
 for day in 2004-11-28 2004-12-25; do
   read -r px py <<<"$(day_point "$day")"
