@@ -32,8 +32,16 @@ void SetRegistryText(HKEY key, const char* name, const char* value) {
   RegSetValueExA(key, name, 0, REG_SZ, (const BYTE*)value, (DWORD)strlen(value) + 1);
 }
 
-// Reads "name0", "name1", ... until a number is missing.
+// Reads "name0", "name1", ... until a number is missing. A pattern that
+// ends in its number is read in one walk over the document.
 void ReadNumberedList(const CXmlStore& store, const char* pattern, CStringArray& list) {
+  const CString text(pattern);
+  const int percent = text.Find('%');
+  const CString tail = percent < 0 ? CString() : text.Mid(percent);
+  if (percent > 0 && (tail == "%lu" || tail == "%i" || tail == "%d")) {
+    store.GetNumberedValues(text.Left(percent), list);
+    return;
+  }
   list.RemoveAll();
   for (int i = 0;; ++i) {
     CString value;

@@ -90,6 +90,15 @@ CString ScanTextBetween(const char* openMarker, const char* closeMarker, const C
   return GetTextBetween(openMarker, closeMarker, text, flags, &position);
 }
 
+int FindMarkerFrom(const CString& text, const char* marker, int start) {
+  const int length = text.GetLength();
+  if (start < 0 || start > length) return -1;
+  const char* begin = text;
+  marker = OrEmpty(marker);
+  const char* found = FindMarker(begin + start, begin + length, marker, strlen(marker));
+  return found ? (int)(found - begin) : -1;
+}
+
 BOOL CutTextBetween(const char* openMarker, const char* closeMarker,
                     CString& text, int* position) {
   const int start = position ? *position : 0;

@@ -32,6 +32,10 @@ CString ScanTextBetween(const char* openMarker, const char* closeMarker,
 CString ScanTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
                         int flags, int& position);
 
+// The offset of the first marker at or after start, or -1 (also for a
+// start outside the text); an empty marker is found at start.
+int FindMarkerFrom(const CString& text, const char* marker, int start);
+
 // Removes the first openMarker at or after *position (0 when null) through
 // the end of the first closeMarker searched from that openMarker; without a
 // closeMarker (or a null one) the text is cut off at openMarker. No

@@ -1,5 +1,8 @@
 #include "support/XmlStore.h"
 
+#include <utility>
+#include <vector>
+
 #include <stdio.h>
 
 #include "support/Hotkey.h"
@@ -107,6 +110,39 @@ BOOL CXmlStore::GetValue(const char* name, CString& out, const char* defaultText
   if (flags & XMLF_TRIM) found.Trim();
   out = found;
   return TRUE;
+}
+
+void CXmlStore::GetNumberedValues(const char* prefix, CStringArray& list) const {
+  list.RemoveAll();
+  if (!prefix || !*prefix) return;
+  const CString open = CString("<") + prefix;
+  const int length = m_body.GetLength();
+  const char* body = m_body;
+  // Every "<prefixN>" with N written as a number is written (no leading
+  // zero), in the order of the body.
+  std::vector<std::pair<int, int>> found;  // number, offset of its tag
+  for (int at = FindMarkerFrom(m_body, open, 0); at >= 0;
+       at = FindMarkerFrom(m_body, open, at + 1)) {
+    const int digits = at + open.GetLength();
+    int end = digits, number = 0;
+    while (end < length && end - digits < 9 && body[end] >= '0' && body[end] <= '9')
+      number = number * 10 + (body[end++] - '0');
+    if (end == digits || end >= length || body[end] != '>') continue;
+    if (body[digits] == '0' && end - digits > 1) continue;
+    found.push_back(std::make_pair(number, at));
+  }
+  // A run from 0 is never longer than the tags found.
+  std::vector<int> first(found.size(), -1);
+  for (const auto& tag : found) {
+    if (tag.first < (int)first.size() && first[tag.first] < 0) first[tag.first] = tag.second;
+  }
+  for (int n = 0; n < (int)first.size() && first[n] >= 0; ++n) {
+    CString number;
+    number.Format("%d", n);
+    int position = first[n];
+    const CString name = prefix + number;
+    list.Add(GetTextBetween("<" + name + ">", "</" + name + ">", m_body, 0, &position));
+  }
 }
 
 BOOL CXmlStore::GetLong(const char* name, long& out, long defaultValue) const {

@@ -52,6 +52,10 @@ class CXmlStore {
   // gives nothing. Returns 1 when found; otherwise out = defaultText and 0.
   BOOL GetValue(const char* name, CString& out, const char* defaultText = "",
                 int flags = 0) const;
+  // The values "prefix0", "prefix1", ... each as GetValue reads it (the
+  // first occurrence of its name wins), up to the first number that is
+  // missing. One walk over the body, however long the list.
+  void GetNumberedValues(const char* prefix, CStringArray& list) const;
   // Numbers: the value's leading decimal number; absent or empty gives the
   // default and 0.
   BOOL GetLong(const char* name, long& out, long defaultValue) const;

@@ -19,6 +19,7 @@
 #include "engine/ThemeList.h"
 #include "support/FileOps.h"
 #include "support/TextBetween.h"
+#include "support/XmlStore.h"
 
 namespace {
 
@@ -154,6 +155,24 @@ double MeasureTextWalk(int markers, int* found) {
   }, 3);
 }
 
+// Reading a numbered list of the given number of entries, as the
+// configuration file keeps its lists ("dkrm-custIcon0", ...), from a
+// document that holds other values too.
+double MeasureNumberedList(int entries, int* read) {
+  CXmlStore store("");
+  for (int i = 0; i < 50; ++i) store.PutValue(("dkrm-option" + std::to_string(i)).c_str(), "1");
+  for (int i = 0; i < entries; ++i)
+    store.PutValue(("dkrm-custIcon" + std::to_string(i)).c_str(),
+                   ("C:\\Icons\\icon_" + std::to_string(i) + ".ico").c_str());
+  CXmlStore document(store.GetXmlText());
+  *read = 0;
+  return BestMilliseconds([&] {
+    CStringArray list;
+    document.GetNumberedValues("dkrm-custIcon", list);
+    *read = (int)list.GetSize();
+  }, 3);
+}
+
 // "x.xx" or "-" when the reference is too small to divide by.
 std::string Ratio(double value, double reference) {
   if (!(reference > 0.001)) return "-";
@@ -220,5 +239,10 @@ int main(int argc, char** argv) {
   const double manyMarkers = MeasureTextWalk(160000, &manyFound);
   printf("walk over %d markers %.2f ms, over %d markers %.2f ms: %sx (target at most 11)\n",
          fewFound, fewMarkers, manyFound, manyMarkers, Ratio(manyMarkers, fewMarkers).c_str());
+  int fewEntries = 0, manyEntries = 0;
+  const double fewList = MeasureNumberedList(2000, &fewEntries);
+  const double manyList = MeasureNumberedList(20000, &manyEntries);
+  printf("numbered list of %d entries %.2f ms, of %d entries %.2f ms: %sx (target at most 11)\n",
+         fewEntries, fewList, manyEntries, manyList, Ratio(manyList, fewList).c_str());
   return 0;
 }

@@ -232,6 +232,42 @@ TEST(XmlStore, FirstOccurrenceWinsAndNamesAreCaseSensitive) {
   EXPECT_EQ(5, k);
 }
 
+// The one-walk read of a numbered list gives what reading each name in
+// turn gives: first occurrences, names that only look numbered skipped,
+// a missing closing tag read as empty, the list ending at the first gap.
+TEST(XmlStore, NumberedValuesReadAsEachNameWouldBe) {
+  const char* bodies[] = {
+      "<it0>a</it0><it1>b</it1><it2>c</it2>",
+      "<it1>b</it1><it0>a</it0><it1>late</it1><it3>d</it3>",
+      "<it01>x</it01><it>y</it><it0x>z</it0x><item0>w</item0><it0>a</it0><it10>j</it10>",
+      "<it0>a &amp; b</it0><it1>open",
+      "<it2>c</it2>",
+      "<it0></it0><it1 value=\"v\"/><it1>b</it1><it9999999999>n</it9999999999>",
+      "",
+  };
+  for (const char* body : bodies) {
+    CXmlStore store(body);
+    CStringArray walked;
+    store.GetNumberedValues("it", walked);
+    CStringArray oneByOne;
+    CString value;
+    for (int n = 0;; ++n) {
+      CString name;
+      name.Format("it%d", n);
+      if (!store.GetValue(name, value, "", 0)) break;
+      oneByOne.Add(value);
+    }
+    ASSERT_EQ(oneByOne.GetSize(), walked.GetSize()) << body;
+    for (int n = 0; n < walked.GetSize(); ++n)
+      EXPECT_STREQ((const char*)oneByOne[n], (const char*)walked[n]) << body << " item " << n;
+  }
+  CXmlStore store("<it0>a</it0>");
+  CStringArray list;
+  list.Add("old");
+  store.GetNumberedValues("", list);
+  EXPECT_EQ(0, list.GetSize());
+}
+
 TEST(XmlStore, ElementWithoutClosingTagReadsEmpty) {
   CXmlStore store("<n>dangling");
   CString out = "x";
