@@ -162,10 +162,16 @@ bool AnswerBox(const Options& options, HWND box, const std::string& text) {
   return true;
 }
 
+// When the thumbnails were done (tick count), 0 before: the first
+// progress text that is not about preparing.
+std::atomic<DWORD> g_preparedAt(0);
+bool g_printPairs = false;
+
 // --print-pairs: the paths the dialog's info boxes were last given; a
 // progress text "Choose one" then puts that pair on show.
 std::string g_leftInfo, g_rightInfo;
 
+// Sees the texts the dialog's thread sets (its own and the worker's).
 LRESULT CALLBACK WatchTexts(int code, WPARAM wParam, LPARAM lParam) {
   const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
   if (code == HC_ACTION && sent->message == WM_SETTEXT && sent->lParam != 0) {
@@ -178,7 +184,8 @@ LRESULT CALLBACK WatchTexts(int code, WPARAM wParam, LPARAM lParam) {
         g_rightInfo = PathOfInfo(text);
         break;
       case kProgressId:
-        if (strstr(text, "Choose one") != NULL) {
+        if (g_preparedAt == 0 && strstr(text, "Prepar") == NULL) g_preparedAt = ::GetTickCount();
+        if (g_printPairs && strstr(text, "Choose one") != NULL) {
           printf("pair: %s | %s\n", g_leftInfo.c_str(), g_rightInfo.c_str());
         }
         break;
@@ -187,22 +194,6 @@ LRESULT CALLBACK WatchTexts(int code, WPARAM wParam, LPARAM lParam) {
     }
   }
   return ::CallNextHookEx(NULL, code, wParam, lParam);
-}
-
-// When the thumbnails were done (tick count), 0 before.
-std::atomic<DWORD> g_preparedAt(0);
-
-// Whether the comparison has started: the dialog's thread is busy in the
-// pair walk (it answers no message) or shows a text other than the
-// preparing ones.
-bool ComparisonStarted(HWND dialog) {
-  char text[256] = "";
-  DWORD_PTR copied = 0;
-  if (!::SendMessageTimeoutA(::GetDlgItem(dialog, kProgressId), WM_GETTEXT, sizeof(text), (LPARAM)text,
-                             SMTO_NORMAL, 50, &copied)) {
-    return true;
-  }
-  return strstr(text, "Prepar") == NULL;
 }
 
 void Watch(const Options& options, std::atomic<bool>& stop) {
@@ -224,9 +215,6 @@ void Watch(const Options& options, std::atomic<bool>& stop) {
       }
     }
     HWND dialog = found.dialog;
-    if (options.times && dialog != NULL && g_preparedAt == 0 && ComparisonStarted(dialog)) {
-      g_preparedAt = ::GetTickCount();
-    }
     if (dialog != NULL && found.box == NULL) {
       if (options.rects && !rectsPrinted) {
         PrintRects(dialog);
@@ -335,7 +323,8 @@ int main(int argc, char** argv) {
   std::atomic<bool> stop(false);
   std::thread watcher([&] { Watch(options, stop); });
   // The dialog runs on this thread: its texts pass this thread's hook.
-  HHOOK textHook = options.printPairs
+  g_printPairs = options.printPairs;
+  HHOOK textHook = options.printPairs || options.times
                        ? ::SetWindowsHookExA(WH_CALLWNDPROC, WatchTexts, NULL, ::GetCurrentThreadId())
                        : NULL;
   const DWORD started = ::GetTickCount();
