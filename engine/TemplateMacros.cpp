@@ -770,6 +770,12 @@ void JoinItemBlocks(CString& text, CExpansion& x) {
       }
       if (items.Left(itemLength) == kItem) items = items.Mid(itemLength);
       if (items.Right(itemLength) == kItem) items = items.Left(items.GetLength() - itemLength);
+      const double joined = (double)items.GetLength() +
+                            (double)Occurrences(items, kItem) * (separator.GetLength() - itemLength);
+      if (joined > kMacroMaxTextBytes) {
+        x.stopped = true;
+        break;
+      }
       items.Replace(kItem, separator);
     }
     ReplaceEverywhere(text, construct, items, x);
@@ -815,7 +821,10 @@ void RemoveTags(CString& text, int keepSpecial, CExpansion& x) {
       void* seen = NULL;
       if (!debug) {
         removedQuietly.SetAt(tag, NULL);
-      } else if (!removedQuietly.Lookup(tag, seen)) {
+      } else if (!removedQuietly.Lookup(tag, seen) &&
+                 out.size() + (size_t)tag.GetLength() + 20 + (size_t)(length - position) <=
+                     (size_t)kMacroMaxTextBytes) {
+        // The comments stop where they would carry the page past the size limit.
         out += "<!-- Skipped '";
         out += (const char*)tag;
         out += "' -->";

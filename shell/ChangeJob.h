@@ -26,6 +26,10 @@ void RegenerateOnExit(int final);
 // screensaver mode, a new day, the tray tip. It waits on the settings'
 // scheduler event between its passes and ends with the tray window.
 UINT __cdecl BackgroundWatcherThread(LPVOID ignored);
+// Waits, handling sent messages, up to timeoutMs for the scheduler to end
+// (at once when none runs): it removes the desktop hook on its way out,
+// which the process's end would otherwise cut short.
+void WaitForSchedulerEnd(DWORD timeoutMs);
 // When update checks are on: the start and change counts as the query's
 // statistics, and a check when the last one is old enough. At start and
 // on each new day.

@@ -31,6 +31,13 @@ volatile LONG g_hookBound = 0;
 LONG g_binderRunning = 0;
 HWND g_shellView = NULL;
 
+// Set by the scheduler's end: a binder waiting for the desktop view looks
+// at the tray window at once instead of after its next retry time.
+HANDLE BinderStopEvent() {
+  static const HANDLE event = CreateEventA(NULL, TRUE, FALSE, NULL);
+  return event;
+}
+
 int TrayStillRunning(HWND trayWindow) {
   CTrayWindow* tray = pMainDialogWindow;
   return tray != NULL && tray->m_hWnd == trayWindow && tray->m_runState == 1;
@@ -58,7 +65,7 @@ UINT __cdecl BindDesktopHook(LPVOID trayWindowHandle) {
       g_hookModule != NULL ? (SetHookFn)(void*)GetProcAddress(g_hookModule, "SetHook") : NULL;
   if (setHook != NULL) {
     for (int i = 0; i < kShellViewTries && (view == NULL || !IsWindow(view)); ++i) {
-      Sleep(kShellViewRetryMs);
+      WaitForSingleObject(BinderStopEvent(), kShellViewRetryMs);
       if (!TrayStillRunning(trayWindow)) return 0;
       view = FindDesktopShellView();
     }
@@ -90,9 +97,17 @@ void StartBinder(CTrayWindow* tray) {
   AfxBeginThread(BinderThread, (LPVOID)tray->m_hWnd);
 }
 
+// Reset while the scheduler runs; the program's exit waits for it, so
+// that the hook is removed before the process ends.
+HANDLE SchedulerEndedEvent() {
+  static const HANDLE event = CreateEventA(NULL, TRUE, TRUE, NULL);
+  return event;
+}
+
 void Unhook() {
   if (g_hookModule == NULL) return;
   // A binder still waiting for the view sees the window gone and stops.
+  SetEvent(BinderStopEvent());
   for (int i = 0; i < 100 && g_binderRunning; ++i) Sleep(50);
   if (g_binderRunning) return;  // it still holds the module: left loaded
   SetHookFn setHook = (SetHookFn)(void*)GetProcAddress(g_hookModule, "SetHook");
@@ -181,6 +196,8 @@ void StartUpdateCheckWithStatistics() {
 }
 
 UINT __cdecl BackgroundWatcherThread(LPVOID) {
+  ResetEvent(SchedulerEndedEvent());
+  ResetEvent(BinderStopEvent());
   CDay remembered = Today();
   for (;;) {
     CTrayWindow* tray = pMainDialogWindow;
@@ -195,5 +212,21 @@ UINT __cdecl BackgroundWatcherThread(LPVOID) {
     if (tray == NULL || tray->m_runState == -1) break;
   }
   Unhook();
+  SetEvent(SchedulerEndedEvent());
   return 0;
+}
+
+void WaitForSchedulerEnd(DWORD timeoutMs) {
+  const HANDLE ended = SchedulerEndedEvent();
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD spent = GetTickCount() - start;
+    if (spent >= timeoutMs) return;
+    // Messages sent to this thread meanwhile are handled, none posted.
+    const DWORD woken =
+        MsgWaitForMultipleObjects(1, &ended, FALSE, timeoutMs - spent, QS_SENDMESSAGE);
+    if (woken != WAIT_OBJECT_0 + 1) return;
+    MSG msg;
+    PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE);
+  }
 }

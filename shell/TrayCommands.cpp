@@ -36,11 +36,6 @@ LONG g_iconSwitchBusy = 0;
 
 CString Tr(const char* text) { return TranslateText(text); }
 
-void RedrawCurrentWallpaper() {
-  SetTrayChangeRequest(kChangeCurrentAgain);
-  PostToTrayWindow(WM_COMMAND, ID_CHANGE_WALLPAPER, 0);
-}
-
 void ShowIconOf(CTrayWindow* tray) {
   if (tray != NULL) tray->ShowTrayIcon();
 }
@@ -60,7 +55,7 @@ void RunTemplateCommand(int k) {
     CSingleLock hold(&objSettings.m_textLock, TRUE);
     objSettings.m_activeTemplates.RemoveAll();
   }
-  RedrawCurrentWallpaper();
+  RequestWallpaperRedraw();
 }
 
 void RunTemplateItemCommand(CTrayWindow* tray, int k, LPARAM lParam) {
@@ -99,7 +94,7 @@ void RunClockCommand(int k) {
   } else {
     objSettings.WriteText(objSettings.m_HTML_ACTIVECLOCKS, "");
   }
-  RedrawCurrentWallpaper();
+  RequestWallpaperRedraw();
 }
 
 // The image source at a rotation position, empty for none.
@@ -219,7 +214,7 @@ BOOL HandleTrayCommand(CTrayWindow* tray, UINT id, LPARAM lParam) {
     case ID_DISABLE_NOTES:
       // The notes are drawn on the wallpaper: draw the same picture again.
       objSettings.m_disableNotes = objSettings.m_disableNotes ? 0 : 1;
-      RedrawCurrentWallpaper();
+      RequestWallpaperRedraw();
       return TRUE;
     case ID_NOTE_OPTIONS:
       ShowIconOf(tray);

@@ -340,8 +340,10 @@ void CTrayWindow::ShutdownTray() {
   *GetShutdownFlag() = 1;
   HWND progman = FindProgman();
   if (progman != NULL) ::SetPropA(progman, kMainWindowProperty, NULL);
-  if (objSettings.m_schedulerEvent != NULL) ::SetEvent(objSettings.m_schedulerEvent);
+  // The run state changes before the wake-up, so that the woken scheduler
+  // ends instead of starting one more pass and its long wait.
   m_runState = -1;
+  if (objSettings.m_schedulerEvent != NULL) ::SetEvent(objSettings.m_schedulerEvent);
   StopWallpaperWatchers();
   SignalScreensaverRequest();
   ShowBusyTrayIcon(-1);

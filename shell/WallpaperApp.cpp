@@ -10,6 +10,7 @@
 #include "notes/DesktopNotes.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/BackupSettings.h"
+#include "shell/ChangeJob.h"
 #include "shell/FileDialogs.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
@@ -25,6 +26,9 @@ namespace {
 const DWORD kWaitLimitMs = 180000;
 const DWORD kWaitStepMs = 1000;
 const int kUserScope = 3;
+// The scheduler's end at exit: it waits up to 5 s for a binder that still
+// looks for the desktop view before it removes the hook.
+const DWORD kSchedulerEndWaitMs = 8000;
 
 HBITMAP FindCachedPicture(const char* name) {
   CBitmap* bitmap = GetImageCache().FindImage(name);
@@ -158,6 +162,7 @@ int CWallpaperApp::ExitInstance() {
     if (main->m_hWnd != NULL) main->DestroyWindow();
     else delete main;
   }
+  WaitForSchedulerEnd(kSchedulerEndWaitMs);
   if (m_pRootWindow != NULL) {
     m_pRootWindow->DestroyWindow();
     delete m_pRootWindow;

@@ -17,8 +17,6 @@ set(DK_THEMES_PICTURE_LIST
   "tw_remove_image|16|#C03030|rectangle 3,3 12,12"
   "tw_more|16|#404040|circle 8,8 8,3"
   "tw_add_template|16|#20A040|rectangle 3,7 12,8"
-  "tw_help|16|#2070C0|circle 8,8 8,2"
-  "tw_about|16|#20A0A0|rectangle 6,3 9,12"
   "tw_set_wallpaper|16|#2070C0|rectangle 2,4 13,11"
   "tw_sort|16|#6040A0|polygon 2,13 8,2 13,13"
   "tw_add|16|#20A040|rectangle 7,2 8,13"

@@ -223,6 +223,10 @@ TEST_F(TemplateMacros, HostileInputFinishesBounded) {
                           "$=<_ADDTOMETA>", "$=<"}) {
     unclosed += std::string(tag) + "a ";
   }
+  // A long separator between many items would join to gigabytes.
+  std::string joined = "$=<STRXTR-BEGIN:\"" + std::string(10000, 's') + "\">";
+  for (int i = 0; i < 100000; ++i) joined += "a$=<STRXTR>";
+  joined += "$=<STRXTR-END>";
   const std::string inputs[] = {
       "$=<INCLUDE(self.txt)>",
       "$=<INCLUDE(ping.txt)>",
@@ -230,6 +234,9 @@ TEST_F(TemplateMacros, HostileInputFinishesBounded) {
       "$=<INCLUDEONCE(self.txt)>$=<INCLUDEPATH(self.txt)>",
       nested,
       unclosed,
+      joined,
+      // Debug comments for the tags of a doubling inclusion.
+      "$=<DEBUG:TRUE>($=<REGKEY(H$=<INCLUDE(double.txt)>$=<K$=FTWAINR",
   };
   for (const std::string& input : inputs) {
     const auto started = std::chrono::steady_clock::now();

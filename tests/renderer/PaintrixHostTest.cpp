@@ -654,3 +654,63 @@ TEST(PaintrixHost, NetworkPictureWithAntiCacheAndConnectionLimit) {
   EXPECT_EQ(kBlack, closed.out.At(100, 50));
   EXPECT_NE(std::string::npos, closed.report.find("did not answer"));
 }
+
+// A w x h picture file, its left half red and its right half blue.
+void WriteHalves(const std::string& path, int w, int h) {
+  DWORD* bits = NULL;
+  HBITMAP bitmap = CreateCanvasBitmap(w, h, &bits);
+  ASSERT_TRUE(bitmap != NULL);
+  for (int i = 0; i < w * h; ++i) bits[i] = i % w < w / 2 ? 0xFF0000 : 0x0000FF;
+  GdiFlush();
+  ASSERT_NE(0, SaveBitmapFile(bitmap, path.c_str(), NULL));
+  DeleteObject(bitmap);
+}
+
+// One template with all three kinds of element, as a wallpaper is made:
+// an interactive calendar over a day-entries file, a styled interactive
+// text and a mirrored mosaic of a picture file, in one run of the tool.
+TEST(PaintrixHost, CalendarTextAndMirroredMosaicInOneTemplate) {
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  const SYSTEMTIME monday = AddDays(today, -((today.wDayOfWeek + 6) % 7));
+  const SYSTEMTIME noted = AddDays(monday, 9);
+  const std::string folder = Scratch();
+  const std::string notes = folder + "notes.txt";
+  WriteText(notes, NoteKey(noted) + "Concert\r\n");
+  const std::string halves = folder + "halves.bmp";
+  WriteHalves(halves, 240, 40);
+  const std::string script =
+      "<calendar-in-rect>X:(0)Y:(0)W:(500)H:(300)WEEKS_TO_SHOW:(6)FIRST-DAY:(0)"
+      "INTERACTIVITY:(1)\r\nNOTES-FILE:(" + notes + ")<calendar-skin>"
+      "<CELL>OPACITY:(100)BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)HINTS:(FULL-HEIGHT-BG)</CELL>"
+      "</calendar-skin></calendar-in-rect>"
+      "<text-in-rect>X:(520)Y:(0)W:(260)H:(100)BORDER:(1)OPACITY:(100)BG-COLOR:(#FFFFFF)"
+      "TEXT-COLOR:(#000000)INTERACTIVITY:(1)INTERACTIVITY_ACTION:(T)"
+      "<text-to-draw>Remember</text-to-draw></text-in-rect>"
+      "<image-in-rect>X:(520)Y:(300)W:(240)H:(40)MOSAIC-ROWS:(3)MOSAIC-COLS:(1)"
+      "MOSAIC-MIRROR:(1)<image-src>" + halves + "</image-src></image-in-rect>";
+  const CRun run = RunTool(script, kBlack, "", "dk_paintrix_host.exe", "", 800, 400);
+  ASSERT_EQ(0u, run.exitCode) << run.report;
+
+  // The zone log: the calendar's own zone and its 42 days, then the text.
+  const std::vector<CZone> zones = ReadZones(run.zones);
+  ASSERT_EQ(44u, zones.size()) << run.zones;
+  EXPECT_NE(std::string::npos,
+            zones[1 + 9].action.find("<TOOLTIP>" + ShortDate(noted) + "\r\nConcert</TOOLTIP>"))
+      << zones[1 + 9].action;
+  EXPECT_EQ("T<TOOLTIP>Remember</TOOLTIP>", zones[43].action);
+  EXPECT_GE(zones[43].rect.left, 520);
+
+  // The picture: white day cells, the white text box, the mosaic's middle
+  // tile reversed, and the canvas untouched between them.
+  const RECT& plainDay = zones[1 + 15].rect;  // a Tuesday, neither today nor noted
+  const int dayArea = (plainDay.right - plainDay.left) * (plainDay.bottom - plainDay.top);
+  EXPECT_GT(CountColour(run.out, plainDay, RGB(255, 255, 255)), dayArea / 2);
+  EXPECT_EQ(RGB(255, 255, 255), run.out.At(530, 90));
+  const int xs[] = {10, 70, 90, 150, 170, 230};
+  const COLORREF tiles[] = {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0, 0, 255),
+                            RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 0, 255)};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(tiles[i], run.out.At(520 + xs[i], 320)) << xs[i];
+  EXPECT_EQ(kBlack, run.out.At(510, 320));
+  EXPECT_EQ(kBlack, run.out.At(790, 200));
+}

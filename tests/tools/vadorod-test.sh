@@ -129,8 +129,120 @@ finish
 check "a double-click on the dialog takes the selection" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
 
 
+echo "== resizing"
+# The tool sizes each dialog as its border would (600x500, 10x10), then
+# maximises and restores it; "layout STEP KEY: values" after each step.
+lay() { sed -n "s/^layout $1: //p" "$OUT.txt" | head -1; }
+size_of() { lay "$1 window" | cut -d' ' -f3,4; }
+# Where a control sits against the client area: "left top right-distance
+# bottom-distance".
+distances() { # step id
+  local cw ch l t r b
+  read -r cw ch <<<"$(lay "$1 client")"
+  read -r l t r b <<<"$(lay "$1 control $2")"
+  echo "$l $t $((cw - r)) $((ch - b))"
+}
+# OK centred (to a pixel) at its starting distance from the bottom.
+ok_centred() { # step
+  local cw ch l t r b
+  read -r cw ch <<<"$(lay "$1 client")"
+  read -r l t r b <<<"$(lay "$1 control 1")"
+  [ $((l + r - cw)) -ge -1 ] && [ $((l + r - cw)) -le 1 ] && echo "centred $((ch - b))" ||
+    echo "off centre by $((l + r - cw)) at $((ch - b))"
+}
+close_dialog() { # key, pressed after a click on the restored dialog's caption
+  local x y w h
+  read -r x y w h _ <<<"$(sed -n 's/^layout restored window: //p' "$OUT" | tr -d '\r')"
+  xdo mousemove $((x + w / 2)) $((y + 8)) click 1
+  sleep 0.3
+  xdo key "$1"
+}
+
+start 1024x768 GetDate --select 2004-03-05 --layout
+close_dialog Escape
+finish >/dev/null
+start_size=$(size_of start)
+ok_start=$(ok_centred start)
+check "the date picker starts with OK centred" "${ok_start%% *}" "centred"
+check "600x500 is held to the two-by-two size" "$(size_of 600x500)" "$start_size"
+read -r cw ch mw mh _ months <<<"$(lay '10x10 month')"
+check "10x10 gives the minimum: one whole month" \
+  "$months $cw $([ "${ch:-0}" -ge "${mh:-1}" ] && echo high)" "1 $mw high"
+check "OK follows at 10x10" "$(ok_centred 10x10)" "$ok_start"
+read -r mx my mw mh zoomed <<<"$(lay 'maximised window' | sed 's/ zoomed//')"
+read -r rx ry rw rh _ <<<"$(lay 'restored window')"
+check "maximised to the two-by-two size" "$mw $mh $zoomed" "$start_size 1"
+centre_x=$((2 * mx + mw - 2 * rx - rw)) centre_y=$((2 * my + mh - 2 * ry - rh))
+if [ "${centre_x#-}" -le 2 ] && [ "${centre_y#-}" -le 2 ] && [ "$mx" -ge 0 ] && [ "$my" -ge 0 ] &&
+  [ $((mx + mw)) -le 1024 ] && [ $((my + mh)) -le 768 ]; then
+  echo "ok: the maximised window is centred on the restored one, on the screen"
+else
+  fail "maximised at $mx $my $mw $mh, restored at $rx $ry $rw $rh"
+fi
+check "OK follows when maximised" "$(ok_centred maximised)" "$ok_start"
+check "restoring gives the size back" "$(size_of restored)" "$(size_of 10x10)"
+
+start 1024x768 EditNote "$(winpath "$WORK/layout.txt")" --layout
+close_dialog alt+F4
+finish >/dev/null
+read -r sw sh <<<"$(size_of start)"
+check "the editor widens to 600 but keeps its height" "$(size_of 600x500)" "600 $sh"
+for id in 1000 2000; do
+  check "control $id stretches with the width" "$(distances 600x500 $id | cut -d' ' -f1-3)" \
+    "$(distances start $id | cut -d' ' -f1-3)"
+done
+check "OK keeps its right and bottom distances" "$(distances 600x500 1 | cut -d' ' -f3,4)" \
+  "$(distances start 1 | cut -d' ' -f3,4)"
+check "Clear field keeps its left and bottom distances" "$(distances 600x500 2 | cut -d' ' -f1,4)" \
+  "$(distances start 2 | cut -d' ' -f1,4)"
+check "10x10 gives the editor's starting size, its minimum" "$(size_of 10x10)" "$sw $sh"
+check "maximised the editor is twice as wide" "$(lay 'maximised window' | cut -d' ' -f3-)" \
+  "$((2 * sw)) $sh zoomed 1"
+check "restoring gives the editor's size back" "$(size_of restored)" "$sw $sh"
+[ -e "$WORK/layout.txt" ] && fail "closing the editor wrote a file" || echo "ok: closing wrote no file"
+
 echo "== holidays"
-printf '[FixedHolidays]\r\n1225=Christmas\r\n[MovableHolidays]\r\nA=Advent 1\r\n' >"$INI"
+# The calendar captured without and with a fixture INI, cell by cell ("cell
+# DATE: x y w h text N hash H"): the fixture's holidays on weekdays, one of
+# them without a name, must be the only cells that change, each to more
+# text pixels (bold); its named days change nothing.
+capture() { # name
+  xdo mousemove 1 1
+  start 1024x768 GetDate --select 2004-03-05 --cells "$(winpath "$WORK")\\$1.bmp"
+  focus_dialog
+  xdo key Escape
+  finish >/dev/null
+  grep '^cell ' "$OUT.txt" | sed 's/^cell //; s/://' >"$WORK/$1.cells"
+}
+rm -f "$INI"
+capture plain
+printf '%s\r\n' '[FixedHolidays]' '0317=St Patrick' '0401=' '1225=Christmas' \
+  '[MovableHolidays]' 'E+1=Easter Monday' '5,2,5=Spring holiday' 'A=Advent 1' \
+  '[FixedNamedDays]' '0310=Name day' '[MovableNamedDays]' 'E-2=Good Friday' >"$INI"
+capture holidays
+cells=$(wc -l <"$WORK/plain.cells")
+[ "$cells" -ge 100 ] && echo "ok: $cells day cells captured" ||
+  fail "only $cells day cells captured: $(head -3 "$OUT.txt")"
+changed=$(awk 'NR == FNR { box[$1] = $2 " " $3 " " $4 " " $5; text[$1] = $7; hash[$1] = $9; next }
+  box[$1] != $2 " " $3 " " $4 " " $5 { printf "%s(moved) ", $1; next }
+  hash[$1] != $9 { printf "%s%s ", $1, ($7 > text[$1] ? "" : "(not bolder)") }' \
+  "$WORK/plain.cells" "$WORK/holidays.cells")
+check "the INI changes exactly its holiday cells, to bold" "$changed" \
+  "2004-3-17 2004-4-1 2004-4-12 2004-5-31 "
+check "both captures show the same days" "$(wc -l <"$WORK/holidays.cells")" "$cells"
+# Bold takes more pixels than regular weight whatever the font (here about
+# half as many again): ask for a fifth more.
+text_pixels() { awk -v day="$1" '$1 == day { print $7 }' "$WORK/plain.cells"; }
+sunday=$(text_pixels 2004-3-14)
+for day in 2004-4-14 2004-5-14 2004-6-14; do
+  weekday=$(text_pixels "$day")
+  if [ "${weekday:-0}" -ge 8 ] && [ $((${sunday:-0} * 10)) -ge $((weekday * 12)) ]; then
+    echo "ok: Sunday 14 March has more text pixels than $day (${sunday} > ${weekday})"
+  else
+    fail "Sunday 14 March not bolder than $day: ${sunday:-none} against ${weekday:-none} pixels"
+  fi
+done
+
 start 1024x768 GetDate --select 2004-11-28 --find 2004-11-28 --find 2004-12-25
 for day in 2004-11-28 2004-12-25; do
   read -r px py <<<"$(day_point "$day")"
