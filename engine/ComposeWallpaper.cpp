@@ -97,30 +97,58 @@ int ComposeWallpaper(CRenderRequest* request) {
   return ComposeWallpaperWith(request, GetComposeOptions(*request));
 }
 
-int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options) {
-  if (request == NULL || request->hSource == NULL) return 0;
-  CPixelImage source;
-  if (!ReadBitmapPixels(request->hSource, source)) return 0;
-  request->nSourceWidth = source.Width();
-  request->nSourceHeight = source.Height();
-
-  const int partWidth = RandomInRange(3, source.Width());
-  g_partMirrorWidth = partWidth;
-
-  RECT dest = {0, 0, request->nTargetWidth, request->nTargetHeight};
-  if (request->bWorkArea) {
+RECT GetComposeDestination(const CRenderRequest& request) {
+  RECT dest = {0, 0, request.nTargetWidth, request.nTargetHeight};
+  if (request.bWorkArea) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &dest, 0);
     CString pageText;
-    if (request->bPageRender || GetDesktopPageTemplates(pageText) != 0) {
+    if (request.bPageRender || GetDesktopPageTemplates(pageText) != 0) {
       OffsetRect(&dest, -dest.left, -dest.top);
     }
   }
-  const CPlacement placement = PlacePicture(request->nDisplayMode, source.Width(),
-                                            source.Height(), dest, options.autoStretchLimit);
+  return dest;
+}
+
+BOOL ViewBitmapPixels(HBITMAP bitmap, CPixelImage& copy, CPixelView& view) {
+  DIBSECTION section;
+  if (GetObjectA(bitmap, sizeof(section), &section) == (int)sizeof(section) &&
+      section.dsBm.bmBits != NULL && section.dsBm.bmBitsPixel == 32 &&
+      section.dsBmih.biCompression == BI_RGB && section.dsBmih.biHeight < 0 &&
+      section.dsBm.bmWidth > 0) {
+    GdiFlush();
+    view = CPixelView((DWORD*)section.dsBm.bmBits, section.dsBm.bmWidth, -section.dsBmih.biHeight,
+                      section.dsBm.bmWidthBytes / 4);
+    return TRUE;
+  }
+  if (!ReadBitmapPixels(bitmap, copy)) return FALSE;
+  view = copy.View();
+  return TRUE;
+}
+
+int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options) {
+  if (request == NULL || request->hSource == NULL) return 0;
+  CPixelImage copy;
+  CPixelView source;
+  if (!ViewBitmapPixels(request->hSource, copy, source)) return 0;
+  // A picture decoded at a reduced scale is placed by its own size.
+  const BOOL reduced = request->nSourceScale > 1 && request->nSourceWidth > 0 &&
+                       request->nSourceHeight > 0;
+  if (!reduced) {
+    request->nSourceWidth = source.width;
+    request->nSourceHeight = source.height;
+  }
+  const int sourceWidth = request->nSourceWidth, sourceHeight = request->nSourceHeight;
+
+  const int partWidth = RandomInRange(3, sourceWidth);
+  g_partMirrorWidth = partWidth;
+
+  const RECT dest = GetComposeDestination(*request);
+  const CPlacement placement = PlacePicture(request->nDisplayMode, sourceWidth, sourceHeight,
+                                            dest, options.autoStretchLimit);
   int width = request->nTargetWidth, height = request->nTargetHeight;
   if (placement.ownSize) {
-    width = source.Width();
-    height = source.Height();
+    width = source.width;
+    height = source.height;
   }
 
   DWORD* bits = NULL;
@@ -131,7 +159,7 @@ int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options
   CPictureScalers scalers;
   scalers.smooth = ResamplePixels;
   scalers.plain = CSystemStretcher(canvas);
-  ComposeOnCanvas(view, source.View(), placement, options, partWidth,
+  ComposeOnCanvas(view, source, placement, options, partWidth,
                   [](int a, int b) { return RandomInRange(a, b); }, scalers);
 
   SafeDeleteObject(&request->hResult);

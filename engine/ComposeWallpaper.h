@@ -16,7 +16,9 @@ class CRenderRequest;
 // Composes hSource into a new hResult (the old one is deleted): 0, with
 // hResult untouched, when there is no source, the source has no pixels or
 // no canvas could be made; else 1. For own-size placement the target size
-// becomes the source size. The options come from the settings object.
+// becomes the source size. A source decoded at a reduced scale
+// (nSourceScale) is placed by the picture's size, nSourceWidth x
+// nSourceHeight. The options come from the settings object.
 int ComposeWallpaper(CRenderRequest* request);
 
 // The same with the options given.
@@ -33,6 +35,14 @@ HBITMAP CreateCanvasBitmap(int width, int height, DWORD** bits);
 
 // The pixels of a bitmap as a 32-bit top-down image; FALSE on failure.
 BOOL ReadBitmapPixels(HBITMAP bitmap, CPixelImage& image);
+
+// The pixels of a bitmap as a view: those of a 32-bit top-down DIB section
+// where they are (valid while it lives), any other bitmap's read into copy.
+BOOL ViewBitmapPixels(HBITMAP bitmap, CPixelImage& copy, CPixelView& view);
+
+// The rectangle of the canvas the request's picture is placed in: the
+// whole target, or the work area.
+RECT GetComposeDestination(const CRenderRequest& request);
 
 #endif  // _WIN32
 

@@ -174,6 +174,18 @@ BOOL ResamplePixels(const CPixelView& source, const CPixelView& target) {
   }
 }
 
+int ChooseDecodeScale(int sourceWidth, int sourceHeight, const CPlacement& placement) {
+  if (placement.ownSize) return 1;
+  const int drawnWidth = Width(placement.picture), drawnHeight = Height(placement.picture);
+  if (drawnWidth <= 0 || drawnHeight <= 0) return 1;
+  for (int scale = 8; scale > 1; scale /= 2) {
+    if (sourceWidth % scale == 0 && sourceHeight % scale == 0 &&
+        sourceWidth / scale >= drawnWidth && sourceHeight / scale >= drawnHeight)
+      return scale;
+  }
+  return 1;
+}
+
 BOOL CPixelImage::Create(int width, int height, BOOL cleared) {
   m_pixels.reset();
   m_width = m_height = 0;

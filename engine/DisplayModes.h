@@ -115,6 +115,14 @@ struct CPlacement {
 CPlacement PlacePicture(int mode, int sourceWidth, int sourceHeight, const RECT& dest,
                         int autoStretchLimit);
 
+// The largest of 8, 4 and 2 that divides both sides of a sourceWidth x
+// sourceHeight picture and leaves it at least as large both ways as
+// placement draws it; 1 when none does, or the picture keeps its own size.
+// A picture decoded at that scale loses nothing the resampling would keep,
+// and its pixels stand for whole cells of the picture: the resampling maps
+// them onto the same places.
+int ChooseDecodeScale(int sourceWidth, int sourceHeight, const CPlacement& placement);
+
 // k reflected into 0 .. n-1 like a triangle wave of period 2(n-1); 0 for
 // n <= 1.
 int MirrorIndex(int k, int n);

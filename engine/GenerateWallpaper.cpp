@@ -4,6 +4,7 @@
 #include "engine/ComposeWallpaper.h"
 #include "engine/EngineSeams.h"
 #include "engine/GenerationSeams.h"
+#include "engine/ReducedJpegBase.h"
 #include "engine/RenderRequest.h"
 #include "engine/TrayWindowLink.h"
 #include "support/BitmapCanvas.h"
@@ -49,6 +50,7 @@ void ReportImageLoadFailure(const char* path) {
 void MakeBlankBase(CRenderRequest* request) {
   request->nSourceWidth = request->nTargetWidth;
   request->nSourceHeight = request->nTargetHeight;
+  request->nSourceScale = 1;
   SafeDeleteObject(&request->hSource);
   SafeDeleteObject(&request->hResult);
   if (request->nTargetWidth <= 0 || request->nTargetHeight <= 0) return;
@@ -69,6 +71,7 @@ void MakeBlankBase(CRenderRequest* request) {
 }
 
 int LoadImageBase(CRenderRequest* request) {
+  if (LoadReducedJpegBase(request, GetComposeOptions(*request))) return 1;
   IImageSource& images = GetImageCache();
   CBitmap* picture = images.LoadImageFile(request->sImagePath);
   const SIZE size = GetBitmapSize(picture);
@@ -79,6 +82,7 @@ int LoadImageBase(CRenderRequest* request) {
   }
   request->nSourceWidth = size.cx;
   request->nSourceHeight = size.cy;
+  request->nSourceScale = 1;
   SafeDeleteObject(&request->hSource);
   request->hSource = (HBITMAP)picture->Detach();
   images.FreeImage(&picture);
@@ -100,6 +104,7 @@ int RenderHtmlBase(CRenderRequest* request) {
       const CRect desktop = GetDesktopScreenRect();
       request->nSourceWidth = desktop.Width();
       request->nSourceHeight = desktop.Height();
+      request->nSourceScale = 1;
       SnapshotCopy(objSettings.m_pHtmlRenderer, &request->hSource, desktop.Width(),
                    desktop.Height());
       if (timedOut) {

@@ -15,6 +15,7 @@ CRenderRequest::CRenderRequest()
       bPageRender(0),
       bHtmlSource(0),
       hSource(NULL),
+      nSourceScale(1),
       hResult(NULL) {
   const CRect desktop = GetDesktopScreenRect();
   nTargetWidth = desktop.Width();

@@ -31,6 +31,8 @@ class CRenderRequest {
   int bPageRender;           // this request renders the template page
   int bHtmlSource;           // set: the picture is a web page
   HBITMAP hSource;           // the base picture (owned)
+  int nSourceScale;          // 1, or 2, 4, 8: hSource holds the picture decoded
+                             // at that fraction of nSourceWidth x nSourceHeight
   HBITMAP hResult;           // the generated wallpaper (owned)
   int nTargetWidth;          // canvas size; on return the size of hResult
   int nTargetHeight;

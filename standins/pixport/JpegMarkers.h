@@ -9,6 +9,10 @@
 
 namespace pixport {
 
+// The most pixels one byte of a JPEG file can stand for, with room to spare
+// for real files: a block of 64 pixels takes at least a bit of each scan.
+const unsigned long long kJpegPixelsPerByte = 2048;
+
 // False when a Huffman-table segment (before or between the scans) holds a
 // table of more than 256 codes or runs past its segment; true otherwise,
 // also for bytes that end early (the decoder refuses those itself).

@@ -19,12 +19,10 @@
 namespace pixport {
 namespace {
 
-// The most pixels that one byte of each format can stand for, with room to
-// spare for real files: a JPEG block of 64 pixels takes at least a bit of
-// each scan, a deflate byte gives at most 1032 bytes of 1-bit pixels, a
-// plain bitmap holds at least a bit per pixel and an LZW code of a few bits
-// yields at most 4096 pixels.
-const unsigned long long kJpegPixelsPerByte = 2048;
+// The most pixels that one byte of each other format can stand for, with
+// room to spare for real files (JPEG's is in JpegMarkers.h): a deflate byte
+// gives at most 1032 bytes of 1-bit pixels, a plain bitmap holds at least a
+// bit per pixel and an LZW code of a few bits yields at most 4096 pixels.
 const unsigned long long kPngPixelsPerByte = 1032 * 8;
 const unsigned long long kBmpPixelsPerByte = 8;
 const unsigned long long kGifPixelsPerByte = 16384;

@@ -2,8 +2,12 @@
 # Template renderer benchmark: a 1920 x 1080 template (a 6-week interactive
 # calendar over three day files of 1,000 records each, and a styled text)
 # rendered by dk_paintrix_host's load-render-free cycle, best of 5, beside
-# a plain memory copy of the 1920 x 1080 x 4 canvas in the same run.
-# Figures are printed, never asserted (the aim is under 100 ms).
+# a plain memory copy of the 1920 x 1080 x 4 canvas in the same run (the
+# aim is under 100 ms). Then the same template with three full-screen
+# image elements (BLUR at 20, GENE_PERLIN, RADIAL), beside ImageMagick
+# doing a comparable single-threaded pixel workload on the same picture
+# in the same run (the aim is under 300 ms). Figures are printed, never
+# asserted.
 #   tests/bench/paintrix-bench.sh BUILD_DIR
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -46,13 +50,53 @@ drawn over the wallpaper with its own box.</text-to-draw>
 <TEXT-STYLE>$STYLE FONT:([size]-24[/size])SHADOW:(1S)</TEXT-STYLE></text-in-rect>
 SCRIPT
 convert -size 1920x1080 xc:'#336699' "BMP3:$WORK/canvas.bmp"
+convert -seed 7 -size 1920x1080 plasma:fractal "BMP3:$WORK/picture.bmp"
+
+# The same template with three full-screen image elements of effects.
+PICTURE=$(winpath "$WORK/picture.bmp")
+cp "$WORK/script.txt" "$WORK/effects.txt"
+cat >>"$WORK/effects.txt" <<SCRIPT
+<image-in-rect>X:(0)Y:(0)W:(1920)H:(1080)EFFECT:(BLUR)EFFECT-BLUR:(20)
+<image-src>$PICTURE</image-src></image-in-rect>
+<image-in-rect>X:(0)Y:(0)W:(1920)H:(1080)EFFECT:(GENE_PERLIN)
+<image-src>$PICTURE</image-src></image-in-rect>
+<image-in-rect>X:(0)Y:(0)W:(1920)H:(1080)EFFECT:(RADIAL)
+<image-src>$PICTURE</image-src></image-in-rect>
+SCRIPT
+
+# render_best SCRIPT: the quickest of 5 load-render-free cycles; the
+# memory copy of the same run goes to $WORK/copy.
+render_best() {
+  "$ROOT/scripts/wine-env" --build "$BUILD" wine "$BUILD/bin/dk_paintrix_host.exe" \
+    --script "$(winpath "$1")" --canvas "$(winpath "$WORK/canvas.bmp")" \
+    --cycles 5 --stats "$(winpath "$WORK/stats.txt")" >/dev/null
+  awk '/^memory-copy-ms/ {print $2}' "$WORK/stats.txt" >"$WORK/copy"
+  awk '/^best-cycle-ms/ {print $2}' "$WORK/stats.txt"
+}
 
 echo "== template render 1920x1080 (calendar over 3 x 1,000 records, styled text)"
-"$ROOT/scripts/wine-env" --build "$BUILD" wine "$BUILD/bin/dk_paintrix_host.exe" \
-  --script "$(winpath "$WORK/script.txt")" --canvas "$(winpath "$WORK/canvas.bmp")" \
-  --cycles 5 --stats "$(winpath "$WORK/stats.txt")" >/dev/null
-render=$(awk '/^best-cycle-ms/ {print $2}' "$WORK/stats.txt")
-copy=$(awk '/^memory-copy-ms/ {print $2}' "$WORK/stats.txt")
-printf '%-38s %10s ms\n' "load, render, free (best of 5)" "$render"
-printf '%-38s %10s ms\n' "memory copy of the canvas (best of 5)" "$copy"
-printf '%-38s %10s\n' "ratio" "$(ratio "$render" "$copy")"
+render=$(render_best "$WORK/script.txt")
+copy=$(cat "$WORK/copy")
+printf '%-52s %10s ms\n' "load, render, free (best of 5)" "$render"
+printf '%-52s %10s ms\n' "memory copy of the canvas (best of 5)" "$copy"
+printf '%-52s %10s\n' "ratio" "$(ratio "$render" "$copy")"
+
+echo "== the same with BLUR 20, GENE_PERLIN and RADIAL full-screen elements"
+effects=$(render_best "$WORK/effects.txt")
+copy=$(cat "$WORK/copy")
+# ImageMagick on one thread: read the picture, a box-like blur of the
+# same spread (a 20-wide box has sigma 20 / sqrt(12), about 6), a
+# generated noise picture, the picture blended through a radial gradient,
+# write the result; and, to show the process's own cost, read and write.
+export MAGICK_THREAD_LIMIT=1
+magick=$(best_of_n 5 1 convert "$WORK/canvas.bmp" \( "$WORK/picture.bmp" -blur 0x6 \) \
+  -composite \( -seed 3 -size 1920x1080 plasma:fractal \) -composite \
+  "$WORK/picture.bmp" \( -size 1920x1080 radial-gradient: \) -composite "BMP3:$WORK/magick.bmp")
+plain=$(best_of_n 5 1 convert "$WORK/canvas.bmp" "BMP3:$WORK/magick.bmp")
+printf '%-52s %10s ms\n' "load, render, free (best of 5)" "$effects"
+printf '%-52s %10s ms\n' "  of which the three image elements" \
+  "$(awk -v a="$effects" -v b="$render" 'BEGIN { printf "%.2f", a - b }')"
+printf '%-52s %10s ms\n' "memory copy of the canvas (best of 5)" "$copy"
+printf '%-52s %10s ms\n' "ImageMagick blur, plasma, radial blend (best of 5)" "$magick"
+printf '%-52s %10s ms\n' "ImageMagick read and write only (best of 5)" "$plain"
+printf '%-52s %10s\n' "ratio to ImageMagick" "$(ratio "$effects" "$magick")"

@@ -119,6 +119,30 @@ TEST(DisplayModesTest, PlacementByModeSourceAndScreen) {
   }
 }
 
+TEST(DisplayModesTest, DecodeScaleLeavesThePictureAtLeastAsLargeAsDrawn) {
+  struct Case {
+    int mode, sourceWidth, sourceHeight;
+    int scale;
+  } cases[] = {
+      {2, 4000, 3000, 2},  // fitted 1024 x 768: 1/4 would give 1000 x 750
+      {2, 4096, 3072, 4},  // exactly 4 times
+      {1, 8200, 6200, 8},  // stretched; 1025 x 775 at 1/8
+      {1, 8184, 6200, 4},  // 1023 wide at 1/8: one column short
+      {2, 2000, 1500, 1},  // less than twice the size
+      {2, 2048, 6000, 4},  // tall: drawn 262 x 768
+      {1, 8202, 6200, 2},  // only 2 divides both sides
+      {4, 4000, 3000, 1},  // centred at its own size
+      {0, 4000, 3000, 1},  // own size
+      {2, 0, 3000, 1},     // no area
+  };
+  for (const Case& c : cases) {
+    const CPlacement placement =
+        PlacePicture(c.mode, c.sourceWidth, c.sourceHeight, R(0, 0, 1024, 768), 100);
+    EXPECT_EQ(c.scale, ChooseDecodeScale(c.sourceWidth, c.sourceHeight, placement))
+        << "mode " << c.mode << " " << c.sourceWidth << "x" << c.sourceHeight;
+  }
+}
+
 TEST(DisplayModesTest, MirrorIndexIsATriangleWave) {
   const int n3[] = {0, 1, 2, 1, 0, 1, 2, 1, 0};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(n3[k], MirrorIndex(k, 3)) << k;

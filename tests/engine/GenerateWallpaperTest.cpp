@@ -1,9 +1,13 @@
 #include "engine/GenerateWallpaper.h"
 
 #include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
 
 #include "engine/ComposeWallpaper.h"
 #include "engine/RenderRequest.h"
+#include "standins/pixport/StbCodecs.h"
+#include "support/ImageLoaders.h"
 #include "support/UserData.h"
 #include "tests/engine/GenerationTestSupport.h"
 #include "tests/support/ShellRequestRecorder.h"
@@ -107,6 +111,66 @@ TEST_F(GenerateWallpaperTest, DisplayModesAndBorderFillsOnTheScreenCanvas) {
     EXPECT_EQ(kRed, PixelAt(canvas, 2, 2)) << quality;
     EXPECT_EQ(kBlue, PixelAt(canvas, m_width - 3, m_height - 3)) << quality;
   }
+}
+
+// A JPEG picture drawn at less than half its size is decoded at a reduced
+// scale; the wallpaper stays close to the one made from the system
+// loader's full-size decode. The system's own stretching takes the
+// ordinary way.
+TEST_F(GenerateWallpaperTest, LargeJpegDecodedReducedLooksLikeTheFullDecode) {
+  const int w = m_width * 2, h = m_height * 2;
+  pixport::CDecodedImage image;
+  ASSERT_TRUE(image.Allocate(w, h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = image.Pixel(x, y);
+      const bool spot = (x / 97 + y / 89) % 5 == 0;
+      p[0] = (uint8_t)(spot ? 240 : 255 * x / w);
+      p[1] = (uint8_t)(128 + 100 * sin(x * 0.05 + y * 0.03));
+      p[2] = (uint8_t)(255 * y / h);
+      p[3] = 255;
+    }
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(pixport::EncodeJpeg(image, 85, jpeg));
+  const std::string path = m_scratch.Path("large.jpg");
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_TRUE(file != NULL);
+  ASSERT_EQ(jpeg.size(), fwrite(&jpeg[0], 1, jpeg.size(), file));
+  fclose(file);
+
+  objSettings.m_stretchingQuality = 1;
+  CRenderRequest reduced;
+  ASSERT_NE(0, Generate(reduced, path, kDisplayFit));
+  EXPECT_EQ(2, reduced.nSourceScale);
+  EXPECT_EQ(w, reduced.nSourceWidth);
+  EXPECT_EQ(h, reduced.nSourceHeight);
+
+  CRenderRequest full;
+  full.nDisplayMode = kDisplayFit;
+  full.hSource = LoadSystemPicture(path.c_str());
+  ASSERT_TRUE(full.hSource != NULL);
+  ASSERT_NE(0, ComposeWallpaper(&full));
+  CPixelImage got = ReadPicture(reduced.hResult), want = ReadPicture(full.hResult);
+  ASSERT_EQ(want.Width(), got.Width());
+  ASSERT_EQ(want.Height(), got.Height());
+  double total = 0;
+  int worst = 0;
+  for (int y = 0; y < want.Height(); ++y)
+    for (int x = 0; x < want.Width(); ++x)
+      for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = (int)((got.View().At(x, y) >> shift) & 0xFF);
+        const int b = (int)((want.View().At(x, y) >> shift) & 0xFF);
+        total += abs(a - b);
+        worst = std::max(worst, abs(a - b));
+      }
+  EXPECT_LT(total / (3.0 * want.Width() * want.Height()), 1.0);
+  EXPECT_LT(worst, 48);
+
+  objSettings.m_stretchingQuality = 0;
+  CRenderRequest plain;
+  ASSERT_NE(0, Generate(plain, path, kDisplayFit));
+  EXPECT_EQ(1, plain.nSourceScale);
+  EXPECT_EQ(w, plain.nSourceWidth);
 }
 
 TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {

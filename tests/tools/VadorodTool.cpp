@@ -1,7 +1,8 @@
 // dk_vadorod: calls one export of the calendar pickers library the way the
 // program's zone actions do, for tests driven from outside.
 //
-//   dk_vadorod.exe EXPORT [file] [--select Y-M-D] [--find Y-M-D]... [--cells BMP] [--lock]
+//   dk_vadorod.exe EXPORT [file] [--select Y-M-D] [--find Y-M-D]... [--cells BMP] [--layout]
+//                  [--lock]
 //   dk_vadorod.exe --serve FILE
 //
 // The library is loaded by its full path from the "Template" folder beside
@@ -21,7 +22,14 @@
 // prints "cell Y-M-D: x y width height text N hash H" for every day of the
 // shown months: the cell's rectangle in the picture, its count of text
 // pixels and a hash of its pixels, so that two captures can be compared day
-// by day.
+// by day. --layout resizes the dialog the way its border would, to 600 x
+// 500 and to 10 x 10, then maximises and restores it, and prints after each
+// step (start, 600x500, 10x10, maximised, restored) "layout STEP window: x
+// y width height zoomed 0|1", "layout STEP client: width height", "layout
+// STEP control ID: left top right bottom" (in the client area) for the
+// buttons, the calendar and the edit box, and "layout STEP month: width
+// height min-width min-height months N" (the calendar's client size, the
+// size of one month and the months shown in full).
 //
 // With --serve the tool stays running and takes one call at a time from
 // FILE: a line "OUTPUT<TAB>EXPORT<TAB>arg..." (written whole, by a rename),
@@ -57,6 +65,7 @@ struct CWatchOptions {
   CDay selectDay = {};
   std::vector<CDay> find;
   std::string cells;
+  bool layout = false;
   volatile LONG stop = 0;
 };
 
@@ -267,6 +276,59 @@ void PrintCells(HWND calendar, const std::map<int, RECT>& cells, const std::stri
   DeleteObject(bitmap);
 }
 
+void PrintLayout(HWND dialog, const char* step) {
+  RECT window, client;
+  GetWindowRect(dialog, &window);
+  GetClientRect(dialog, &client);
+  char line[160];
+  snprintf(line, sizeof(line), "layout %s window: %ld %ld %ld %ld zoomed %d", step,
+           (long)window.left, (long)window.top, (long)(window.right - window.left),
+           (long)(window.bottom - window.top), IsZoomed(dialog) ? 1 : 0);
+  Print(line);
+  snprintf(line, sizeof(line), "layout %s client: %ld %ld", step, (long)client.right,
+           (long)client.bottom);
+  Print(line);
+  const int controls[] = {IDOK, IDCANCEL, 1000, 2000};
+  for (int id : controls) {
+    HWND control = GetDlgItem(dialog, id);
+    if (!control) continue;
+    RECT box;
+    GetWindowRect(control, &box);
+    MapWindowPoints(NULL, dialog, (POINT*)&box, 2);
+    snprintf(line, sizeof(line), "layout %s control %d: %ld %ld %ld %ld", step, id, (long)box.left,
+             (long)box.top, (long)box.right, (long)box.bottom);
+    Print(line);
+  }
+  HWND calendar = GetDlgItem(dialog, 1000);
+  RECT shown, month = {};
+  GetClientRect(calendar, &shown);
+  SendMessageA(calendar, MCM_GETMINREQRECT, 0, (LPARAM)&month);
+  SYSTEMTIME range[2] = {};
+  snprintf(line, sizeof(line), "layout %s month: %ld %ld %ld %ld months %d", step,
+           (long)shown.right, (long)shown.bottom, (long)(month.right - month.left),
+           (long)(month.bottom - month.top),
+           (int)SendMessageA(calendar, MCM_GETMONTHRANGE, GMR_VISIBLE, (LPARAM)range));
+  Print(line);
+}
+
+// Sizes the dialog as dragging its border would (the system holds the size
+// to the dialog's minimum and maximum), then maximises and restores it from
+// its system menu.
+void RunLayout(HWND dialog) {
+  PrintLayout(dialog, "start");
+  const SIZE sizes[] = {{600, 500}, {10, 10}};
+  for (const SIZE& size : sizes) {
+    SetWindowPos(dialog, NULL, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    char step[32];
+    snprintf(step, sizeof(step), "%ldx%ld", (long)size.cx, (long)size.cy);
+    PrintLayout(dialog, step);
+  }
+  SendMessageA(dialog, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  PrintLayout(dialog, "maximised");
+  SendMessageA(dialog, WM_SYSCOMMAND, SC_RESTORE, 0);
+  PrintLayout(dialog, "restored");
+}
+
 // Closes a message box of the library (a dialog without a calendar) after
 // printing its text.
 bool HandleMessageBox(HWND hwnd) {
@@ -334,6 +396,7 @@ DWORD WINAPI Watch(LPVOID param) {
         Print(line);
       }
       if (!options.cells.empty()) PrintCells(calendar, cells, options.cells);
+      if (options.layout) RunLayout(dialog);
       HWND edit = GetDlgItem(dialog, 2000);
       if (edit) {
         RECT box;
@@ -383,6 +446,8 @@ int RunCall(HMODULE module, const std::vector<std::string>& argv) {
       ++i;
     } else if (arg == "--cells" && i + 1 < argv.size()) {
       options.cells = argv[++i];
+    } else if (arg == "--layout") {
+      options.layout = true;
     } else if (arg == "--lock") {
       lock = true;
     } else {
@@ -461,7 +526,7 @@ int Serve(HMODULE module, const char* requests) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: dk_vadorod EXPORT [file] [--select Y-M-D] [--find Y-M-D] [--cells BMP]"
-                    " [--lock]\n"
+                    " [--layout] [--lock]\n"
                     "       dk_vadorod --serve FILE\n");
     return 2;
   }

@@ -111,6 +111,12 @@ xdo key alt+F4
 finish
 check "the close command cancels" "$(result)" "[] [] 0"
 
+start 1024x768 Show4Months --select 2004-03-05
+focus_dialog
+xdo key Return
+finish
+check "Show4Months takes the day and hands out no text" "$(result)" "[] [] 1"
+
 start 1024x768 GetDate --select 2004-03-05 --find 2004-03-10
 read -r dx dy <<<"$(day_point 2004-3-10)"
 if [ -n "${dx:-}" ]; then
@@ -128,6 +134,78 @@ xdo mousemove $((x + 12)) $((y + h - 14)) click --repeat 2 --delay 80 1
 finish
 check "a double-click on the dialog takes the selection" "$(result)" "[05/3/2004 ] [05 March 2004] 1"
 
+
+echo "== resizing"
+# The tool sizes each dialog as its border would (600x500, 10x10), then
+# maximises and restores it; "layout STEP KEY: values" after each step.
+lay() { sed -n "s/^layout $1: //p" "$OUT.txt" | head -1; }
+size_of() { lay "$1 window" | cut -d' ' -f3,4; }
+# Where a control sits against the client area: "left top right-distance
+# bottom-distance".
+distances() { # step id
+  local cw ch l t r b
+  read -r cw ch <<<"$(lay "$1 client")"
+  read -r l t r b <<<"$(lay "$1 control $2")"
+  echo "$l $t $((cw - r)) $((ch - b))"
+}
+# OK centred (to a pixel) at its starting distance from the bottom.
+ok_centred() { # step
+  local cw ch l t r b
+  read -r cw ch <<<"$(lay "$1 client")"
+  read -r l t r b <<<"$(lay "$1 control 1")"
+  [ $((l + r - cw)) -ge -1 ] && [ $((l + r - cw)) -le 1 ] && echo "centred $((ch - b))" ||
+    echo "off centre by $((l + r - cw)) at $((ch - b))"
+}
+close_dialog() { # key, pressed after a click on the restored dialog's caption
+  local x y w h
+  read -r x y w h _ <<<"$(sed -n 's/^layout restored window: //p' "$OUT" | tr -d '\r')"
+  xdo mousemove $((x + w / 2)) $((y + 8)) click 1
+  sleep 0.3
+  xdo key "$1"
+}
+
+start 1024x768 GetDate --select 2004-03-05 --layout
+close_dialog Escape
+finish >/dev/null
+start_size=$(size_of start)
+ok_start=$(ok_centred start)
+check "the date picker starts with OK centred" "${ok_start%% *}" "centred"
+check "600x500 is held to the two-by-two size" "$(size_of 600x500)" "$start_size"
+read -r cw ch mw mh _ months <<<"$(lay '10x10 month')"
+check "10x10 gives the minimum: one whole month" \
+  "$months $cw $([ "${ch:-0}" -ge "${mh:-1}" ] && echo high)" "1 $mw high"
+check "OK follows at 10x10" "$(ok_centred 10x10)" "$ok_start"
+read -r mx my mw mh zoomed <<<"$(lay 'maximised window' | sed 's/ zoomed//')"
+read -r rx ry rw rh _ <<<"$(lay 'restored window')"
+check "maximised to the two-by-two size" "$mw $mh $zoomed" "$start_size 1"
+centre_x=$((2 * mx + mw - 2 * rx - rw)) centre_y=$((2 * my + mh - 2 * ry - rh))
+if [ "${centre_x#-}" -le 2 ] && [ "${centre_y#-}" -le 2 ] && [ "$mx" -ge 0 ] && [ "$my" -ge 0 ] &&
+  [ $((mx + mw)) -le 1024 ] && [ $((my + mh)) -le 768 ]; then
+  echo "ok: the maximised window is centred on the restored one, on the screen"
+else
+  fail "maximised at $mx $my $mw $mh, restored at $rx $ry $rw $rh"
+fi
+check "OK follows when maximised" "$(ok_centred maximised)" "$ok_start"
+check "restoring gives the size back" "$(size_of restored)" "$(size_of 10x10)"
+
+start 1024x768 EditNote "$(winpath "$WORK/layout.txt")" --layout
+close_dialog alt+F4
+finish >/dev/null
+read -r sw sh <<<"$(size_of start)"
+check "the editor widens to 600 but keeps its height" "$(size_of 600x500)" "600 $sh"
+for id in 1000 2000; do
+  check "control $id stretches with the width" "$(distances 600x500 $id | cut -d' ' -f1-3)" \
+    "$(distances start $id | cut -d' ' -f1-3)"
+done
+check "OK keeps its right and bottom distances" "$(distances 600x500 1 | cut -d' ' -f3,4)" \
+  "$(distances start 1 | cut -d' ' -f3,4)"
+check "Clear field keeps its left and bottom distances" "$(distances 600x500 2 | cut -d' ' -f1,4)" \
+  "$(distances start 2 | cut -d' ' -f1,4)"
+check "10x10 gives the editor's starting size, its minimum" "$(size_of 10x10)" "$sw $sh"
+check "maximised the editor is twice as wide" "$(lay 'maximised window' | cut -d' ' -f3-)" \
+  "$((2 * sw)) $sh zoomed 1"
+check "restoring gives the editor's size back" "$(size_of restored)" "$sw $sh"
+[ -e "$WORK/layout.txt" ] && fail "closing the editor wrote a file" || echo "ok: closing wrote no file"
 
 echo "== holidays"
 # The calendar captured without and with a fixture INI, cell by cell ("cell

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <math.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "standins/pixport/ScaledJpeg.h"
+#include "standins/pixport/StbCodecs.h"
+#include "tests/support/ImageFixtures.h"
+
+using namespace pixport;
+
+namespace {
+
+std::vector<uint8_t> FixtureBytes(const std::string& name) {
+  std::string data = image_fixtures::Read(image_fixtures::Path(name));
+  return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+// A photograph-like picture: smooth shading, a fine ripple and a sharp-edged
+// square, at an odd size that leaves partial blocks on both edges.
+std::vector<uint8_t> MakeJpeg(int width, int height, int quality) {
+  CDecodedImage image;
+  image.Allocate(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = image.Pixel(x, y);
+      const double ripple = 30 * sin(x * 0.21) * cos(y * 0.17);
+      const bool square = x > width / 3 && x < width / 2 && y > height / 4 && y < height / 2;
+      p[0] = (uint8_t)(square ? 230 : 40 + 150.0 * x / width + ripple);
+      p[1] = (uint8_t)(square ? 30 : 60 + 120.0 * y / height - ripple);
+      p[2] = (uint8_t)(square ? 60 : 120 + ripple);
+      p[3] = 255;
+    }
+  std::vector<uint8_t> jpeg;
+  EncodeJpeg(image, quality, jpeg);
+  return jpeg;
+}
+
+struct CCase {
+  std::string what;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<CCase> Cases() {
+  return {{"baseline fixture", FixtureBytes("pic.jpg")},
+          {"progressive fixture", FixtureBytes("pic-progressive.jpg")},
+          {"4:2:0 at 203x131", MakeJpeg(203, 131, 80)},
+          {"4:4:4 at 203x131", MakeJpeg(203, 131, 95)}};
+}
+
+uint32_t PixelOf(const uint8_t* rgba) {
+  return ((uint32_t)rgba[0] << 16) | ((uint32_t)rgba[1] << 8) | rgba[2];
+}
+
+int Channel(uint32_t pixel, int shift) { return (int)((pixel >> shift) & 0xFF); }
+
+// At full scale the decode is the plain decoder's, pixel for pixel.
+TEST(ScaledJpeg, FullScaleEqualsThePlainDecode) {
+  for (const CCase& c : Cases()) {
+    ASSERT_FALSE(c.bytes.empty()) << c.what;
+    CDecodedImage plain;
+    ASSERT_TRUE(DecodeWithStb(&c.bytes[0], c.bytes.size(), plain)) << c.what;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadScaledJpegSize(&c.bytes[0], c.bytes.size(), &width, &height)) << c.what;
+    ASSERT_EQ(plain.width, width);
+    ASSERT_EQ(plain.height, height);
+    std::vector<uint32_t> pixels((size_t)width * height);
+    ASSERT_TRUE(DecodeJpegScaled(&c.bytes[0], c.bytes.size(), 1, &pixels[0], width)) << c.what;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(PixelOf(plain.Pixel(x, y)), pixels[(size_t)y * width + x])
+            << c.what << " at " << x << "," << y;
+  }
+}
+
+// At 1/2, 1/4 and 1/8 each pixel stays close to the mean of the cell of the
+// full decode it stands for (the cells at the right and bottom edges are
+// cut off by the picture).
+TEST(ScaledJpeg, ReducedScalesMatchTheFullDecodeAveraged) {
+  for (const CCase& c : Cases()) {
+    CDecodedImage full;
+    ASSERT_TRUE(DecodeWithStb(&c.bytes[0], c.bytes.size(), full)) << c.what;
+    for (int scale : {2, 4, 8}) {
+      const int width = ScaledJpegSide(full.width, scale);
+      const int height = ScaledJpegSide(full.height, scale);
+      // One pixel of room on each row shows that the stride is kept.
+      const int stride = width + 1;
+      std::vector<uint32_t> pixels((size_t)stride * height, 0xFF000000u);
+      ASSERT_TRUE(DecodeJpegScaled(&c.bytes[0], c.bytes.size(), scale, &pixels[0], stride))
+          << c.what << " at 1/" << scale;
+      double total = 0;
+      int worst = 0;
+      for (int y = 0; y < height; ++y) {
+        EXPECT_EQ(0xFF000000u, pixels[(size_t)y * stride + width]) << c.what;
+        for (int x = 0; x < width; ++x)
+          for (int shift = 0; shift <= 16; shift += 8) {
+            int sum = 0, count = 0;
+            for (int fy = y * scale; fy < std::min(full.height, (y + 1) * scale); ++fy)
+              for (int fx = x * scale; fx < std::min(full.width, (x + 1) * scale); ++fx, ++count)
+                sum += Channel(PixelOf(full.Pixel(fx, fy)), shift);
+            const int difference = abs(Channel(pixels[(size_t)y * stride + x], shift) -
+                                       (sum + count / 2) / count);
+            total += difference;
+            worst = std::max(worst, difference);
+          }
+      }
+      const double mean = total / (3.0 * width * height);
+      EXPECT_LT(mean, 2.5) << c.what << " at 1/" << scale;
+      EXPECT_LT(worst, 48) << c.what << " at 1/" << scale;
+    }
+  }
+}
+
+// Decodes into as many pixels as the header asks for.
+bool DecodeWhatTheHeaderSays(const uint8_t* data, size_t size, int scale) {
+  int width = 0, height = 0;
+  if (!ReadScaledJpegSize(data, size, &width, &height)) return false;
+  width = ScaledJpegSide(width, scale);
+  std::vector<uint32_t> pixels((size_t)width * ScaledJpegSide(height, scale));
+  return DecodeJpegScaled(data, size, scale, &pixels[0], width);
+}
+
+TEST(ScaledJpeg, DamagedOrUnsupportedInputIsRefused) {
+  std::vector<uint8_t> bytes = FixtureBytes("pic.jpg");
+  std::vector<uint32_t> pixels(64 * 48);
+  EXPECT_FALSE(DecodeJpegScaled(&bytes[0], bytes.size(), 3, &pixels[0], 64)) << "scale 3";
+  EXPECT_FALSE(DecodeJpegScaled(&bytes[0], bytes.size(), 2, &pixels[0], 31)) << "short stride";
+  EXPECT_FALSE(DecodeJpegScaled(NULL, 0, 2, &pixels[0], 64));
+  EXPECT_FALSE(ReadScaledJpegSize(NULL, 0, NULL, NULL));
+
+  // A frame header made to claim 30000 x 30000 pixels.
+  std::vector<uint8_t> huge = bytes;
+  for (size_t i = 2; i + 8 < huge.size(); ++i) {
+    if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;
+    huge[i + 5] = huge[i + 7] = 30000 >> 8;
+    huge[i + 6] = huge[i + 8] = 30000 & 0xFF;
+    break;
+  }
+  EXPECT_FALSE(ReadScaledJpegSize(&huge[0], huge.size(), NULL, NULL));
+
+  // Cut and damaged files fail or decode, and never crash.
+  for (size_t size = 1; size < bytes.size(); size += 37) DecodeWhatTheHeaderSays(&bytes[0], size, 2);
+  for (const char* damage : {"head-", "half-", "noise-"}) {
+    std::vector<uint8_t> damaged = FixtureBytes(std::string("damaged/") + damage + "pic.jpg");
+    ASSERT_FALSE(damaged.empty()) << damage;
+    DecodeWhatTheHeaderSays(&damaged[0], damaged.size(), 4);
+  }
+  EXPECT_FALSE(ReadScaledJpegSize(&bytes[0], 2, NULL, NULL)) << "only the start marker";
+}
+
+}  // namespace
