@@ -1,7 +1,8 @@
-// CBoxWorkBitmap: the working bitmap of one styled text box. A 32-bit
-// canvas shares one bitmap and context between boxes, grown as needed and
-// freed at the end of a render: a fresh bitmap per box costs more in
-// memory set-up and release than the drawing itself. A second render
+// CBoxWorkBitmap: the working bitmap of one styled text box or of one
+// image element's tile. A 32-bit canvas shares one bitmap and context
+// between them, grown as needed and freed at the end of a render: a fresh
+// bitmap per box costs more in memory set-up and release than the drawing
+// itself. A second render
 // running at the same time, or a canvas of another format, gets a bitmap
 // of its own as before.
 #include "classlib/Core.h"

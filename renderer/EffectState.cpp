@@ -1,20 +1,26 @@
 #include "renderer/EffectState.h"
 
 #include <limits.h>
+#include <string.h>
 
 #include "renderer/ScriptKeys.h"
 
-CEffectState::CEffectState()
-    : left(0),
-      right(0),
-      height(0),
-      windowLo(0),
-      windowHi(0),
-      compositeMode(kCompositeCopy),
-      smartPreserve(0),
-      smartPreserveType(0),
-      invertFlag(0),
-      randomLevelFlag(0) {}
+CEffectState::CEffectState() { ResetValues(); }
+
+void CEffectState::ResetValues() {
+  left = 0;
+  right = 0;
+  height = 0;
+  windowLo = 0;
+  windowHi = 0;
+  compositeMode = kCompositeCopy;
+  smartPreserve = 0;
+  smartPreserveType = 0;
+  invertFlag = 0;
+  randomLevelFlag = 0;
+  effects.Empty();
+  block.Empty();
+}
 
 BOOL CEffectState::CreateImages(int elementLeft, int elementWidth, int elementHeight) {
   if (elementLeft < 0 || elementWidth <= 0 || elementHeight <= 0) return FALSE;
@@ -25,6 +31,23 @@ BOOL CEffectState::CreateImages(int elementLeft, int elementWidth, int elementHe
     canvas.Free();
     return FALSE;
   }
+  left = elementLeft;
+  right = stripWidth;
+  height = elementHeight;
+  return TRUE;
+}
+
+BOOL CEffectState::ReuseImages(int elementLeft, int elementWidth, int elementHeight) {
+  if (elementLeft < 0 || elementWidth <= 0 || elementHeight <= 0) return FALSE;
+  if ((long long)elementLeft + elementWidth > INT_MAX) return FALSE;
+  const int stripWidth = elementLeft + elementWidth;
+  if (!source.HasPixels() || !canvas.HasPixels() || source.Width() != stripWidth ||
+      canvas.Width() != stripWidth || source.Height() != elementHeight ||
+      canvas.Height() != elementHeight)
+    return CreateImages(elementLeft, elementWidth, elementHeight);
+  const size_t bytes = (size_t)stripWidth * (size_t)elementHeight * sizeof(DWORD);
+  memset(source.m_pixels, 0, bytes);
+  memset(canvas.m_pixels, 0, bytes);
   left = elementLeft;
   right = stripWidth;
   height = elementHeight;

@@ -38,6 +38,11 @@ struct CEffectState {
   // Both images made at right x height for an element at left of the
   // given width; FALSE (nothing made) for sizes that cannot be had.
   BOOL CreateImages(int elementLeft, int elementWidth, int elementHeight);
+  // CreateImages, but images already of that size are kept and cleared to
+  // zero, as new ones would be: a render reuses one pair for its elements.
+  BOOL ReuseImages(int elementLeft, int elementWidth, int elementHeight);
+  // Every value back to that of a new state; the images stay.
+  void ResetValues();
   BOOL HasWord(const char* word) const;
   // A parameter "KEY:(" value ")" of the block as a number (0 when
   // missing).

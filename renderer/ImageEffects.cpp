@@ -80,7 +80,41 @@ BOOL ReadMaskPicture(const CEffectState& state, IHostServices* host, int width, 
   return made;
 }
 
+// The work images of one render, kept from one element to the next: two
+// fresh wallpaper-sized images per element cost more in memory set-up
+// than most effects. A second render running at the same time gets a
+// state of its own.
+CEffectState gSharedState;
+volatile LONG gSharedBusy = 0;
+
+class CStateLease {
+ public:
+  CStateLease() : m_shared(InterlockedCompareExchange(&gSharedBusy, 1, 0) == 0) {
+    state = m_shared ? &gSharedState : &m_own;
+    state->ResetValues();
+  }
+  ~CStateLease() {
+    if (m_shared) InterlockedExchange(&gSharedBusy, 0);
+  }
+
+  CEffectState* state;
+
+ private:
+  BOOL m_shared;
+  CEffectState m_own;
+
+  CStateLease(const CStateLease&) = delete;
+  CStateLease& operator=(const CStateLease&) = delete;
+};
+
 }  // namespace
+
+void FreeSharedEffectImages() {
+  if (InterlockedCompareExchange(&gSharedBusy, 1, 0) != 0) return;
+  gSharedState.source.Free();
+  gSharedState.canvas.Free();
+  InterlockedExchange(&gSharedBusy, 0);
+}
 
 int ApplyImageEffects(const char* effects, const char* block, IHostServices* host, HDC canvasDC,
                       HBITMAP canvas, int left, int top, int width, int height, HDC tileDC,
@@ -102,10 +136,11 @@ int ApplyImageEffects(const char* effects, const char* block, IHostServices* hos
   const long long x1 = std::min<long long>((long long)left + width, size.cx);
   const long long y1 = std::min<long long>((long long)top + height, size.cy);
   if (x0 >= x1 || y0 >= y1) return 0;
-  CEffectState state;
+  CStateLease lease;
+  CEffectState& state = *lease.state;
   state.effects = list;
   state.block = block != NULL ? block : "";
-  if (!state.CreateImages((int)x0, (int)(x1 - x0), (int)(y1 - y0))) {
+  if (!state.ReuseImages((int)x0, (int)(x1 - x0), (int)(y1 - y0))) {
     ReportElement("image", 0, "effects: no work images of that size: nothing drawn");
     return 0;
   }

@@ -15,4 +15,8 @@ int ApplyImageEffects(const char* effects, const char* block, IHostServices* hos
                       HBITMAP canvas, int left, int top, int width, int height, HDC tileDC,
                       HBITMAP tile);
 
+// Frees the work images the effects keep through a render (its end),
+// unless an element is using them.
+void FreeSharedEffectImages();
+
 #endif  // RENDERER_IMAGEEFFECTS_H

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "renderer/BoxWorkBitmap.h"
 #include "renderer/ElementFrame.h"
 #include "renderer/CanvasContext.h"
 #include "renderer/ImageEffects.h"
@@ -13,7 +14,6 @@
 #include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
 #include "support/BitmapCanvas.h"
-#include "support/BitmapScale.h"
 #include "support/BitmapUtils.h"
 #include "support/FitRect.h"
 #include "support/HostServices.h"
@@ -43,16 +43,15 @@ BOOL CheckConnection(const char* address) {
   return gConnectionCheck != NULL ? gConnectionCheck(address) : SystemConnectionCheck(address);
 }
 
-// A copy, owned by the element, of the picture the image source loads;
-// the loaded one goes back at once.
+// The picture the image source loads, its handle taken over by the
+// element; the emptied wrapper goes back at once. Taking the handle rather
+// than copying the bitmap saves a picture-sized copy per element.
 HBITMAP LoadPictureCopy(const char* path) {
   CBitmap* loaded = LoadSourceImage(path);
   if (loaded == NULL) return NULL;
-  HBITMAP copy = NULL;
-  const SIZE size = GetBitmapSize(loaded);
-  ScaleBitmap((HBITMAP)*loaded, &copy, size.cx, size.cy, NULL, 1);
+  HBITMAP picture = (HBITMAP)loaded->Detach();
   FreeSourceImage(&loaded);
-  return copy;
+  return picture;
 }
 
 // A copy of the canvas (selected into dc): the canvas cannot be drawn
@@ -96,18 +95,18 @@ HBITMAP DrawTiles(const CImageJob& job, RECT rect, HBITMAP picture) {
     ReportElement("image", job.number, "picture too large: skipped");
     return picture;
   }
-  HDC tileDC = CreateCompatibleDC(job.dc);
-  HBITMAP tile = CreateCompatibleBitmap(job.dc, vw, vh);
+  // The shared working bitmap of the render, cleared to black as a new
+  // bitmap would be.
+  CBoxWorkBitmap tile;
   HDC sourceDC = CreateCompatibleDC(job.dc);
-  if (tileDC == NULL || tile == NULL || sourceDC == NULL) {
+  if (!tile.Open(job.dc, vw, vh) || sourceDC == NULL) {
     ReportElement("image", job.number, "working bitmap could not be made: skipped");
-    if (tileDC != NULL) DeleteDC(tileDC);
     if (sourceDC != NULL) DeleteDC(sourceDC);
-    if (tile != NULL) DeleteObject(tile);
     return picture;
   }
-  HGDIOBJ oldTile = SelectObject(tileDC, tile);
-  SetStretchBltMode(tileDC, COLORONCOLOR);
+  HDC tileDC = tile.dc;
+  PatBlt(tileDC, 0, 0, vw, vh, BLACKNESS);
+  const int oldStretchMode = SetStretchBltMode(tileDC, COLORONCOLOR);
   HGDIOBJ oldSource = SelectObject(sourceDC, picture);
   // Positions in the tile bitmap, which starts at the visible part.
   const long long dx = (long long)rect.left - visible.left;
@@ -137,14 +136,13 @@ HBITMAP DrawTiles(const CImageJob& job, RECT rect, HBITMAP picture) {
   }
   if (!s.effects.IsEmpty()) {
     ApplyImageEffects(s.effects, *job.block, job.pass->host, job.dc, job.pass->canvas,
-                      visible.left, visible.top, vw, vh, tileDC, tile);
+                      visible.left, visible.top, vw, vh, tileDC,
+                      (HBITMAP)GetCurrentObject(tileDC, OBJ_BITMAP));
   } else {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, (BYTE)(job.opacity * 255 / 100), 0};
     AlphaBlendCompat(job.dc, visible.left, visible.top, vw, vh, tileDC, 0, 0, vw, vh, blend);
   }
-  SelectObject(tileDC, oldTile);
-  DeleteDC(tileDC);
-  DeleteObject(tile);
+  SetStretchBltMode(tileDC, oldStretchMode);
   return picture;
 }
 

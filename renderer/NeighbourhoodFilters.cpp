@@ -70,29 +70,39 @@ void ApplyBlur(CEffectState& state) {
   // Row sums of the mirrored 2r-wide window, then a running sum of 2r of
   // them down every column (the row leaving the window taken off, the row
   // entering added): the same integer means as the block average at a
-  // cost independent of r, with a few rows of memory. A sum is at most
-  // 2r x 2r x 255, well inside an int.
+  // cost independent of r. The 2r row sums in the window are kept in a
+  // ring, so each row's sums are made once: the row leaving at y (y - r)
+  // sits in the slot the row entering (y + r) takes. A sum is at most 2r x
+  // 2r x 255, well inside an int.
+  const size_t stride = (size_t)columns * 3;
   std::vector<int> prefix((size_t)(columns + side + 1) * 3);
-  std::vector<int> sums((size_t)columns * 3, 0);
-  std::vector<int> leaving((size_t)columns * 3), entering((size_t)columns * 3);
+  std::vector<int> sums(stride, 0);
+  std::vector<int> ring(stride * side);
+  auto slot = [&](int row) { return &ring[stride * (size_t)(((row % side) + side) % side)]; };
   // The window of row y covers the mirrored rows y - r .. y + r - 1.
   for (int py = -r; py < r; ++py) {
-    BlurRowSums(state, py, r, prefix, &entering[0]);
-    for (int i = 0; i < columns * 3; ++i) sums[i] += entering[i];
+    int* entering = slot(py);
+    BlurRowSums(state, py, r, prefix, entering);
+    for (size_t i = 0; i < stride; ++i) sums[i] += entering[i];
   }
+  // The means read from a table of sum / area (every sum lies in 0 ..
+  // area x 255): three divisions a pixel cost more than the sums.
   const int area = side * side;
+  std::vector<BYTE> mean((size_t)area * 255 + 1);
+  for (size_t n = 0; n < mean.size(); ++n) mean[n] = (BYTE)(n / (size_t)area);
   for (int y = 0; y < state.height; ++y) {
     for (int c = 0; c < columns; ++c) {
       const int x = state.left + c;
       if (!state.CanvasPasses(x, y)) continue;
       DWORD* target = state.source.PixelAt(x, y);
-      *target = WithColours(*target, sums[c * 3] / area, sums[c * 3 + 1] / area,
-                            sums[c * 3 + 2] / area);
+      *target = WithColours(*target, mean[(size_t)sums[c * 3]], mean[(size_t)sums[c * 3 + 1]],
+                            mean[(size_t)sums[c * 3 + 2]]);
     }
     if (y + 1 == state.height) break;
-    BlurRowSums(state, y - r, r, prefix, &leaving[0]);
-    BlurRowSums(state, y + r, r, prefix, &entering[0]);
-    for (int i = 0; i < columns * 3; ++i) sums[i] += entering[i] - leaving[i];
+    int* row = slot(y - r);
+    for (size_t i = 0; i < stride; ++i) sums[i] -= row[i];
+    BlurRowSums(state, y + r, r, prefix, row);
+    for (size_t i = 0; i < stride; ++i) sums[i] += row[i];
   }
 }
 

@@ -3,6 +3,7 @@
 #include "classlib/Wnd.h"
 #include "renderer/BoxWorkBitmap.h"
 #include "renderer/Elements.h"
+#include "renderer/ImageEffects.h"
 #include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
 #include "renderer/ScriptKeys.h"
@@ -78,6 +79,7 @@ int RunRenderScript(HBITMAP* canvas, const char* script, IHostServices* host) {
     ReportElement("script", 0, "stopped by an unexpected error");
   }
   FreeSharedBoxBitmap();
+  FreeSharedEffectImages();
   PublishRenderReport();
   AfxDeleteTempObjects();
   return 1;

@@ -210,10 +210,7 @@ void CDib32::FillRect(int x, int y, int w, int h, int c0, int c1, int c2) {
   }
 }
 
-DWORD* CDib32::PixelAt(int x, int y) {
-  if (!HasPixels()) return &g_sparePixel;
-  return m_pixels + (ptrdiff_t)y * m_width + x;
-}
+DWORD* CDib32::SparePixel() { return &g_sparePixel; }
 
 int CDib32::GetPixel(int x, int y, BYTE* c0, BYTE* c1, BYTE* c2, int mirror, int average) {
   if (!HasPixels()) return 0;

@@ -73,7 +73,10 @@ class CDib32 {
   // The rectangle, clipped to the image, set to bytes c0, c1, c2 and 0.
   void FillRect(int x, int y, int w, int h, int c0, int c1, int c2);
   // Address of pixel (x, y), unchecked; a spare pixel without an image.
-  DWORD* PixelAt(int x, int y);
+  // Inline: the pixel passes call it for every pixel.
+  DWORD* PixelAt(int x, int y) {
+    return HasPixels() ? m_pixels + (ptrdiff_t)y * m_width + x : SparePixel();
+  }
 
   // Reads pixel (x, y) (outside positions by the edge rule); with average
   // each output becomes (its value + the byte) / 2. 1, or 0 without pixels.
@@ -111,6 +114,8 @@ class CDib32 {
   int m_height;
 
  private:
+  static DWORD* SparePixel();
+
   CDib32(const CDib32&) = delete;
   CDib32& operator=(const CDib32&) = delete;
 };

@@ -6,6 +6,8 @@
 
 #include "classlib/Core.h"
 
+#include <vector>
+
 class CDib32;
 
 // Fills paths with the entries of list, one per line ("\n"; "\r" is
@@ -30,6 +32,33 @@ double ThumbnailSimilarity(const CDib32& a, const CDib32& b, int tolerance);
 // longer hold, so a pair that is plainly different costs a tenth of a full
 // comparison; the decision is the same as the full count's.
 BOOL ThumbnailsLookAlike(const CDib32& a, const CDib32& b, int tolerance);
+
+// The colour sums of a thumbnail over square blocks of pixels, made once
+// per thumbnail. Two thumbnails' sums bound from below how many of their
+// pixels differ, which settles most pairs of different pictures without
+// looking at their pixels.
+struct CBlockSums {
+  int width;                // of the thumbnail; 0 for none
+  int height;
+  std::vector<int> sums;    // per block, row by row: blue, green, red
+  std::vector<int> pixels;  // per block, its number of pixels
+};
+
+// Fills blocks from thumbnail (empty sums for a thumbnail without pixels).
+void SumThumbnailBlocks(const CDib32& thumbnail, CBlockSums& blocks);
+
+// The fewest pixel positions at which two pictures with these sums can
+// differ under ThumbnailSimilarity's rule (some colour byte off by
+// tolerance or more); counting stops once past limit. 0 when the sums are
+// of pictures of other sizes or tolerance leaves no bound (below 1, above
+// 255).
+long long FewestDifferingPixels(const CBlockSums& a, const CBlockSums& b, int tolerance, long long limit);
+
+// ThumbnailsLookAlike(a, b, tolerance), with the sums of each: the same
+// decision, made from the sums alone when they show that too many pixels
+// differ.
+BOOL ThumbnailsLookAlike(const CDib32& a, const CBlockSums& blocksA, const CDib32& b,
+                         const CBlockSums& blocksB, int tolerance);
 
 // Whether the finder may delete path from its side of a pair: not for a
 // member of an archive (".zip\", ".zpk\") nor a web page or address.

@@ -40,7 +40,8 @@ class CThumbnailJudge : public IPairJudge {
     return !m_search.m_isMarked[(size_t)first] && !m_search.m_isMarked[(size_t)second];
   }
   BOOL LooksAlike(int first, int second) override {
-    if (!ThumbnailsLookAlike(*m_search.m_thumbnails[first], *m_search.m_thumbnails[second],
+    if (!ThumbnailsLookAlike(*m_search.m_thumbnails[first], m_search.m_blocks[(size_t)first],
+                             *m_search.m_thumbnails[second], m_search.m_blocks[(size_t)second],
                              kColourTolerance)) {
       return FALSE;
     }
@@ -89,6 +90,7 @@ CDuplicateSearch::~CDuplicateSearch() {
 int CDuplicateSearch::Run(const char* list, HWND parent) {
   ParseDupeList(list, m_paths);
   m_thumbnails.assign((size_t)m_paths.GetSize(), NULL);
+  m_blocks.assign((size_t)m_paths.GetSize(), CBlockSums());
   m_marked.RemoveAll();
   m_trimmed.RemoveAll();
   for (int n = 0; n < m_paths.GetSize(); ++n) m_trimmed.Add(Trimmed(m_paths[n]));
@@ -106,6 +108,7 @@ int CDuplicateSearch::Run(const char* list, HWND parent) {
     delete thumbnail;
     thumbnail = NULL;
   }
+  m_blocks.clear();
   m_left.Empty();
   m_right.Empty();
   FreePictures();
@@ -128,7 +131,9 @@ void CDuplicateSearch::PrepareAll() {
       SetProgressOf(dialog, FormatString(" %s #%i/%i...", (const char*)TranslateText("Preparing image"), i,
                                          count));
     }
-    m_thumbnails[(size_t)i] = MakeThumbnail(m_paths[i]);
+    CDib32* thumbnail = MakeThumbnail(m_paths[i]);
+    if (thumbnail != NULL) SumThumbnailBlocks(*thumbnail, m_blocks[(size_t)i]);
+    m_thumbnails[(size_t)i] = thumbnail;
   }
   if (m_stop) return;
   // The notice goes to the dialog when it exists; otherwise the dialog

@@ -65,6 +65,7 @@ class CDuplicateSearch {
   HINSTANCE m_resources;
   CStringArray m_paths;
   std::vector<CDib32*> m_thumbnails;
+  std::vector<CBlockSums> m_blocks;  // per thumbnail, made with it
   CStringArray m_marked;
   CStringArray m_trimmed;          // the paths without white space at either end
   std::vector<char> m_isMarked;    // per path: it equals a marked path

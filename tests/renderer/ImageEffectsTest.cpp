@@ -1,10 +1,12 @@
 // The effects' GDI edge over a real bitmap: the strip behind the element
-// is read and written back in place, SHAKER's raster copies, and the
-// gradient masks seen on the wallpaper.
+// is read and written back in place, SHAKER's raster copies, the gradient
+// masks seen on the wallpaper and the IMAGE mask's picture drawn by the
+// host.
 #include <gtest/gtest.h>
 
 #include "renderer/ImageEffects.h"
 #include "support/TextHelpers.h"
+#include "tests/renderer/FakeHost.h"
 #include "tests/support/GdiTestImages.h"
 
 namespace {
@@ -133,4 +135,77 @@ TEST(ImageEffects, GradientMasksOnTheWallpaper) {
   Apply("PIXELATE", grey, greyPicture, 0, 0, "EFFECT-PIXL-SQR:(8)");
   for (int y = 0; y < 32; y += 5)
     for (int x = 0; x < 64; x += 5) ASSERT_EQ(0x808080u, grey.At(x, y) & 0xFFFFFF);
+}
+
+namespace {
+
+// A host that draws picture requests as a mask: its first three quarters
+// of columns black, the rest white, and records what was asked.
+class CMaskHost : public CFakeHost {
+ public:
+  int calls = 0;
+  int number = -1, width = 0, height = 0, flags = -1;
+  BOOL answer = TRUE;
+
+  int DrawPicture(int entry, HBITMAP* result, int w, int h, int f) override {
+    ++calls;
+    number = entry;
+    width = w;
+    height = h;
+    flags = f;
+    if (!answer || result == NULL) return 0;
+    DWORD* bits = NULL;
+    *result = gdi_test::MakeTopDownSection(w, h, &bits);
+    GdiFlush();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) bits[(size_t)y * w + x] = x < w * 3 / 4 ? 0 : 0xFFFFFF;
+    return 1;
+  }
+};
+
+// Blue wallpaper, red picture; the IMAGE mask shows the picture where the
+// mask picture is far from its dominant tone and keeps the wallpaper
+// elsewhere.
+int ApplyMask(IHostServices* host, CSurface& wall, CSurface& picture, int left, const char* block) {
+  wall.Fill(0x0000FF);
+  picture.Fill(0xFF0000);
+  return ApplyImageEffects("IMAGE", block, host, wall.dc, wall.bitmap, left, 10, picture.width,
+                           picture.height, picture.dc, picture.bitmap);
+}
+
+}  // namespace
+
+TEST(ImageEffects, ImageMaskDrawnByTheHost) {
+  const char* const block = "<image-mask-src>dk-id://7</image-mask-src>";
+  CSurface wall(100, 60), picture(40, 30);
+  CMaskHost host;
+  EXPECT_EQ(1, ApplyMask(&host, wall, picture, 20, block));
+  EXPECT_EQ(1, host.calls);
+  EXPECT_EQ(7, host.number);
+  EXPECT_EQ(40, host.width);
+  EXPECT_EQ(30, host.height);
+  EXPECT_EQ(0, host.flags);
+  for (int y = 10; y < 40; ++y)
+    for (int x = 0; x < 100; ++x)
+      ASSERT_EQ(x >= 50 && x < 60 ? 0xFF0000u : 0x0000FFu, wall.At(x, y) & 0xFFFFFF) << x << "," << y;
+
+  // Partly off the wallpaper: the mask picture is drawn whole and read
+  // from the same offset as the picture.
+  EXPECT_EQ(1, ApplyMask(&host, wall, picture, -10, block));
+  EXPECT_EQ(40, host.width);
+  for (int x = 0; x < 40; ++x)
+    ASSERT_EQ(x >= 20 && x < 30 ? 0xFF0000u : 0x0000FFu, wall.At(x, 20) & 0xFFFFFF) << x;
+
+  // No bitmap, no host or no mask text: the uniform picture is its own
+  // mask, all one tone, so the wallpaper stays.
+  host.answer = FALSE;
+  struct Case {
+    IHostServices* host;
+    const char* block;
+  } const cases[] = {{&host, block}, {NULL, block}, {&host, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(1, ApplyMask(c.host, wall, picture, 20, c.block));
+    for (int x = 0; x < 100; x += 3) ASSERT_EQ(0x0000FFu, wall.At(x, 20) & 0xFFFFFF) << x;
+  }
+  EXPECT_EQ(3, host.calls);
 }

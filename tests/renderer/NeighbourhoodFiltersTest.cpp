@@ -50,6 +50,24 @@ TEST(NeighbourhoodFilters, BlurIsTheMirroredBlockMean) {
       ASSERT_EQ((DWORD)c0 * 0x010101u, *state.source.PixelAt(x, y)) << x << "," << y;
     }
   EXPECT_EQ(kMark, *state.source.PixelAt(1, 1));
+
+  // r = 10 down 45 rows: the window passes many rows, each channel its own.
+  CEffectState tall;
+  MakeStrip(tall, 0, 3, 12, 45);
+  for (int y = 0; y < tall.height; ++y)
+    for (int x = 0; x < tall.right; ++x)
+      *tall.canvas.PixelAt(x, y) = (DWORD)((x * 7 + y * 13) & 0xFF) |
+                                   ((DWORD)((x * 29 + y * y) & 0xFF) << 8) |
+                                   ((DWORD)((x * x + y * 5) & 0xFF) << 16);
+  tall.block = "EFFECT-BLUR:(20)";
+  ApplyBlur(tall);
+  for (int y = 0; y < 45; ++y)
+    for (int x = 3; x < 15; ++x) {
+      BYTE c0 = 0, c1 = 0, c2 = 0;
+      tall.canvas.AverageColour(x - 10, 20, y - 10, 20, &c0, &c1, &c2);
+      ASSERT_EQ((DWORD)c0 | ((DWORD)c1 << 8) | ((DWORD)c2 << 16), *tall.source.PixelAt(x, y))
+          << x << "," << y;
+    }
 }
 
 TEST(NeighbourhoodFilters, PixelateSkipsCellsLeftOfTheElement) {

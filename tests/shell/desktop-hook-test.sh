@@ -37,7 +37,12 @@ tray=$(post wait=60 window | value_of window)
 for i in $(seq 1 40); do [ -s "$CALLS" ] && break; sleep 0.25; done
 check "SetHook gets the shell view and the tray window" "$(tr -d '\r' <"$CALLS" 2>/dev/null)" \
   "$view $tray"
-exit_program || fail "the exit question was not answered"
+# Exit, its question answered by a press of Yes (a key may reach the
+# stand-in shell's window instead).
+post command 32772 >/dev/null
+await_box "Dekorama\$" 1 || fail "the exit question did not show"
+post --title Dekorama command 6 >/dev/null
+post gone 20 >/dev/null || fail "the program did not exit"
 check "SetHook (0, 0) at exit" "$(tr -d '\r' <"$CALLS" 2>/dev/null | sed -n 2p)" "0 0"
 post --title "Program Manager" message 16 >/dev/null  # WM_CLOSE ends the stand-in shell
 end_program_test

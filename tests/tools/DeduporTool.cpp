@@ -4,7 +4,7 @@
 // by path) or over a list file as it stands.
 //
 //   dk_dedupor.exe [--log-pairs] [--auto] [--answer=yes|no] [--nuke=yes|no]
-//                  [--rects] FOLDER|@LIST
+//                  [--rects] [--times] [--print-pairs] FOLDER|@LIST
 //
 // --rects         prints the screen rectangles of the dialog and its controls
 //                 ("rect ID left top right bottom enabled|disabled") when it
@@ -18,6 +18,9 @@
 //                 closes the notice of failed deletions.
 // --nuke=yes|no   answers the shell's question whether a file the Recycle
 //                 Bin cannot take is to be deleted for good (default: no).
+// --print-pairs   prints "pair: LEFT | RIGHT" for every pair the finder puts
+//                 on show, also in auto mode, read as the dialog sets its
+//                 texts; presses nothing.
 // --times         prints "thumbnails-ms: T" (until the comparison starts)
 //                 and "pairs-ms: P" (from then to the end).
 // Every question and notice answered is printed ("box: TEXT -> ANSWER");
@@ -51,6 +54,7 @@ struct Options {
   std::string nuke = "no";  // the shell's question
   bool rects = false;
   bool times = false;
+  bool printPairs = false;
   std::string source;
 };
 
@@ -158,20 +162,38 @@ bool AnswerBox(const Options& options, HWND box, const std::string& text) {
   return true;
 }
 
-// When the thumbnails were done (tick count), 0 before.
+// When the thumbnails were done (tick count), 0 before: the first
+// progress text that is not about preparing.
 std::atomic<DWORD> g_preparedAt(0);
+bool g_printPairs = false;
 
-// Whether the comparison has started: the dialog's thread is busy in the
-// pair walk (it answers no message) or shows a text other than the
-// preparing ones.
-bool ComparisonStarted(HWND dialog) {
-  char text[256] = "";
-  DWORD_PTR copied = 0;
-  if (!::SendMessageTimeoutA(::GetDlgItem(dialog, kProgressId), WM_GETTEXT, sizeof(text), (LPARAM)text,
-                             SMTO_NORMAL, 50, &copied)) {
-    return true;
+// --print-pairs: the paths the dialog's info boxes were last given; a
+// progress text "Choose one" then puts that pair on show.
+std::string g_leftInfo, g_rightInfo;
+
+// Sees the texts the dialog's thread sets (its own and the worker's).
+LRESULT CALLBACK WatchTexts(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
+  if (code == HC_ACTION && sent->message == WM_SETTEXT && sent->lParam != 0) {
+    const char* text = (const char*)sent->lParam;
+    switch (::GetDlgCtrlID(sent->hwnd)) {
+      case kLeftInfoId:
+        g_leftInfo = PathOfInfo(text);
+        break;
+      case kRightInfoId:
+        g_rightInfo = PathOfInfo(text);
+        break;
+      case kProgressId:
+        if (g_preparedAt == 0 && strstr(text, "Prepar") == NULL) g_preparedAt = ::GetTickCount();
+        if (g_printPairs && strstr(text, "Choose one") != NULL) {
+          printf("pair: %s | %s\n", g_leftInfo.c_str(), g_rightInfo.c_str());
+        }
+        break;
+      default:
+        break;
+    }
   }
-  return strstr(text, "Prepar") == NULL;
+  return ::CallNextHookEx(NULL, code, wParam, lParam);
 }
 
 void Watch(const Options& options, std::atomic<bool>& stop) {
@@ -187,15 +209,12 @@ void Watch(const Options& options, std::atomic<bool>& stop) {
       if (AnswerBox(options, found.box, found.boxText)) {
         answeredBox = found.box;
       } else if (options.rects && found.box != printedBox) {
-        ::Sleep(200);  // laid out
+        ::Sleep(20);  // laid out
         PrintBoxRects(found.box, found.boxText);
         printedBox = found.box;
       }
     }
     HWND dialog = found.dialog;
-    if (options.times && dialog != NULL && g_preparedAt == 0 && ComparisonStarted(dialog)) {
-      g_preparedAt = ::GetTickCount();
-    }
     if (dialog != NULL && found.box == NULL) {
       if (options.rects && !rectsPrinted) {
         PrintRects(dialog);
@@ -236,7 +255,7 @@ std::string ListOfFolder(const std::string& folder) {
 int Usage() {
   fprintf(stderr,
           "usage: dk_dedupor [--log-pairs] [--auto] [--answer=yes|no] [--nuke=yes|no] [--rects] "
-          "FOLDER|@LIST\n");
+          "[--times] [--print-pairs] FOLDER|@LIST\n");
   return 2;
 }
 
@@ -254,6 +273,8 @@ int main(int argc, char** argv) {
       options.rects = true;
     } else if (arg == "--times") {
       options.times = true;
+    } else if (arg == "--print-pairs") {
+      options.printPairs = true;
     } else if (arg.rfind("--answer=", 0) == 0) {
       options.answer = arg.substr(9);
     } else if (arg.rfind("--nuke=", 0) == 0) {
@@ -301,9 +322,15 @@ int main(int argc, char** argv) {
   }
   std::atomic<bool> stop(false);
   std::thread watcher([&] { Watch(options, stop); });
+  // The dialog runs on this thread: its texts pass this thread's hook.
+  g_printPairs = options.printPairs;
+  HHOOK textHook = options.printPairs || options.times
+                       ? ::SetWindowsHookExA(WH_CALLWNDPROC, WatchTexts, NULL, ::GetCurrentThreadId())
+                       : NULL;
   const DWORD started = ::GetTickCount();
   const int result = findDupes(list.c_str(), NULL);
   const DWORD ended = ::GetTickCount();
+  if (textHook != NULL) ::UnhookWindowsHookEx(textHook);
   stop = true;
   watcher.join();
   if (options.times) {

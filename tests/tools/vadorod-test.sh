@@ -111,6 +111,12 @@ xdo key alt+F4
 finish
 check "the close command cancels" "$(result)" "[] [] 0"
 
+start 1024x768 Show4Months --select 2004-03-05
+focus_dialog
+xdo key Return
+finish
+check "Show4Months takes the day and hands out no text" "$(result)" "[] [] 1"
+
 start 1024x768 GetDate --select 2004-03-05 --find 2004-03-10
 read -r dx dy <<<"$(day_point 2004-3-10)"
 if [ -n "${dx:-}" ]; then

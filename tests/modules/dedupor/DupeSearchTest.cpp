@@ -119,6 +119,85 @@ TEST(DupeSimilarity, EarlyStopDecidesAsTheFullCount) {
   EXPECT_FALSE(ThumbnailsLookAlike(a, other, 10));
 }
 
+// Pixel positions at which some colour byte of a and b is off by
+// tolerance or more.
+long long DifferingPixels(const CDib32& a, const CDib32& b, int tolerance) {
+  const double alike = ThumbnailSimilarity(a, b, tolerance);
+  return (long long)((1.0 - alike) * a.Width() * a.Height() + 0.5);
+}
+
+// The bound from the block sums never exceeds the true count, so the
+// sums change no decision: checked where it is tight (every alike pixel
+// off by the most an alike pixel may be, the others by 255), on pictures
+// whose blocks do not fill the edges, and on random pictures.
+TEST(DupeSimilarity, BlockSumsDecideAsTheFullCount) {
+  unsigned seed = 12345;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  auto check = [](const CDib32& a, const CDib32& b, int tolerance) {
+    CBlockSums blocksA, blocksB;
+    SumThumbnailBlocks(a, blocksA);
+    SumThumbnailBlocks(b, blocksB);
+    const long long differing = DifferingPixels(a, b, tolerance);
+    EXPECT_LE(FewestDifferingPixels(blocksA, blocksB, tolerance, 1LL << 40), differing) << tolerance;
+    EXPECT_EQ(!!ThumbnailsLookAlike(a, b, tolerance), !!ThumbnailsLookAlike(a, blocksA, b, blocksB, tolerance))
+        << tolerance << " " << differing;
+  };
+  for (int off : {999, 1000}) {
+    CDib32 a, b;
+    ASSERT_TRUE(a.Create(100, 100));
+    ASSERT_TRUE(b.Create(100, 100));
+    for (int p = 0; p < 10000; ++p) {
+      a.m_pixels[p] = 0x00808080;
+      b.m_pixels[p] = p < off ? 0x008080FF : 0x00898989;  // blue off by 127, the rest by 9
+      if (p < off) a.m_pixels[p] = 0x00808000;             // now by 255
+    }
+    CBlockSums blocksA, blocksB;
+    SumThumbnailBlocks(a, blocksA);
+    SumThumbnailBlocks(b, blocksB);
+    EXPECT_EQ(off, FewestDifferingPixels(blocksA, blocksB, 10, 1LL << 40));
+    EXPECT_EQ(off == 999, !!ThumbnailsLookAlike(a, blocksA, b, blocksB, 10));
+  }
+  for (int side : {100, 33, 7}) {
+    for (int round = 0; round < 40; ++round) {
+      CDib32 a, b;
+      ASSERT_TRUE(a.Create(side, side + 3));
+      ASSERT_TRUE(b.Create(side, side + 3));
+      const int pixels = side * (side + 3);
+      // Off by up to spread in share % of the bytes: all brighter, all
+      // darker, or either way.
+      const unsigned spread = 1 + next() % 80, share = next() % 40;
+      const int way = round % 3;
+      for (int p = 0; p < pixels; ++p) {
+        a.m_pixels[p] = (DWORD)(next() | (next() << 16));
+        DWORD shifted = 0;
+        for (int c = 0; c < 3; ++c) {
+          int value = (int)((a.m_pixels[p] >> (8 * c)) & 0xFF);
+          if (next() % 100 < share) {
+            const int delta = (int)(next() % (spread + 1));
+            value += way == 0 ? delta : way == 1 ? -delta : (next() & 1) ? delta : -delta;
+          }
+          value = value < 0 ? 0 : value > 255 ? 255 : value;
+          shifted |= (DWORD)value << (8 * c);
+        }
+        b.m_pixels[p] = shifted | (next() << 24);
+      }
+      for (int tolerance : {10, 1, 40, 255}) check(a, b, tolerance);
+    }
+  }
+  CDib32 a, other, empty;
+  ASSERT_TRUE(a.Create(20, 20));
+  ASSERT_TRUE(other.Create(20, 21));
+  CBlockSums blocksA, blocksOther, blocksEmpty;
+  SumThumbnailBlocks(a, blocksA);
+  SumThumbnailBlocks(other, blocksOther);
+  SumThumbnailBlocks(empty, blocksEmpty);
+  EXPECT_EQ(0, FewestDifferingPixels(blocksA, blocksOther, 10, 100));
+  EXPECT_EQ(0, FewestDifferingPixels(blocksA, blocksA, 256, 100));
+  EXPECT_FALSE(ThumbnailsLookAlike(a, blocksA, other, blocksOther, 10));
+  EXPECT_FALSE(ThumbnailsLookAlike(empty, blocksEmpty, empty, blocksEmpty, 10));
+  EXPECT_TRUE(ThumbnailsLookAlike(a, blocksA, a, blocksA, 10));
+}
+
 TEST(DupePairs, ArchiveMembersAndWebAddressesCannotBeDeleted) {
   struct Case {
     const char* path;
