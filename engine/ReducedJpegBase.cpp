@@ -68,7 +68,6 @@ int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options)
                                             GetComposeDestination(*request),
                                             options.autoStretchLimit);
   const int scale = ChooseDecodeScale(width, height, placement);
-  if (scale <= 1) return 0;
 
   const int reducedWidth = pixport::ScaledJpegSide(width, scale);
   const int reducedHeight = pixport::ScaledJpegSide(height, scale);

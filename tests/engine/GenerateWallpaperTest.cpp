@@ -113,64 +113,73 @@ TEST_F(GenerateWallpaperTest, DisplayModesAndBorderFillsOnTheScreenCanvas) {
   }
 }
 
-// A JPEG picture drawn at less than half its size is decoded at a reduced
-// scale; the wallpaper stays close to the one made from the system
-// loader's full-size decode. The system's own stretching takes the
-// ordinary way.
-TEST_F(GenerateWallpaperTest, LargeJpegDecodedReducedLooksLikeTheFullDecode) {
-  const int w = m_width * 2, h = m_height * 2;
-  pixport::CDecodedImage image;
-  ASSERT_TRUE(image.Allocate(w, h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = image.Pixel(x, y);
-      const bool spot = (x / 97 + y / 89) % 5 == 0;
-      p[0] = (uint8_t)(spot ? 240 : 255 * x / w);
-      p[1] = (uint8_t)(128 + 100 * sin(x * 0.05 + y * 0.03));
-      p[2] = (uint8_t)(255 * y / h);
-      p[3] = 255;
-    }
-  std::vector<uint8_t> jpeg;
-  ASSERT_TRUE(pixport::EncodeJpeg(image, 85, jpeg));
-  const std::string path = m_scratch.Path("large.jpg");
-  FILE* file = fopen(path.c_str(), "wb");
-  ASSERT_TRUE(file != NULL);
-  ASSERT_EQ(jpeg.size(), fwrite(&jpeg[0], 1, jpeg.size(), file));
-  fclose(file);
-
-  objSettings.m_stretchingQuality = 1;
-  CRenderRequest reduced;
-  ASSERT_NE(0, Generate(reduced, path, kDisplayFit));
-  EXPECT_EQ(2, reduced.nSourceScale);
-  EXPECT_EQ(w, reduced.nSourceWidth);
-  EXPECT_EQ(h, reduced.nSourceHeight);
-
-  CRenderRequest full;
-  full.nDisplayMode = kDisplayFit;
-  full.hSource = LoadSystemPicture(path.c_str());
-  ASSERT_TRUE(full.hSource != NULL);
-  ASSERT_NE(0, ComposeWallpaper(&full));
-  CPixelImage got = ReadPicture(reduced.hResult), want = ReadPicture(full.hResult);
-  ASSERT_EQ(want.Width(), got.Width());
-  ASSERT_EQ(want.Height(), got.Height());
-  double total = 0;
-  int worst = 0;
-  for (int y = 0; y < want.Height(); ++y)
-    for (int x = 0; x < want.Width(); ++x)
-      for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = (int)((got.View().At(x, y) >> shift) & 0xFF);
-        const int b = (int)((want.View().At(x, y) >> shift) & 0xFF);
-        total += abs(a - b);
-        worst = std::max(worst, abs(a - b));
+// A JPEG picture is decoded straight into a DIB section, at a reduced
+// scale when it is drawn at half its size or less; the wallpaper stays
+// close to the one made from the system loader's full-size decode. With
+// the system's own stretching the picture takes the ordinary way.
+TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) {
+  struct Case {
+    int width, height, scale;
+  } cases[] = {{m_width * 2, m_height * 2, 2}, {m_width * 3 / 2, m_height * 3 / 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const int w = c.width, h = c.height;
+    pixport::CDecodedImage image;
+    ASSERT_TRUE(image.Allocate(w, h));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = image.Pixel(x, y);
+        const bool spot = (x / 97 + y / 89) % 5 == 0;
+        p[0] = (uint8_t)(spot ? 240 : 255 * x / w);
+        p[1] = (uint8_t)(128 + 100 * sin(x * 0.05 + y * 0.03));
+        p[2] = (uint8_t)(255 * y / h);
+        p[3] = 255;
       }
-  EXPECT_LT(total / (3.0 * want.Width() * want.Height()), 1.0);
-  EXPECT_LT(worst, 48);
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(pixport::EncodeJpeg(image, 85, jpeg));
+    const std::string path = m_scratch.Path("picture" + std::to_string(c.scale) + ".jpg");
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(file != NULL);
+    ASSERT_EQ(jpeg.size(), fwrite(&jpeg[0], 1, jpeg.size(), file));
+    fclose(file);
 
-  objSettings.m_stretchingQuality = 0;
-  CRenderRequest plain;
-  ASSERT_NE(0, Generate(plain, path, kDisplayFit));
-  EXPECT_EQ(1, plain.nSourceScale);
-  EXPECT_EQ(w, plain.nSourceWidth);
+    objSettings.m_stretchingQuality = 1;
+    CRenderRequest decoded;
+    ASSERT_NE(0, Generate(decoded, path, kDisplayFit));
+    EXPECT_EQ(c.scale, decoded.nSourceScale);
+    EXPECT_EQ(w, decoded.nSourceWidth);
+    EXPECT_EQ(h, decoded.nSourceHeight);
+    DIBSECTION section;
+    EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
+
+    CRenderRequest full;
+    full.nDisplayMode = kDisplayFit;
+    full.hSource = LoadSystemPicture(path.c_str());
+    ASSERT_TRUE(full.hSource != NULL);
+    ASSERT_NE(0, ComposeWallpaper(&full));
+    CPixelImage got = ReadPicture(decoded.hResult), want = ReadPicture(full.hResult);
+    ASSERT_EQ(want.Width(), got.Width());
+    ASSERT_EQ(want.Height(), got.Height());
+    double total = 0;
+    int worst = 0;
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x)
+        for (int shift = 0; shift <= 16; shift += 8) {
+          const int a = (int)((got.View().At(x, y) >> shift) & 0xFF);
+          const int b = (int)((want.View().At(x, y) >> shift) & 0xFF);
+          total += abs(a - b);
+          worst = std::max(worst, abs(a - b));
+        }
+    EXPECT_LT(total / (3.0 * want.Width() * want.Height()), 1.0);
+    EXPECT_LT(worst, 48);
+
+    objSettings.m_stretchingQuality = 0;
+    CRenderRequest plain;
+    ASSERT_NE(0, Generate(plain, path, kDisplayFit));
+    EXPECT_EQ(1, plain.nSourceScale);
+    EXPECT_EQ(w, plain.nSourceWidth);
+    EXPECT_NE((int)sizeof(section), GetObjectA(plain.hSource, sizeof(section), &section));
+  }
 }
 
 TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {
