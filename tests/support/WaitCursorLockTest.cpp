@@ -52,7 +52,8 @@ TEST(WaitCursorLock, KeepsTheCursorAtLeastTheMinimumTime) {
     lock.m_minShowTime = 100;
   }
   const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 90);
+  // The lock measures with the tick count, which may step by up to 16 ms.
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 100 - 16);
 }
 
 #ifdef _WIN32

@@ -9,11 +9,17 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/dkexpand.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
-winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+# Wine's drive Z: is the root: the path is formed here rather than by
+# winepath, a Wine process of its own that can print nothing on a loaded
+# machine.
+winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 expand() { # input-file output-file options...
   local in=$1 out=$2
   shift 2
   wine "$EXE" "$(winpath "$in")" "$(winpath "$out")" "$@" </dev/null >"$WORK/log" 2>&1
+  local code=$?
+  [ $code = 0 ] || sed 's/^/    | /' "$WORK/log" | tail -5
+  return $code
 }
 
 cat >"$WORK/head.txt" <<'PAGE'
