@@ -39,8 +39,12 @@ size_t NextMarker(const uint8_t* data, size_t size, size_t at) {
 }  // namespace
 
 bool HasSoundJpegTables(const uint8_t* data, size_t size) {
-  if (data == NULL || size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
-  size_t at = 2;
+  if (data == NULL || size < 2 || data[0] != 0xFF) return true;
+  // The decoder takes fill bytes before the start-of-image marker too.
+  size_t at = 1;
+  while (at < size && data[at] == 0xFF) ++at;
+  if (at >= size || data[at] != 0xD8) return true;
+  ++at;
   while (at + 4 <= size) {
     if (data[at] != 0xFF) {
       at = NextMarker(data, size, at);

@@ -151,4 +151,25 @@ TEST(ScaledJpeg, DamagedOrUnsupportedInputIsRefused) {
   EXPECT_FALSE(ReadScaledJpegSize(&bytes[0], 2, NULL, NULL)) << "only the start marker";
 }
 
+// A Huffman table of 257 codes overruns the decoder's table; it is refused
+// also behind fill bytes before the start marker, which the decoder skips.
+TEST(ScaledJpeg, OversizedHuffmanTablesAreRefusedBehindFillBytes) {
+  const std::vector<uint8_t> bytes = FixtureBytes("pic.jpg");
+  ASSERT_GT(bytes.size(), 2u);
+  std::vector<uint8_t> table = {0xFF, 0xC4, 276 >> 8, 276 & 0xFF, 0x00, 255, 2};
+  table.resize(table.size() + 14 + 257, 0);
+  for (int fill : {0, 1, 3}) {
+    std::vector<uint8_t> file(bytes.begin(), bytes.begin() + 1);
+    file.insert(file.end(), fill, 0xFF);
+    file.push_back(0xD8);
+    file.insert(file.end(), table.begin(), table.end());
+    file.insert(file.end(), bytes.begin() + 2, bytes.end());
+    EXPECT_FALSE(ReadScaledJpegSize(&file[0], file.size(), NULL, NULL)) << fill;
+    std::vector<uint32_t> pixels(64 * 48);
+    EXPECT_FALSE(DecodeJpegScaled(&file[0], file.size(), 1, &pixels[0], 64)) << fill;
+    CDecodedImage plain;
+    EXPECT_FALSE(DecodeWithStb(&file[0], file.size(), plain)) << fill;
+  }
+}
+
 }  // namespace
