@@ -6,23 +6,8 @@
 # notification area, with Yes it ends the program.
 #   tests/themes/themes-apply-test.sh Dekorama.exe dk_tray_post.exe
 set -u
-. "$(dirname "$0")/../tools/program-test-lib.sh"
+. "$(dirname "$0")/themes-window-lib.sh"
 begin_program_test dkapply "$1" "$2"
-TITLE="Dekorama - Wallpapers list"
-themes() { post --title "$TITLE" "$@"; }
-wait_for_window() {  # count wanted
-  for i in $(seq 1 50); do
-    [ "$(themes window | value_of count)" = "$1" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
-open_window() {
-  post wait=60 window >/dev/null
-  post command 32771 >/dev/null
-  wait_for_window 1 || fail "the themes window did not open"
-  sleep 2
-}
 close_box() { themes message 0x112 0xF060 0 >/dev/null; }
 
 DATA="$WORK/data"

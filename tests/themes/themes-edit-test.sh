@@ -5,18 +5,9 @@
 # exit, and a restart that loads them all (the renamed file on disk).
 #   tests/themes/themes-edit-test.sh Dekorama.exe dk_tray_post.exe
 set -u
-. "$(dirname "$0")/../tools/program-test-lib.sh"
+. "$(dirname "$0")/themes-window-lib.sh"
 begin_program_test dkedits "$1" "$2"
-TITLE="Dekorama - Wallpapers list"
-themes() { post --title "$TITLE" "$@"; }
 type_text() { desk windowfocus --sync type --delay "${KEY_DELAY:-50}" "$1"; }
-wait_for_window() {  # count wanted
-  for i in $(seq 1 50); do
-    [ "$(themes window | value_of count)" = "$1" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
 # Exits through the tray command; its question, when it comes, is
 # answered Yes. 1 when the program is still running afterwards.
 leave() {
@@ -24,11 +15,6 @@ leave() {
   answer_box "Dekorama\$" y 6 >/dev/null
   post gone 20 >/dev/null
   ! running
-}
-open_window() {
-  post command 32771 >/dev/null
-  wait_for_window 1 || fail "the themes window did not open"
-  sleep 2
 }
 
 DATA="$WORK/data"

@@ -6,21 +6,12 @@
 # taken-over wallpaper are saved.
 #   tests/themes/themes-window-test.sh Dekorama.exe dk_tray_post.exe
 set -u
-. "$(dirname "$0")/../tools/program-test-lib.sh"
+. "$(dirname "$0")/themes-window-lib.sh"
 begin_program_test dkthemes "$1" "$2"
-TITLE="Dekorama - Wallpapers list"
-themes() { post --title "$TITLE" "$@"; }
 
 start() {  # data folder
   launch "$1"
   post wait=60 window >/dev/null
-}
-wait_for_window() {  # count wanted
-  for i in $(seq 1 50); do
-    [ "$(themes window | value_of count)" = "$1" ] && return 0
-    sleep 0.2
-  done
-  return 1
 }
 
 DATA="$WORK/data"
