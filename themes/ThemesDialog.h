@@ -267,6 +267,9 @@ class CThemesDialog : public CDialog {
   void FinishLoading(int pending, int entry);
   void AddPendingWallpaper(int theme);
   void OnToolbarMenu(int buttonId, int type);
+  // "Move to" (or "Move selection to") with one item a theme, when there
+  // are several themes.
+  void AddMoveToSubmenu(HMENU menu, BOOL multi);
   void AddRowMenuItems(HMENU menu, CWallpaperEntry* entry, CWallpaperEntry* theme, BOOL multi,
                        BOOL archived, BOOL fewThemes);
   void ForwardedCommand(WPARAM wParam, LPARAM lParam);

@@ -13,8 +13,7 @@
 #include "support/Paths.h"
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
-
-namespace {
+#include "themes/MenuPictures.h"
 
 HBITMAP ListPicture(int n) {
   CBitmap* bitmap = GetImageCache().GetCachedImage(GetImageListBitmapName(n), 0, 0);
@@ -25,6 +24,8 @@ HBITMAP ResourcePicture(UINT id) {
   CBitmap* bitmap = GetImageCache().GetResourceImage(id, 16, 16, NULL);
   return bitmap != NULL ? (HBITMAP)bitmap->m_hObject : NULL;
 }
+
+namespace {
 
 // One item: text translated, then the shortcut suffix appended.
 void Item(HMENU menu, UINT id, const char* text, const char* suffix = NULL, HBITMAP picture = NULL,
@@ -208,6 +209,19 @@ HMENU CThemesDialog::MakeListMenu(int type) {
   return menu;
 }
 
+void CThemesDialog::AddMoveToSubmenu(HMENU menu, BOOL multi) {
+  CThemeList* store = objSettings.m_pThemes;
+  if (aThemeRows.GetSize() <= 1 || store == NULL) return;
+  HMENU move = ::CreatePopupMenu();
+  for (int k = 0; k < aThemeRows.GetSize(); ++k) {
+    CWallpaperEntry* target = store->GetEntry((int)aThemeRows[k]);
+    AddMenuItem(move, (UINT)(kMoveToFirstCommand + k),
+                target != NULL ? (const char*)target->m_sName : "", NULL, FALSE, NULL, FALSE,
+                FALSE, FALSE);
+  }
+  Submenu(menu, move, multi ? "Move selection to" : "Move to", ListPicture(79));
+}
+
 void CThemesDialog::AddRowMenuItems(HMENU menu, CWallpaperEntry* entry, CWallpaperEntry* theme,
                                     BOOL multi, BOOL archived, BOOL fewThemes) {
   const HTLITEM item = (HTLITEM)entry->m_dwListItem;
@@ -225,17 +239,7 @@ void CThemesDialog::AddRowMenuItems(HMENU menu, CWallpaperEntry* entry, CWallpap
   HMENU sort = ::CreatePopupMenu();
   SortItems(sort);
   Submenu(menu, sort, "Sort images", ResourcePicture(IDB_TW_SORT));
-  CThemeList* store = objSettings.m_pThemes;
-  if (aThemeRows.GetSize() > 1) {
-    HMENU move = ::CreatePopupMenu();
-    for (int k = 0; k < aThemeRows.GetSize(); ++k) {
-      CWallpaperEntry* target = store->GetEntry((int)aThemeRows[k]);
-      AddMenuItem(move, (UINT)(kMoveToFirstCommand + k),
-                  target != NULL ? (const char*)target->m_sName : "", NULL, FALSE, NULL, FALSE,
-                  FALSE, FALSE);
-    }
-    Submenu(menu, move, multi ? "Move selection to" : "Move to", ListPicture(79));
-  }
+  AddMoveToSubmenu(menu, multi);
   if (entry->IsImage()) Item(menu, 32942, "Rename image", NULL, ListPicture(56), multi || archived);
   Item(menu, 32966, "Pack into archive", NULL, ResourcePicture(IDB_TW_ARCHIVE), iPackBusy != 0);
   if (entry->IsImage()) {

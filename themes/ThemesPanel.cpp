@@ -17,6 +17,7 @@
 #include "support/Menus.h"
 #include "support/ReentryGuard.h"
 #include "support/Translation.h"
+#include "themes/MenuPictures.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ LONG g_setNowBusy = 0;
 BOOL IsDuplicateTemplate(const CString& name) { return name.Find("_#") >= 0; }
 
 int TemplateCount() { return (int)objSettings.m_templateNames.GetSize(); }
-
-HBITMAP ResourceBitmap(UINT id) {
-  CBitmap* bitmap = GetImageCache().GetResourceImage(id, 16, 16, NULL);
-  return bitmap != NULL ? (HBITMAP)bitmap->m_hObject : NULL;
-}
-
-HBITMAP ListBitmap(int n) {
-  CBitmap* bitmap = GetImageCache().GetCachedImage(GetImageListBitmapName(n), 0, 0);
-  return bitmap != NULL ? (HBITMAP)bitmap->m_hObject : NULL;
-}
 
 CString ComboText(HWND combo, int index) {
   const int length = (int)::SendMessageA(combo, CB_GETLBTEXTLEN, index, 0);
@@ -282,24 +273,12 @@ void CThemesDialog::OnAnimationButton() {
 HMENU CThemesDialog::MakeImageMenu() {
   HMENU menu = ::CreatePopupMenu();
   AddMenuItem(menu, kImageMenuSetNow, TranslateText("Set wallpaper NOW") + "\tCtrl-W",
-              ResourceBitmap(IDB_TW_SET_WALLPAPER), FALSE, ResourceBitmap(IDB_TW_SET_WALLPAPER),
+              ResourcePicture(IDB_TW_SET_WALLPAPER), FALSE, ResourcePicture(IDB_TW_SET_WALLPAPER),
               FALSE, FALSE, FALSE);
   AddMenuItem(menu, kImageMenuEdit, TranslateText("Edit image") + "\tCtrl-E",
-              ResourceBitmap(kEditImageBitmap), FALSE, ResourceBitmap(kEditImageBitmap), FALSE,
+              ResourcePicture(kEditImageBitmap), FALSE, ResourcePicture(kEditImageBitmap), FALSE,
               FALSE, FALSE);
-  CThemeList* store = objSettings.m_pThemes;
-  if (aThemeRows.GetSize() > 1 && store != NULL) {
-    HMENU move = ::CreatePopupMenu();
-    for (int k = 0; k < aThemeRows.GetSize(); ++k) {
-      CWallpaperEntry* theme = store->GetEntry((int)aThemeRows[k]);
-      AddMenuItem(move, (UINT)(kMoveToFirstCommand + k),
-                  theme != NULL ? (const char*)theme->m_sName : "", NULL, FALSE, NULL, FALSE,
-                  FALSE, FALSE);
-    }
-    const BOOL several = m_list.HasMultipleSelection();
-    AddSubmenu(menu, move, TranslateText(several ? "Move selection to" : "Move to") + "\t...",
-               ListBitmap(79), 0, -1);
-  }
+  AddMoveToSubmenu(menu, m_list.HasMultipleSelection());
   ::SetMenuDefaultItem(menu, 0, TRUE);
   return menu;
 }
