@@ -134,50 +134,30 @@ BOOL ChooseFixedArchive(CWnd*, CString& path) {
   return TRUE;
 }
 
-class ThemesPanelTest : public StandInTrayTest {
+// The window fixture's stand-in tray, with balloons and set wallpapers
+// recorded and the preview drawn at once.
+class ThemesPanelTest : public ThemesWindowTest {
  protected:
   void SetUp() override {
-    g_posted.clear();
+    ThemesWindowTest::SetUp();
     g_balloons.clear();
     g_setWallpapers.clear();
     g_changeRequest = 99;
-    m_handlers = CTrayWindowHandlers();
-    m_handlers.post = RecordPost;
     m_handlers.showBalloon = RecordBalloon;
-    m_handlers.forgetThemesWindow = ForgetWindow;
-    m_handlers.setChangeRequest = SetRequest;
-    SetTrayWindowHandlers(&m_handlers);
-    GetThemeShellHooks().addToActiveWeightTotal = AddToThemesWindowWeight;
     GetThemeShellHooks().setWallpaper = RecordSetWallpaper;
-    objSettings.m_reportInfAlerts = 1;
-    objSettings.m_reportAddWPNow = 1;
     objSettings.m_reportBrokenLinks = 0;
     objSettings.m_previewImage = 1;
     objSettings.m_previewDelay = 0;
     objSettings.m_previewQuality = 0;
-    objSettings.m_pThemes->Clear();
     m_folder = TempFolder();
   }
   void TearDown() override {
-    if (m_window != NULL) {
-      DestroyThemesWindow(m_window);
-      PumpFor(50);
-    }
-    SetTrayWindowHandlers(NULL);
-    GetThemeShellHooks().addToActiveWeightTotal = NULL;
+    ThemesWindowTest::TearDown();
     GetThemeShellHooks().setWallpaper = NULL;
-    objSettings.m_pThemes->Clear();
     objSettings.m_templateNames.RemoveAll();
     objSettings.m_templateTitles.RemoveAll();
     objSettings.m_clockTitles.RemoveAll();
     objSettings.m_clockFiles.RemoveAll();
-  }
-
-  void Open() {
-    m_window = CreateThemesWindow();
-    ASSERT_NE(m_window, (CThemesDialog*)NULL);
-    ASSERT_TRUE(PumpUntil([&] { return m_window->bListLoaded != 0; }, 20000));
-    PumpFor(50);
   }
 
   void Select(int entry) {
@@ -192,8 +172,6 @@ class ThemesPanelTest : public StandInTrayTest {
     return PumpUntil([&] { return m_window->m_previewLoading == 0; }, 10000);
   }
 
-  CTrayWindowHandlers m_handlers;
-  CThemesDialog* m_window = NULL;
   std::string m_folder;
 };
 

@@ -179,7 +179,7 @@ class ThemesWindowTest : public StandInTrayTest {
   void Open() {
     m_window = CreateThemesWindow();
     ASSERT_NE(m_window, (CThemesDialog*)NULL);
-    ASSERT_TRUE(PumpUntil([&] { return m_window->bListLoaded != 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return m_window->bListLoaded != 0; }, 20000));
     PumpFor(50);
   }
 
