@@ -2,6 +2,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/DesktopWindows.h"
+#include "engine/TrayWindowLink.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteSkin.h"
 #include "notes/NoteSkins.h"
@@ -363,6 +364,8 @@ BOOL CNoteWindow::OnInitDialog() {
                                  "options and choices") + ".", 0);
     objSettings.m_warnFirstTiJE = 0;
   }
+  // A desktop hint left standing would cover the note.
+  ShowTrayDesktopHint(NULL);
   return FALSE;
 }
 

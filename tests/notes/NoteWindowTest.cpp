@@ -4,8 +4,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/AppSettings.h"
+#include "engine/TrayWindowLink.h"
 #include "engine/ZoneNoteEditor.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteCommands.h"
@@ -99,17 +101,29 @@ class NoteWindowTest : public ::testing::Test {
   DWORD m_autoSave = 0;
 };
 
+std::vector<std::string> g_hints;
+void RecordHint(const char* text) { g_hints.push_back(text != NULL ? text : "(hidden)"); }
+
 TEST_F(NoteWindowTest, OpensOnTheRecordsRectangleAndEscapeChangesNothing) {
   objSettings.m_defNoteView = 0;
   RECT client = {0, 0, 0, 0};
   int openCount = 0;
+  // The tray window's desktop hint is hidden when the window opens.
+  CTrayWindowHandlers tray = CTrayWindowHandlers();
+  tray.showDesktopHint = RecordHint;
+  g_hints.clear();
+  SetTrayWindowHandlers(&tray);
+  std::vector<std::string> hintsAtOpen;
   const INT_PTR result = Run([&](CScriptedNoteWindow& w) {
+    hintsAtOpen = g_hints;
     ::GetClientRect(w.m_hWnd, &client);
     ::MapWindowPoints(w.m_hWnd, NULL, (POINT*)&client, 2);
     openCount = m_note.m_openWindows;
     ::SetWindowTextA(w.GetTextEdit(), "changed");
     ::PostMessageA(w.GetTextEdit(), WM_KEYDOWN, VK_ESCAPE, 0);
   });
+  SetTrayWindowHandlers(NULL);
+  EXPECT_EQ(std::vector<std::string>{"(hidden)"}, hintsAtOpen);
   EXPECT_EQ(2, result);
   EXPECT_EQ(200, client.left);
   EXPECT_EQ(150, client.top);
