@@ -18,7 +18,8 @@ enum {
   ID_CHANGE_WALLPAPER = 32834,
   ID_EXCHANGE_WALLPAPER = 32949,
   ID_HIDE_SHOW_ICONS = 32965,
-  ID_REFRESH_TEMPLATES = 1025  // to the themes window: template list reloaded
+  ID_REFRESH_TEMPLATES = 1025,  // to the themes window: template list reloaded
+  ID_REBUILD_THEMES_MENU = 1026  // to the themes window: a desktop note was saved or deleted
 };
 
 struct CTrayWindowHandlers {

@@ -59,6 +59,12 @@ void DeleteNote(DWORD id) {
   delete note;
 }
 
+// The wallpaper shows the notes and the themes window's menu lists them.
+void RedrawAfterNoteChange() {
+  RequestWallpaperRedraw();
+  PostToThemesWindow(WM_COMMAND, ID_REBUILD_THEMES_MENU, 0);
+}
+
 }  // namespace
 
 int RunNewDesktopNote() {
@@ -74,7 +80,7 @@ int RunNewDesktopNote() {
     // be saved again from the menu.
     SaveOrSay(*note);
     objSettings.m_notes.Add(note);
-    RequestWallpaperRedraw();
+    RedrawAfterNoteChange();
   } else {
     delete note;
   }
@@ -91,10 +97,10 @@ int RunDesktopNote(int k) {
   if (result == kNoteResultSaved) {
     const int index = FindNoteById(id);
     if (index >= 0) SaveOrSay(*objSettings.m_notes[index]);
-    RequestWallpaperRedraw();
+    RedrawAfterNoteChange();
   } else if (result == kNoteResultDelete) {
     DeleteNote(id);
-    RequestWallpaperRedraw();
+    RedrawAfterNoteChange();
   }
   return (int)result;
 }

@@ -129,6 +129,9 @@ BOOL CThemesDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case IDCANCEL:
       return TRUE;
+    case ID_REBUILD_THEMES_MENU:  // its notes submenu lists the notes
+      RebuildMenu();
+      return TRUE;
     case IDC_THEMES_OPTIONS:
       OnOptions();
       return TRUE;

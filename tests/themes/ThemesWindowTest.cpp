@@ -92,6 +92,13 @@ TEST_F(ThemesWindowTest, ListMenusByEntryAndSelection) {
   EXPECT_EQ(CString("Help"), ItemText(bar, 5));
   EXPECT_FALSE(Grayed(GetSubMenu(bar, 5), 32940));
   EXPECT_EQ(CString("Add image(s)\tIns"), ItemText(GetSubMenu(bar, 1), 0));
+  // A saved or deleted desktop note has the menu bar built anew: a popup
+  // taken away comes back.
+  ASSERT_TRUE(RemoveMenu(bar, 5, MF_BYPOSITION));
+  ASSERT_EQ(5, GetMenuItemCount(GetMenu(w.m_hWnd)));
+  PostMessageA(w.m_hWnd, WM_COMMAND, ID_REBUILD_THEMES_MENU, 0);
+  PumpFor(50);
+  EXPECT_EQ(6, GetMenuItemCount(GetMenu(w.m_hWnd)));
 }
 
 TEST_F(ThemesWindowTest, OneThemeGraysDeleteAndHasNoMove) {
