@@ -125,9 +125,20 @@ echo "== change at start with Shift held, then a change that exits"
 ONCE="$WORK/once"
 make_data "$ONCE" '<dkrm-changeOnStart value="2"/>' '<dkrm-changePeriodMin value="1"/>'
 mark=$(change_mark)
+# Shift goes down before the program starts: on a slow machine its change
+# at start can come before a key pressed once the tray window shows. A
+# window of another program keeps the desktop open for the key.
+wine explorer "/desktop=$DESKTOP,1024x768" "$POST" show-window "Shift holder" 240 \
+  >>"$WORK/wine.log" 2>&1 </dev/null &
+for i in $(seq 1 120); do post windows | grep -q '|1|Shift holder$' && break; sleep 0.5; done
+for try in 1 2 3 4 5; do
+  desk windowfocus --sync keydown shift
+  sleep 0.5
+  [ "$(post keystate 16 | value_of down)" = 1 ] && break
+done
+check "Shift is down on the desktop" "$(post keystate 16 | value_of down)" 1
 launch "$ONCE"
 post wait=60 window >/dev/null || fail "the tray window did not come"
-desk windowfocus --sync keydown shift
 # The change is due 5 s after the start; the scheduler sees it at its next
 # pass, at most a minute later.
 mark=$(await_mark 80 "$mark") && echo "ok: the wallpaper changed at start" ||
@@ -135,11 +146,13 @@ mark=$(await_mark 80 "$mark") && echo "ok: the wallpaper changed at start" ||
 sleep 3
 running && echo "ok: with Shift held the program stays" || fail "the program exited with Shift held"
 desk windowfocus --sync keyup shift
+for i in $(seq 1 10); do [ "$(post keystate 16 | value_of down)" = 0 ] && break; sleep 0.5; done
 post command 32933 >/dev/null
 await_mark 30 "$mark" >/dev/null || fail "\"Next image\" changed nothing"
 post gone 30 >/dev/null && echo "ok: the program exited by itself" || fail "the program is still running"
 check "no exit question was left" "$(post windows | grep -c '|#32770|1|Dekorama$')" 0
 count=$(setting "$ONCE/${DESKTOP}_Dekorama.conf" uint-appWPChanges)
 [ "${count:-0}" -ge 1 ] && echo "ok: its change count saved ($count)" || fail "no change count saved"
+post --title "Shift holder" message 16 >/dev/null  # WM_CLOSE ends the holder
 
 end_program_test

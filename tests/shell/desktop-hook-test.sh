@@ -27,14 +27,16 @@ themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp"
 
 wine explorer "/desktop=$DESKTOP,1024x768" "$SHELL_EXE" "--out=$(winpath "$WORK/shell.txt")" \
   >>"$WORK/wine.log" 2>&1 </dev/null &
-for i in $(seq 1 50); do [ -f "$WORK/shell.txt" ] && break; sleep 0.2; done
+# A new Wine desktop and its shell can take a while to start on a loaded
+# machine.
+for i in $(seq 1 120); do grep -q "^defview " "$WORK/shell.txt" 2>/dev/null && break; sleep 0.5; done
 view=$(tr -d '\r' <"$WORK/shell.txt" 2>/dev/null | sed -n 's/^defview //p')
 [ -n "$view" ] || fail "the stand-in desktop shell did not start"
 
 launch "$DATA"
 tray=$(post wait=60 window | value_of window)
 [ -n "$tray" ] || fail "the tray window did not come"
-for i in $(seq 1 40); do [ -s "$CALLS" ] && break; sleep 0.25; done
+for i in $(seq 1 120); do [ -s "$CALLS" ] && break; sleep 0.5; done
 check "SetHook gets the shell view and the tray window" "$(tr -d '\r' <"$CALLS" 2>/dev/null)" \
   "$view $tray"
 # Exit, its question answered by a press of Yes (a key may reach the

@@ -23,10 +23,13 @@
 //   dk_tray_post.exe menu    the screen rectangle of the open pop-up menu:
 //       "menu: LEFT TOP RIGHT BOTTOM" (exit code 1 when none is open)
 //   dk_tray_post.exe show-window TITLE SECONDS   shows a top-level window
-//       titled TITLE for that long, as another program does
+//       titled TITLE for that long, as another program does, or until it is
+//       closed
 //   dk_tray_post.exe hold-hotkey MODIFIERS KEY SECONDS   holds a hotkey (the
 //       MOD_ bits and the virtual key, as numbers) for that long, as another
 //       program does; prints "held: 1" or "held: 0"
+//   dk_tray_post.exe keystate KEY    whether the virtual key is down now, as
+//       the desktop's programs see it: prints "down: 1" or "down: 0"
 //
 // With --title TEXT every verb but event, windows and gone works on the
 // top-level windows titled TEXT instead of the tray window: "window" then
@@ -99,12 +102,12 @@ int ShowWindowFor(const char* title, int seconds) {
                                 300, 120, NULL, NULL, GetModuleHandleA(NULL), NULL);
   if (window == NULL) return 1;
   const DWORD end = GetTickCount() + (DWORD)seconds * 1000;
-  while (GetTickCount() < end) {
+  while (GetTickCount() < end && IsWindow(window)) {
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     Sleep(50);
   }
-  DestroyWindow(window);
+  if (IsWindow(window)) DestroyWindow(window);
   return 0;
 }
 
@@ -232,6 +235,12 @@ int main(int argc, char** argv) {
     fflush(stdout);
     if (held) Sleep((DWORD)atoi(args[2]) * 1000);
     return held ? 0 : 1;
+  }
+  if (verb == "keystate") {
+    if (rest < 1) return Usage();
+    const int down = GetAsyncKeyState((int)strtoul(args[0], NULL, 0)) < 0;
+    printf("down: %d\n", down);
+    return 0;
   }
   if (verb == "gone") {
     const int seconds = rest > 0 ? atoi(args[0]) : 10;

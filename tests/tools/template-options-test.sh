@@ -52,6 +52,9 @@ edit() {
   [ -n "$at" ] || { fail "no row '$1'"; return; }
   xdo mousemove $at click 1
   xdo mousemove $at click --repeat 2 --delay 80 1
+  # A loaded machine can take a moment to open the cell's editor: keys
+  # typed before it shows are lost.
+  sleep 1.5
   xdo key ctrl+a type "$2"
   xdo key Return
 }
