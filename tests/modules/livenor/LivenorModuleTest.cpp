@@ -377,30 +377,42 @@ void DumpFrame(const std::vector<DWORD>& pixels, int w, int h, const std::string
   fclose(out);
 }
 
+// Ten frames of one effect at high quality, each kept as a bitmap file;
+// how many differ from the frame before.
+int FramesThatMove(DWORD effect, HBITMAP wallpaper, const std::string& folder) {
+  WriteOptions(kQualityHigh, 320, 200, 10, effect);
+  CModule module;
+  COLORREF key = 0;
+  if (module.Start() != 1 || module.Background(&wallpaper, &key) != 1 || module.State(1) != 1) {
+    return -1;
+  }
+  std::vector<std::vector<DWORD>> frames;
+  for (int i = 0; i < 10; ++i) {
+    if (!module.WaitFrames(1)) return -1;
+    int w = 0, h = 0;
+    frames.push_back(module.Frame(&w, &h));
+    if (frames.back().size() != 320 * 200) return -1;
+    char name[64];
+    wsprintfA(name, "effect%lu-frame%02d.bmp", (unsigned long)effect, i);
+    DumpFrame(frames.back(), w, h, folder + name);
+  }
+  if (module.Stop() != 1) return -1;
+  int moved = 0;
+  for (int i = 1; i < 10; ++i) moved += frames[i] != frames[i - 1];
+  return moved;
+}
+
 TEST(LivenorModule, EveryEffectsFramesMoveAtHigh) {
   const std::string folder = ExeFolder() + "livenor-frames\\";
   CreateDirectoryA(folder.c_str(), NULL);
   HBITMAP wallpaper = MakeWallpaper(640, 400);
   for (DWORD effect = 0; effect < kEffectCount; ++effect) {
-    WriteOptions(kQualityHigh, 320, 200, 10, effect);
-    CModule module;
-    ASSERT_EQ(1, module.Start());
-    COLORREF key = 0;
-    ASSERT_EQ(1, module.Background(&wallpaper, &key));
-    ASSERT_EQ(1, module.State(1));
-    std::vector<std::vector<DWORD>> frames;
-    for (int i = 0; i < 10; ++i) {
-      ASSERT_TRUE(module.WaitFrames(1)) << "effect " << effect;
-      int w = 0, h = 0;
-      frames.push_back(module.Frame(&w, &h));
-      ASSERT_EQ(320 * 200, (int)frames.back().size());
-      char name[64];
-      wsprintfA(name, "effect%lu-frame%02d.bmp", (unsigned long)effect, i);
-      DumpFrame(frames.back(), w, h, folder + name);
-    }
-    EXPECT_EQ(1, module.Stop());
+    // The shifter moves a band of random place and size, which now and
+    // then is empty until the next draw: a new start draws a new band.
     int moved = 0;
-    for (int i = 1; i < 10; ++i) moved += frames[i] != frames[i - 1];
+    for (int start = 0; start < 3 && moved >= 0 && moved < 8; ++start) {
+      moved = FramesThatMove(effect, wallpaper, folder);
+    }
     EXPECT_GE(moved, 8) << "effect " << effect;
   }
   DeleteObject(wallpaper);
