@@ -1,6 +1,7 @@
 #include "notes/NoteSkins.h"
 
 #include "engine/AppSettings.h"
+#include "engine/ZoneActions.h"
 #include "notes/NoteSkin.h"
 #include "support/FileOps.h"
 #include "support/FileScanner.h"
@@ -78,8 +79,21 @@ void ReleaseNoteSkins() {
   skins.RemoveAll();
 }
 
+CString CurrentSkinIconBase(DWORD icon) {
+  const CNoteSkin* skin = GetCurrentNoteSkin();
+  if (skin == NULL) return CString();
+  if (!GetImageCache().HasImage(MakeSkinImageId(objSettings.m_defNoteSkin, "ICO", icon)))
+    return CString();
+  CString base;
+  base.Format("%sicon%lu", (const char*)skin->m_folder, (unsigned long)icon);
+  return base;
+}
+
 void BuildNoteSkinList(const char* skinsFolder) {
   ReleaseNoteSkins();
+  // Zone actions that edit a note's entry name its skin icon through the
+  // current skin's pictures.
+  SetNoteSkinIconLocator(CurrentSkinIconBase);
   CFileInfoArray entries;
   entries.ScanFolder(skinsFolder, "Note*.*", 0, CFileInfoArray::kByPath, 1);
   int number = 0;

@@ -30,6 +30,12 @@ void BuildNoteSkinList();
 // The current skin, or null when the current number lies outside the list.
 CNoteSkin* GetCurrentNoteSkin();
 
+// The base path (the skin's folder, "icon" and the number) of icon number
+// icon of the current skin, or empty when the image cache does not hold
+// that picture. Listing the skins installs it as the zone actions' icon
+// locator.
+CString CurrentSkinIconBase(DWORD icon);
+
 // Deletes every skin of the array.
 void ReleaseNoteSkins();
 

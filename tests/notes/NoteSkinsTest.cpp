@@ -70,6 +70,11 @@ TEST_F(NoteSkinsTest, OnlyTheCurrentSkinLoadsItsPicturesUpToTheFirstGap) {
   EXPECT_EQ(30, info.bmHeight);
   EXPECT_EQ(second.m_iconTitles.GetSize(), 1);
   EXPECT_EQ(&second, GetCurrentNoteSkin());
+  // The base paths the zone actions name an entry's icon by: only pictures
+  // the cache holds (icon 3 lies past the gap).
+  EXPECT_EQ(b + "icon0", Str(CurrentSkinIconBase(0)));
+  EXPECT_EQ(b + "icon1", Str(CurrentSkinIconBase(1)));
+  EXPECT_EQ("", Str(CurrentSkinIconBase(3)));
 
   // The stray file counts as a skin without skin.def.
   EXPECT_EQ("Skin #2", Str(stray.m_title));
