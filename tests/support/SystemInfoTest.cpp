@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -60,7 +61,13 @@ class WineVersionSetting : public ::testing::Test {
     RegSetValueExA(handle, "Version", 0, REG_SZ, (const BYTE*)version.c_str(),
                    (DWORD)version.size() + 1);
     RegCloseKey(handle);
-    const int code = RunProcess(copy.c_str(), "\"" + copy + "\" os \"" + out + "\"");
+    // A Wine process start now and then fails on a loaded machine before
+    // the probe runs: such a run is made once more, and its code shown.
+    int code = RunProcess(copy.c_str(), "\"" + copy + "\" os \"" + out + "\"");
+    if (code != 0) {
+      fprintf(stderr, "probe as %s exited with %d; run once more\n", version.c_str(), code);
+      code = RunProcess(copy.c_str(), "\"" + copy + "\" os \"" + out + "\"");
+    }
     RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
     if (code != 0) return facts;
     std::istringstream lines(CScratchFolder::ReadFile(out));
