@@ -33,6 +33,20 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   return true;
 }
 
+// Puts the cursor at the screen point and pumps until the system reports
+// it there twice in a row (an X display may hand in an older pointer
+// position meanwhile, which moves it back); false after timeoutMs.
+inline bool PlaceCursor(POINT at, DWORD timeoutMs = 3000) {
+  int steady = 0;
+  return PumpUntil([&] {
+    POINT now;
+    const bool there = ::GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+    if (!there) ::SetCursorPos(at.x, at.y);
+    steady = there ? steady + 1 : 0;
+    return steady >= 2;
+  }, timeoutMs);
+}
+
 // Runs a command line (a Windows program of the prefix, such as reg.exe)
 // and returns what it wrote to its standard output.
 inline std::string RunAndCapture(const std::string& commandLine) {

@@ -423,8 +423,7 @@ TEST_F(OptionsDialogTest, HoverAndClickShowTheHelpTexts) {
     ASSERT_TRUE(list.GetCellRect(list.GetItemRow(minutes->item), column, &cell));
     POINT point = {cell.left + 20, (cell.top + cell.bottom) / 2};
     list.ClientToScreen(&point);
-    ::SetCursorPos(point.x, point.y);
-    PumpFor(50);
+    ASSERT_TRUE(PlaceCursor(point));
     MSG move = {list.m_hWnd, WM_MOUSEMOVE, 0, 0};
     dialog->PreTranslateMessage(&move);
     char text[512] = {0};
@@ -437,6 +436,7 @@ TEST_F(OptionsDialogTest, HoverAndClickShowTheHelpTexts) {
     info.lpszText = text;
     dialog->m_ToolTip.SendMessage(TTM_GETTEXTA, sizeof(text), (LPARAM)&info);
     tip = text;
+    ASSERT_TRUE(PlaceCursor(point));
     MSG click = {list.m_hWnd, WM_LBUTTONDOWN, 0, 0};
     dialog->PreTranslateMessage(&click);
     char shown[512] = {0};
