@@ -10,6 +10,13 @@
 
 namespace {
 
+// The base name of a skin's icon picture: its folder, "icon" and the number.
+CString SkinIconBase(const CString& folder, DWORD icon) {
+  CString base;
+  base.Format("%sicon%lu", (const char*)folder, (unsigned long)icon);
+  return base;
+}
+
 // Stores picture under the skin's name of kind and item at its own size
 // (or the cache's default size for the thumbnails), then frees it.
 void StoreSkinPicture(CImageCache& cache, CBitmap*& picture, int skin, const char* kind,
@@ -29,9 +36,7 @@ void LoadSkinPictures(int number, CNoteSkin& skin) {
   CImageCache& cache = GetImageCache();
   int count = 0;
   for (; count < kMaxSkinIcons; ++count) {
-    CString base;
-    base.Format("%sicon%lu", (const char*)skin.m_folder, (unsigned long)count);
-    CBitmap* picture = cache.LoadImageByBaseName(base);
+    CBitmap* picture = cache.LoadImageByBaseName(SkinIconBase(skin.m_folder, (DWORD)count));
     if (!picture) break;
     StoreSkinPicture(cache, picture, number, "ICO_TN", count, true);
     StoreSkinPicture(cache, picture, number, "ICO", count, false);
@@ -84,9 +89,7 @@ CString CurrentSkinIconBase(DWORD icon) {
   if (skin == NULL) return CString();
   if (!GetImageCache().HasImage(MakeSkinImageId(objSettings.m_defNoteSkin, "ICO", icon)))
     return CString();
-  CString base;
-  base.Format("%sicon%lu", (const char*)skin->m_folder, (unsigned long)icon);
-  return base;
+  return SkinIconBase(skin->m_folder, icon);
 }
 
 void BuildNoteSkinList(const char* skinsFolder) {

@@ -378,7 +378,8 @@ void DumpFrame(const std::vector<DWORD>& pixels, int w, int h, const std::string
 }
 
 // Ten frames of one effect at high quality, each kept as a bitmap file;
-// how many differ from the frame before.
+// how many differ from the frame before, or -1 when the module did not
+// start, draw or stop.
 int FramesThatMove(DWORD effect, HBITMAP wallpaper, const std::string& folder) {
   WriteOptions(kQualityHigh, 320, 200, 10, effect);
   CModule module;
@@ -413,7 +414,7 @@ TEST(LivenorModule, EveryEffectsFramesMoveAtHigh) {
     for (int start = 0; start < 3 && moved >= 0 && moved < 8; ++start) {
       moved = FramesThatMove(effect, wallpaper, folder);
     }
-    EXPECT_GE(moved, 8) << "effect " << effect;
+    EXPECT_GE(moved, 8) << "effect " << effect << (moved < 0 ? ": the module failed" : "");
   }
   DeleteObject(wallpaper);
 }
