@@ -1,5 +1,7 @@
 #include "engine/ThemeList.h"
 
+#include <vector>
+
 #include "engine/ThemeShellHooks.h"
 #include "support/TextHelpers.h"
 
@@ -259,6 +261,10 @@ void CThemeList::AppendThemeImages(int filter, int theme, int& count, const CStr
 // current wallpaper's position follows its image. When nothing changed
 // since the last rebuild, nothing changes here either.
 void CThemeList::BringRotationUpToDate() {
+  if (RotationMatchesEntries()) {
+    KeepRotationLayout();
+    return;
+  }
   const int size = m_aEntries.GetSize();
   CArray<int, int> start, order;
   GroupImagesByTheme(start, order);
@@ -343,4 +349,79 @@ void CThemeList::BringRotationUpToDate() {
   m_aLastWithExcluded.Copy(lastWithExcluded);
   m_aPositions.Copy(positions);
   m_nActivePositions = activePositions;
+}
+
+// TRUE when the tables lay the entry array out as BringRotationUpToDate
+// would lay it out anew: the themes in their slots in the order it gives
+// them, each slot's positions right after the one before, holding every
+// image of its theme once and nothing else, an active theme's drawable
+// images before its excluded ones. One walk over the tables and one over
+// the entries, without building anything.
+BOOL CThemeList::RotationMatchesEntries() const {
+  const int size = m_aEntries.GetSize();
+  const int slots = m_aThemes.GetSize();
+  if (m_aFirstPosition.GetSize() != slots || m_aLastPosition.GetSize() != slots ||
+      m_aLastWithExcluded.GetSize() != slots || m_aDrawsLeft.GetSize() != slots)
+    return FALSE;
+  int slot = 0;
+  for (int active = 1; active >= 0; --active) {
+    for (int e = 0; e < size; ++e) {
+      const CWallpaperEntry* theme = ThemeAt(e);
+      if (theme == NULL || (theme->m_nFlag != 0) != (active != 0)) continue;
+      if (slot >= slots || (int)m_aThemes[slot] != e) return FALSE;
+      ++slot;
+    }
+  }
+  if (slot != slots) return FALSE;
+
+  std::vector<char> placed((size_t)size, 0);
+  int position = 0;
+  int activePositions = -1;
+  for (int s = 0; s < slots; ++s) {
+    const int e = (int)m_aThemes[s];
+    const bool active = ThemeAt(e)->m_nFlag != 0;
+    if (!active && activePositions < 0) activePositions = position;
+    const int first = (int)m_aFirstPosition[s];
+    const int last = (int)m_aLastPosition[s];
+    const int lastWithExcluded = (int)m_aLastWithExcluded[s];
+    if (first != position || last < first - 1 || lastWithExcluded < last ||
+        lastWithExcluded >= m_aPositions.GetSize() || (!active && last != lastWithExcluded))
+      return FALSE;
+    for (int p = first; p <= lastWithExcluded; ++p) {
+      const int index = (int)m_aPositions[p];
+      const CWallpaperEntry* image = ImageAt(index);
+      if (image == NULL || image->m_nWeightOrTheme != e || placed[(size_t)index]) return FALSE;
+      placed[(size_t)index] = 1;
+      if (active && (image->m_nFlag != 0) != (p > last)) return FALSE;
+    }
+    position = lastWithExcluded + 1;
+  }
+  if (activePositions < 0) activePositions = position;
+  if (position != m_aPositions.GetSize() || activePositions != m_nActivePositions) return FALSE;
+  // Every image of a theme has its position.
+  int images = 0;
+  for (int i = 0; i < size; ++i) {
+    const CWallpaperEntry* image = ImageAt(i);
+    if (image != NULL && ThemeAt(image->m_nWeightOrTheme) != NULL) ++images;
+  }
+  return images == position;
+}
+
+// What BringRotationUpToDate changes in tables that already lay the entry
+// array out: the draws left fitted to the drawable images, the themes
+// without weight and the themes' image counts. The positions, and so the
+// current wallpaper's position, stay.
+void CThemeList::KeepRotationLayout() {
+  m_aCandidates.RemoveAll();
+  for (int s = 0; s < m_aThemes.GetSize(); ++s) {
+    CWallpaperEntry* theme = ThemeAt((int)m_aThemes[s]);
+    const bool active = theme->m_nFlag != 0;
+    const int first = (int)m_aFirstPosition[s];
+    const int drawable = (int)m_aLastPosition[s] - first + 1;
+    const int left = (int)m_aDrawsLeft[s];
+    if (left < 0 || left >= drawable) m_aDrawsLeft[s] = (DWORD)(drawable - 1);
+    if (active && theme->m_nWeightOrTheme == 0) m_aCandidates.Add((DWORD)s);
+    theme->m_nImageCount = (int)m_aLastWithExcluded[s] - first + 1;
+    theme->m_nActiveImageCount = active ? drawable : 0;
+  }
 }

@@ -149,6 +149,8 @@ class CThemeList {
                          const CArray<int, int>& start, const CArray<int, int>& order);
   void StoreThemeSlot(int themeIndex, int first, int drawable, int all, int drawsLeft);
   void BringRotationUpToDate();
+  BOOL RotationMatchesEntries() const;
+  void KeepRotationLayout();
 
   // Choice steps (under the lock).
   int StepPosition(int position, int direction, int count) const;
@@ -159,7 +161,7 @@ class CThemeList {
   int FirstDrawableFrom(int position, int count) const;
 
   // Themes file steps.
-  void LoadTheme(CString& text);
+  void LoadTheme(const char* text, int length);
   void AppendThemeText(std::string& out, int slot) const;
 
   CThemeOptions m_options;  // every number pointer set

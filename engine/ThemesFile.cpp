@@ -6,6 +6,7 @@
 #include "engine/ThemeSync.h"
 #include "support/Paths.h"
 #include "support/FileOps.h"
+#include "support/TextBetween.h"
 #include "support/XmlStore.h"
 
 #include <stdio.h>
@@ -29,36 +30,112 @@ CCriticalSection& ThemesFileLock() {
   return lock;
 }
 
-// Walks a stored image list line by line: each call puts the next
-// non-empty line (the text after the last line feed forms the last line)
-// into line, reusing its buffer, and moves at past it. FALSE at the end.
-BOOL NextStoredLine(const CString& text, int& at, CString& line) {
-  const char* chars = text;
-  const char* end = chars + text.GetLength();
-  const char* start = chars + at;
-  while (start < end) {
-    const char* lineEnd = static_cast<const char*>(memchr(start, '\n', (size_t)(end - start)));
-    if (lineEnd == NULL) lineEnd = end;
-    at = (int)(lineEnd - chars) + (lineEnd < end ? 1 : 0);
-    if (lineEnd > start) {
-      const int length = (int)(lineEnd - start);
-      char* buffer = line.GetBufferSetLength(length);
-      if (buffer == NULL) return FALSE;
-      memcpy(buffer, start, (size_t)length);
-      line.ReleaseBuffer(length);
-      return TRUE;
-    }
-    start = lineEnd + 1;
+bool IsBlank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+// [begin, end) without white space at either end.
+void TrimRange(const char*& begin, const char*& end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+}
+
+// The bytes of a stored image line [begin, end): the name is the text
+// after the first separator (the whole line when there is none), trimmed,
+// and the line marks its image excluded when the text before that
+// separator holds the excluded flag.
+struct StoredLine {
+  const char* name;
+  const char* nameEnd;
+  BOOL excluded;
+};
+
+StoredLine CutStoredLine(const char* begin, const char* end) {
+  TrimRange(begin, end);
+  StoredLine line = {begin, end, FALSE};
+  const size_t separatorLength = sizeof(kStoredLineSeparator) - 1;
+  const char* separator = FindMarkerIn(begin, end, kStoredLineSeparator, separatorLength);
+  if (separator == NULL) return line;
+  line.excluded = FindMarkerIn(begin, separator, kExcludedImageFlag,
+                               sizeof(kExcludedImageFlag) - 1) != NULL;
+  line.name = separator + separatorLength;
+  TrimRange(line.name, line.nameEnd);
+  return line;
+}
+
+// The line's name as a string, decoded from the file's escaping when
+// escaped is set.
+CString StoredLineName(const StoredLine& line, BOOL escaped) {
+  const int length = (int)(line.nameEnd - line.name);
+  CString name;
+  char* buffer = name.GetBuffer(length);
+  if (buffer == NULL) return name;
+  if (escaped && FindByteIn(line.name, line.nameEnd, '&') != NULL) {
+    name.ReleaseBuffer((int)DecodeXmlEntities(line.name, (size_t)length, buffer));
+  } else {
+    memcpy(buffer, line.name, (size_t)length);
+    name.ReleaseBuffer(length);
   }
-  at = text.GetLength();
+  return name;
+}
+
+// Walks the lines of a stored image list [at, end): each call gives the
+// next non-empty line, without its line feed, and moves at past it.
+// FALSE at the end.
+BOOL NextStoredLine(const char*& at, const char* end, const char*& line, const char*& lineEnd) {
+  while (at < end) {
+    line = at;
+    lineEnd = FindByteIn(at, end, '\n');
+    if (lineEnd == NULL) lineEnd = end;
+    at = lineEnd < end ? lineEnd + 1 : end;
+    if (lineEnd > line) return TRUE;
+  }
   return FALSE;
 }
 
-// The first line naming a picture rather than a web page.
-CString FirstStoredPicture(const CString& files) {
-  CString line;
-  for (int at = 0; NextStoredLine(files, at, line);) {
-    const CString path = GetStoredLinePath(line);
+// The escaped text of a stored image list: the bytes of the first "files"
+// value of a theme's document, as GetValue would find them.
+struct FilesText {
+  const char* begin;
+  const char* end;
+};
+
+FilesText FindFilesText(const CString& document) {
+  static const char kOpen[] = "<files>";
+  static const char kClose[] = "</files>";
+  const char* text = document;
+  const char* end = text + document.GetLength();
+  FilesText files = {end, end};
+  const char* open = FindMarkerIn(text, end, kOpen, sizeof(kOpen) - 1);
+  if (open == NULL) return files;
+  const char* after = open + sizeof(kOpen) - 1;
+  const char* close = FindMarkerIn(after, end, kClose, sizeof(kClose) - 1);
+  if (close == NULL) return files;
+  files.begin = after;
+  files.end = close;
+  return files;
+}
+
+// Appends the image of a stored line to theme; null when the line names
+// none.
+const CWallpaperEntry* AddStoredImage(CThemeList& store, const StoredLine& line, int theme,
+                                      BOOL escaped) {
+  // Flags and a separator with no name after them are no image.
+  if (line.name == line.nameEnd) return NULL;
+  CWallpaperEntry* image = new CWallpaperEntry;
+  image->m_nKind = kEntryImage;
+  if (line.excluded) image->SetActive(1);
+  image->m_sName = StoredLineName(line, escaped);
+  image->m_nWeightOrTheme = theme;
+  image->m_nDisplayMode = -1;
+  return store.AddEntry(image) >= 0 ? image : NULL;
+}
+
+// The first stored name of a picture rather than a web page.
+CString FirstStoredPicture(const FilesText& files) {
+  const char *line, *lineEnd;
+  for (const char* at = files.begin; NextStoredLine(at, files.end, line, lineEnd);) {
+    const CString path = StoredLineName(CutStoredLine(line, lineEnd), TRUE);
     if (!path.IsEmpty() && !IsWebPagePath(path)) return path;
   }
   return CString();
@@ -84,16 +161,63 @@ class CImageNameSet {
   CMapStringToPtr m_names;
 };
 
-// The value called name as CXmlStore::GetValue reads it (raw), looked for
-// from cursor on first; cursor moves past a value found there.
-BOOL NextStoredValue(const CXmlStore& file, const CString& name, int& cursor, CString& text) {
-  int position = cursor;
-  text = GetTextBetween("<" + name + ">", "</" + name + ">", file.m_body, XMLF_RAW, &position);
-  if (position >= 0) {
-    cursor = position;
+// The bytes of the themes file up to its first zero byte, read as
+// CXmlStore reads a file (a file that is empty, cannot be opened or is not
+// read whole gives nothing) but straight into the string's own buffer: it
+// is the largest data file the program keeps.
+BOOL ReadThemesFileText(const char* path, CString& text) {
+  text.Empty();
+  FILE* file = fopen(path, "rb");
+  if (!file) return FALSE;
+  long length = 0;
+  if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+  char* buffer = NULL;
+  if (length > 0 && length < INT_MAX && fseek(file, 0, SEEK_SET) == 0) buffer = text.GetBuffer((int)length);
+  const bool read = buffer != NULL && fread(buffer, 1, (size_t)length, file) == (size_t)length;
+  fclose(file);
+  if (buffer == NULL) return FALSE;
+  if (!read) {
+    text.ReleaseBuffer(0);
+    return FALSE;
+  }
+  const char* zero = FindByteIn(buffer, buffer + length, 0);
+  text.ReleaseBuffer(zero ? (int)(zero - buffer) : (int)length);
+  return TRUE;
+}
+
+// A piece [begin, end) of a text.
+struct TextSpan {
+  const char* begin;
+  const char* end;
+};
+
+// The text between the first "<name>" at or after from and the first
+// "</name>" after it, as GetTextBetween finds it in the document's body:
+// FALSE when from lies outside the text or "<name>" is not there; an empty
+// span, with next at the end, when "</name>" is missing; else next just
+// after it.
+BOOL FindElementIn(const TextSpan& body, const char* name, int from, TextSpan& value, int& next) {
+  const int length = (int)(body.end - body.begin);
+  if (from < 0 || from >= length) return FALSE;
+  char open[48], close[48];
+  const int openLength = snprintf(open, sizeof(open), "<%s>", name);
+  const int closeLength = snprintf(close, sizeof(close), "</%s>", name);
+  if (openLength <= 0 || openLength >= (int)sizeof(open) || closeLength <= 0 ||
+      closeLength >= (int)sizeof(close))
+    return FALSE;
+  const char* found = FindMarkerIn(body.begin + from, body.end, open, (size_t)openLength);
+  if (found == NULL) return FALSE;
+  const char* after = found + openLength;
+  const char* end = FindMarkerIn(after, body.end, close, (size_t)closeLength);
+  if (end == NULL) {
+    value.begin = value.end = body.end;
+    next = length;
     return TRUE;
   }
-  return file.GetValue(name, text, "", XMLF_RAW);
+  value.begin = after;
+  value.end = end;
+  next = (int)(end - body.begin) + closeLength;
+  return TRUE;
 }
 
 }  // namespace
@@ -118,25 +242,15 @@ CString GetStoredLinePath(const char* line) {
 }
 
 BOOL CThemeList::AddImageFromStoredLine(CString& line, int theme) {
-  line.Trim();
-  if (line.IsEmpty()) return FALSE;
-  CWallpaperEntry* image = new CWallpaperEntry;
-  image->m_nKind = kEntryImage;
-  const int separator = line.Find(kStoredLineSeparator);
-  if (separator >= 0) {
-    if (line.Left(separator).Find(kExcludedImageFlag) >= 0) image->SetActive(1);
-    line.Delete(0, separator + (int)strlen(kStoredLineSeparator));
-    line.Trim();
-  }
-  // Flags and a separator with no name after them are no image.
-  if (line.IsEmpty()) {
-    delete image;
+  const char* text = line;
+  const CWallpaperEntry* image =
+      AddStoredImage(*this, CutStoredLine(text, text + line.GetLength()), theme, FALSE);
+  if (image == NULL) {
+    line.Empty();
     return FALSE;
   }
-  image->m_sName = line;
-  image->m_nWeightOrTheme = theme;
-  image->m_nDisplayMode = -1;
-  return AddEntry(image) >= 0 ? TRUE : FALSE;
+  line = image->m_sName;
+  return TRUE;
 }
 
 // ---------------------------------------------------------------------------
@@ -148,25 +262,42 @@ void CThemeList::LoadThemes(const char* path) {
   Clear();
   const CString prefix = m_options.configFilePrefix ? m_options.configFilePrefix() : CString();
   const CString fileName = m_options.themesFileName ? m_options.themesFileName() : CString();
-  CXmlStore file(ResolveThemesFilePath(path, prefix, fileName), kThemesFileRoot, TRUE);
+  // The body: the text between the first root tag and the first closing
+  // one after it, as the store's documents read it.
+  CString file;
+  TextSpan body = {NULL, NULL};
+  int next = 0;
+  if (ReadThemesFileText(ResolveThemesFilePath(path, prefix, fileName), file)) {
+    const TextSpan whole = {file, (const char*)file + file.GetLength()};
+    if (!FindElementIn(whole, kThemesFileRoot, 0, body, next)) body = TextSpan{NULL, NULL};
+  }
   // Themes stand in the file in their order: each is looked for after the
   // one before it, and from the start only when it is not found there, so
   // that the file is read once however many themes it holds.
   int cursor = 0;
   for (int number = 0;; ++number) {
-    CString name, text;
-    name.Format("theme%i", number);
-    if (!NextStoredValue(file, name, cursor, text)) break;
-    LoadTheme(text);
+    char name[32];
+    snprintf(name, sizeof(name), "theme%i", number);
+    TextSpan theme;
+    if (FindElementIn(body, name, cursor, theme, next)) {
+      cursor = next;
+    } else if (!FindElementIn(body, name, 0, theme, next)) {
+      break;
+    }
+    LoadTheme(theme.begin, (int)(theme.end - theme.begin));
   }
   RebuildRotation(CString(), TRUE);
   ShowThemeIdleTray();
 }
 
-void CThemeList::LoadTheme(CString& text) {
-  // The document takes the theme's text over rather than a copy of it.
+void CThemeList::LoadTheme(const char* text, int length) {
+  // The theme's values are read from a document of its own; its image
+  // list is walked in place there.
   CXmlStore document("");
-  document.m_body = static_cast<CString&&>(text);
+  char* buffer = document.m_body.GetBuffer(length);
+  if (buffer == NULL) return;
+  memcpy(buffer, text, (size_t)length);
+  document.m_body.ReleaseBuffer(length);
   CWallpaperEntry* theme = new CWallpaperEntry;
   long number = 0;
   document.GetValue("title", theme->m_sName, "", 0);
@@ -187,9 +318,7 @@ void CThemeList::LoadTheme(CString& text) {
   const int index = AddEntry(theme);
   if (index < 0) return;
 
-  CString files;
-  document.GetValue("files", files, "", 0);
-  document.m_body.Empty();
+  const FilesText files = FindFilesText(document.m_body);
 
   // Broken images are dropped only while their folder can be reached: an
   // unplugged drive leaves the theme as it was stored.
@@ -199,13 +328,16 @@ void CThemeList::LoadTheme(CString& text) {
   }
   CImageNameSet names;
   CString firstPicture;
-  CString line;
-  for (int at = 0; NextStoredLine(files, at, line);) {
-    if (dropBroken && !IsPictureAvailable(GetStoredLinePath(line))) continue;
-    if (!AddImageFromStoredLine(line, index)) continue;
-    if (sync) names.Add(line);
-    if (firstPicture.IsEmpty() && !IsWebPagePath(line)) firstPicture = line;
+  const char *lineStart, *lineEnd;
+  for (const char* at = files.begin; NextStoredLine(at, files.end, lineStart, lineEnd);) {
+    const StoredLine line = CutStoredLine(lineStart, lineEnd);
+    if (dropBroken && !IsPictureAvailable(StoredLineName(line, TRUE))) continue;
+    const CWallpaperEntry* image = AddStoredImage(*this, line, index, TRUE);
+    if (image == NULL) continue;
+    if (sync) names.Add(image->m_sName);
+    if (firstPicture.IsEmpty() && !IsWebPagePath(image->m_sName)) firstPicture = image->m_sName;
   }
+  document.m_body.Empty();
   if (!sync) return;
 
   const CString folder = GetThemeSyncFolder(attributesFolder, firstPicture);
@@ -255,7 +387,7 @@ void CThemeList::SaveThemes(const char* path) {
     }
   }
   EndXmlDocumentText(text, kThemesFileRoot);
-  WriteStringToFile(ResolveThemesFilePath(path, prefix, fileName), text.c_str());
+  WriteBytesToFile(ResolveThemesFilePath(path, prefix, fileName), text.data(), text.size());
   ShowThemeIdleTray();
 }
 
@@ -295,12 +427,14 @@ void CThemeList::AppendThemeText(std::string& out, int slot) const {
   for (int p = (int)m_aFirstPosition[slot]; p <= (int)m_aLastWithExcluded[slot]; ++p) {
     const CWallpaperEntry* image = ImageAt((int)m_aPositions.GetAt(p));
     if (image == NULL) continue;
+    const char* name = image->m_sName;
     // A name that holds the separator keeps a flags field (empty when the
     // image is drawable), so that the load cuts at the right separator.
     if (image->m_nFlag != 0) {
       out += kExcludedImageFlag;
       out += kStoredLineSeparator;
-    } else if (image->m_sName.Find(kStoredLineSeparator) >= 0) {
+    } else if (FindMarkerIn(name, name + image->m_sName.GetLength(), kStoredLineSeparator,
+                            sizeof(kStoredLineSeparator) - 1) != NULL) {
       out += kStoredLineSeparator;
     }
     AppendEscapedXmlText(out, image->m_sName, (size_t)image->m_sName.GetLength());

@@ -20,6 +20,11 @@ class CWallpaperEntry {
   CWallpaperEntry();
   virtual ~CWallpaperEntry();
 
+  // Entries are carved from blocks of many entries and go back to a free
+  // list of those blocks (see WallpaperEntry.cpp).
+  static void* operator new(size_t size);
+  static void operator delete(void* entry, size_t size);
+
   BOOL IsTheme() const { return m_nKind == kEntryTheme; }
   BOOL IsImage() const { return m_nKind == kEntryImage; }
 

@@ -64,14 +64,18 @@ BOOL EnsureFolderOfPath(const char* path) {
 }
 
 BOOL WriteStringToFile(const char* path, const char* text) {
-  if (!path || !*path) return FALSE;
   if (!text) text = "";
+  return WriteBytesToFile(path, text, strlen(text));
+}
+
+BOOL WriteBytesToFile(const char* path, const char* data, size_t length) {
+  if (!path || !*path) return FALSE;
+  if (!data) length = 0;
   EnsureFolderOfPath(path);
   CString temporary;
   FILE* file = CreateTemporaryBeside(path, temporary);
   if (!file) return FALSE;
-  const size_t length = strlen(text);
-  const bool written = fwrite(text, 1, length, file) == length;
+  const bool written = length == 0 || fwrite(data, 1, length, file) == length;
   if (fclose(file) != 0 || !written) {
     remove(temporary);
     return FALSE;

@@ -22,6 +22,8 @@ BOOL EnsureFolderOfPath(const char* path);
 // then replaces the target; an earlier file is left untouched by a failure.
 // TRUE when every byte was written and the file put in place.
 BOOL WriteStringToFile(const char* path, const char* text);
+// The same for length bytes of data, zero bytes included.
+BOOL WriteBytesToFile(const char* path, const char* data, size_t length);
 
 // The size of the file in bytes; 0 when it cannot be opened.
 long GetFileLength(const char* path);

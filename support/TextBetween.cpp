@@ -1,5 +1,8 @@
 #include "support/TextBetween.h"
 
+#include <stdint.h>
+#include <string.h>
+
 #include "support/XmlEscape.h"
 
 namespace {
@@ -16,20 +19,47 @@ CString Decoded(const char* begin, int length, int flags) {
 
 }  // namespace
 
-namespace {
+const char* FindByteIn(const char* from, const char* end, char ch) {
+  const size_t kOnes = (size_t)-1 / 0xFF;  // 0x01 in every byte
+  const size_t kHighs = kOnes * 0x80;
+  const size_t pattern = kOnes * (unsigned char)ch;
+  while (from < end && ((uintptr_t)from % sizeof(size_t)) != 0) {
+    if (*from == ch) return from;
+    ++from;
+  }
+  // A word holds ch when word ^ pattern has a zero byte.
+  while ((size_t)(end - from) >= sizeof(size_t)) {
+    size_t word;
+    memcpy(&word, from, sizeof(word));
+    word ^= pattern;
+    if (((word - kOnes) & ~word & kHighs) != 0) break;
+    from += sizeof(size_t);
+  }
+  for (; from < end; ++from) {
+    if (*from == ch) return from;
+  }
+  return NULL;
+}
 
-// The first marker in [from, end); null when there is none. Looks for the
-// marker's first byte with memchr rather than strstr, whose cost in some C
-// runtimes grows with the whole text rather than with the distance walked.
-const char* FindMarker(const char* from, const char* end, const char* marker, size_t markerLength) {
+// Looks for the marker's first byte rather than using strstr, whose cost
+// in some C runtimes grows with the whole text rather than with the
+// distance walked.
+const char* FindMarkerIn(const char* from, const char* end, const char* marker,
+                         size_t markerLength) {
   if (markerLength == 0) return from;
   while ((size_t)(end - from) >= markerLength) {
-    const char* hit = static_cast<const char*>(memchr(from, marker[0], (size_t)(end - from) - markerLength + 1));
+    const char* hit = FindByteIn(from, end - markerLength + 1, marker[0]);
     if (!hit) return NULL;
     if (memcmp(hit, marker, markerLength) == 0) return hit;
     from = hit + 1;
   }
   return NULL;
+}
+
+namespace {
+
+const char* FindMarker(const char* from, const char* end, const char* marker, size_t markerLength) {
+  return FindMarkerIn(from, end, marker, markerLength);
 }
 
 // GetTextBetween over a text whose length is known.

@@ -32,6 +32,15 @@ CString ScanTextBetween(const char* openMarker, const char* closeMarker,
 CString ScanTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
                         int flags, int& position);
 
+// The first byte ch in [from, end); null when there is none. Reads a
+// machine word at a time (some C runtimes' memchr reads a byte at a time).
+const char* FindByteIn(const char* from, const char* end, char ch);
+
+// The first markerLength bytes of marker in [from, end); null when they are
+// not there. Cost grows with the distance walked only.
+const char* FindMarkerIn(const char* from, const char* end, const char* marker,
+                         size_t markerLength);
+
 // The offset of the first marker at or after start, or -1 (also for a
 // start outside the text); an empty marker is found at start.
 int FindMarkerFrom(const CString& text, const char* marker, int start);

@@ -1,5 +1,7 @@
 #include "support/XmlEscape.h"
 
+#include "support/TextBetween.h"
+
 namespace {
 
 // The entity of a character the store escapes; null for any other.
@@ -42,36 +44,15 @@ void EscapeEntities(CString& text, bool angles) {
   text = static_cast<CString&&>(out);
 }
 
-// The four entities back to their characters in one pass; no text that
-// the replacements one after another would treat differently can come
-// out of it, since none of "<", ">" and the quote is part of an entity.
+// The four entities back to their characters in one pass.
 void DecodeEntities(CString& text) {
   const char* in = text;
   const int length = text.GetLength();
-  if (!memchr(in, '&', (size_t)length)) return;
-  static const struct {
-    const char* entity;
-    int size;
-    char ch;
-  } kEntities[] = {{"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&amp;", 5, '&'}};
+  if (!FindByteIn(in, in + length, '&')) return;
   CString out;
   char* buffer = out.GetBufferSetLength(length);
   if (!buffer) return;
-  int written = 0;
-  for (int i = 0; i < length;) {
-    bool decoded = false;
-    if (in[i] == '&') {
-      for (const auto& e : kEntities) {
-        if (length - i < e.size || memcmp(in + i, e.entity, (size_t)e.size) != 0) continue;
-        buffer[written++] = e.ch;
-        i += e.size;
-        decoded = true;
-        break;
-      }
-    }
-    if (!decoded) buffer[written++] = in[i++];
-  }
-  out.ReleaseBuffer(written);
+  out.ReleaseBuffer((int)DecodeXmlEntities(in, (size_t)length, buffer));
   text = static_cast<CString&&>(out);
 }
 
@@ -79,16 +60,51 @@ void DecodeEntities(CString& text) {
 
 void AppendEscapedXmlText(std::string& out, const char* text, size_t length) {
   if (!text) return;
+  // The bytes escaped: "&", the double quote and the angle brackets.
+  static const struct Escaped {
+    bool byte[256];
+    Escaped() : byte() { byte['&'] = byte['"'] = byte['<'] = byte['>'] = true; }
+  } kEscaped;
   const char* run = text;
   const char* end = text + length;
   for (const char* p = text; p < end; ++p) {
-    const char* entity = EntityOf(*p, true);
-    if (!entity) continue;
+    if (!kEscaped.byte[(unsigned char)*p]) continue;
     out.append(run, (size_t)(p - run));
-    out.append(entity);
+    out.append(EntityOf(*p, true));
     run = p + 1;
   }
   out.append(run, (size_t)(end - run));
+}
+
+// No text that the replacements one after another would treat differently
+// can come out of one pass, since none of "<", ">" and the quote is part of
+// an entity.
+size_t DecodeXmlEntities(const char* text, size_t length, char* out) {
+  static const struct {
+    const char* entity;
+    size_t size;
+    char ch;
+  } kEntities[] = {{"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&quot;", 6, '"'}, {"&amp;", 5, '&'}};
+  size_t written = 0;
+  const char* end = text + length;
+  for (const char* at = text; at < end;) {
+    const char* amp = FindByteIn(at, end, '&');
+    const char* plainEnd = amp ? amp : end;
+    memmove(out + written, at, (size_t)(plainEnd - at));
+    written += (size_t)(plainEnd - at);
+    if (!amp) break;
+    at = amp;
+    bool decoded = false;
+    for (const auto& e : kEntities) {
+      if ((size_t)(end - at) < e.size || memcmp(at, e.entity, e.size) != 0) continue;
+      out[written++] = e.ch;
+      at += e.size;
+      decoded = true;
+      break;
+    }
+    if (!decoded) out[written++] = *at++;
+  }
+  return written;
 }
 
 void EscapeXmlText(CString& text, int flags) {

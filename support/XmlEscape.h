@@ -32,6 +32,11 @@ void EscapeXmlText(CString& text, int flags);
 // for texts built in one growing buffer.
 void AppendEscapedXmlText(std::string& out, const char* text, size_t length);
 
+// Decodes length bytes of text as UnescapeXmlText with flags 0 does into
+// out, which has room for length bytes (decoding never lengthens a text);
+// returns the number of bytes written.
+size_t DecodeXmlEntities(const char* text, size_t length, char* out);
+
 // Reverses the store's escaping in place: LF -> CR LF with XMLF_CRLF, then,
 // unless XMLF_RAW, the four entities "&lt;", "&gt;", "&quot;" and "&amp;"
 // ("&amp;" last, so "&amp;lt;" gives "&lt;").

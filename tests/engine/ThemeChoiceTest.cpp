@@ -14,7 +14,10 @@ using Names = std::vector<std::string>;
 
 class ThemeChoiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { options.Apply(store, ScriptedRandom::Draw); }
+  void SetUp() override {
+    options.Apply(store, ScriptedRandom::Draw);
+    ScriptedRandom::Set({});  // no draws left over from an earlier test
+  }
 
   // A theme with the images prefix1 .. prefixN.
   int Theme(const char* title, int active, int weight, const char* prefix, int images) {

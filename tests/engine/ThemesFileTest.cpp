@@ -2,6 +2,7 @@
 // lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -158,6 +159,31 @@ TEST_F(ThemesFileTest, ThemesOutOfOrderAreFoundAllTheSame) {
   EXPECT_STREQ("two", store.GetEntry(3)->m_sName);
 }
 
+TEST_F(ThemesFileTest, DamagedFilesLoadAsTheStoreReadsThem) {
+  const std::string lines = "\n [B]:???: C:\\A&amp;B\\&lt;x&gt;.jpg \nC:\\&amp;lt;.jpg\n";
+  struct Case {
+    std::string bytes;
+    Names names;  // of every entry, in order
+  } cases[] = {
+      // Names are read through the file's escaping, a single decoding.
+      {FileOf(ThemeElement(0, "T", 1, lines)), {"T", "C:\\A&B\\<x>.jpg", "C:\\&lt;.jpg"}},
+      // The text ends at a zero byte: here before the root's closing tag.
+      {FileOf(ThemeElement(0, "T", 1, "\nC:\\a.jpg\n")).insert(60, 1, '\0'), {}},
+      {"<d-korama>" + ThemeElement(0, "T", 1, "\nC:\\a.jpg\n"), {}},
+      // A theme without its closing tag is a theme with nothing stored.
+      {FileOf("<theme0><title>T</title><files>\nC:\\a.jpg\n"), {""}},
+      // Only the theme's first image list counts.
+      {FileOf(ThemeElement(0, "T", 1, "\nC:\\a.jpg\n</files><files>\nC:\\b.jpg\n")), {"T", "C:\\a.jpg"}},
+  };
+  for (const Case& c : cases) {
+    Write(c.bytes);
+    store.LoadThemes(path.c_str());
+    Names names;
+    for (int i = 0; i < store.GetEntryCount(); ++i) names.push_back((const char*)store.GetEntry(i)->m_sName);
+    EXPECT_EQ(c.names, names) << c.bytes;
+  }
+}
+
 TEST_F(ThemesFileTest, StoredImageLines) {
   const int theme = AddTheme(store, "T", 1, 0);
   struct Case {
@@ -263,6 +289,116 @@ TEST_F(ThemesFileTest, SavingWritesTheRotationOrderAndKeepsTheCycleGoing) {
   EXPECT_EQ((Names{"b", "1", "3", "2"}), PositionNames(store));
   EXPECT_EQ(1, store.GetImageCount());
   EXPECT_EQ(2u, options.lastWallpaperNumber);  // "2" is not among the active ones
+}
+
+// The tables checked against the entries alone, as a save leaves them:
+// the active themes in entry order, then the inactive ones; each theme's
+// positions right after those of the one before, holding each of its
+// images once, an active theme's drawable ones first; the draws left
+// within its drawable images.
+void ExpectLaidOut(const CThemeList& store) {
+  const int size = store.GetEntryCount();
+  std::vector<int> themes;
+  for (int active = 1; active >= 0; --active) {
+    for (int e = 0; e < size; ++e) {
+      const CWallpaperEntry* entry = store.GetEntry(e);
+      if (entry && entry->IsTheme() && (entry->m_nFlag != 0) == (active != 0)) themes.push_back(e);
+    }
+  }
+  ASSERT_EQ((int)themes.size(), store.m_aThemes.GetSize());
+  int position = 0, activePositions = 0;
+  for (int s = 0; s < (int)themes.size(); ++s) {
+    const int e = themes[s];
+    const CWallpaperEntry* theme = store.GetEntry(e);
+    ASSERT_EQ(e, (int)store.m_aThemes[s]);
+    const int first = (int)store.m_aFirstPosition[s];
+    const int last = (int)store.m_aLastPosition[s];
+    const int end = (int)store.m_aLastWithExcluded[s] + 1;
+    ASSERT_EQ(position, first) << "slot " << s;
+    std::vector<int> expected, found;
+    for (int i = 0; i < size; ++i) {
+      const CWallpaperEntry* image = store.GetEntry(i);
+      if (image && image->IsImage() && image->m_nWeightOrTheme == e) expected.push_back(i);
+    }
+    for (int p = first; p < end; ++p) {
+      found.push_back((int)store.m_aPositions[p]);
+      const CWallpaperEntry* image = store.GetEntry(found.back());
+      ASSERT_TRUE(image != NULL) << "position " << p;
+      if (theme->m_nFlag) {
+        EXPECT_EQ(p > last, image->m_nFlag != 0) << "position " << p;
+      }
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(expected, found) << "slot " << s;
+    const int drawable = theme->m_nFlag ? last - first + 1 : end - first;
+    if (!theme->m_nFlag) {
+      EXPECT_EQ(end - 1, last);
+    }
+    EXPECT_LE(-1, (int)store.m_aDrawsLeft[s]);
+    EXPECT_GT(drawable, (int)store.m_aDrawsLeft[s]);
+    EXPECT_EQ(end - first, theme->m_nImageCount);
+    EXPECT_EQ(theme->m_nFlag ? drawable : 0, theme->m_nActiveImageCount);
+    position = end;
+    if (theme->m_nFlag) activePositions = end;
+  }
+  EXPECT_EQ(position, store.m_aPositions.GetSize());
+  EXPECT_EQ(activePositions, store.GetImageCount());
+}
+
+// Every table of the store, to compare two states.
+std::vector<std::vector<DWORD>> Tables(const CThemeList& store) {
+  std::vector<std::vector<DWORD>> tables;
+  for (const CDWordArray* table : {&store.m_aThemes, &store.m_aCandidates, &store.m_aDrawsLeft,
+                                   &store.m_aFirstPosition, &store.m_aLastPosition,
+                                   &store.m_aLastWithExcluded, &store.m_aPositions}) {
+    tables.emplace_back(table->GetData(), table->GetData() + table->GetSize());
+  }
+  tables.push_back({(DWORD)store.m_nActivePositions});
+  return tables;
+}
+
+TEST_F(ThemesFileTest, ASaveLaysOutEveryChangeAndASecondSaveChangesNothing) {
+  SeededRandom::Seed(41);
+  options.Apply(store, SeededRandom::Draw);
+  auto draw = [](int a, int b) { return SeededRandom::Draw(a, b); };
+  std::vector<int> themes;
+  for (int t = 0; t < 3; ++t) {
+    themes.push_back(AddTheme(store, ("T" + std::to_string(t)).c_str(), t != 2, t));
+    for (int i = 0; i < 5; ++i) AddImage(store, themes.back(), ("i" + std::to_string(i)).c_str(), i == 3);
+  }
+  store.RebuildRotation("", FALSE);
+  // Tables that name an image twice, and so miss another, are laid out anew.
+  store.m_aPositions[1] = store.m_aPositions[0];
+  store.SaveThemes(path.c_str());
+  ExpectLaidOut(store);
+  for (int round = 0; round < 150; ++round) {
+    const int changes = draw(0, 3);
+    for (int c = 0; c < changes; ++c) {
+      const int entry = draw(0, store.GetEntryCount() - 1);
+      CWallpaperEntry* picked = store.GetEntry(entry);
+      const int theme = themes[(size_t)draw(0, (int)themes.size() - 1)];
+      switch (draw(0, 7)) {
+        case 0: AddImage(store, theme, ("n" + std::to_string(round)).c_str(), draw(0, 1)); break;
+        case 1: if (picked) picked->m_nFlag = !picked->m_nFlag; break;
+        case 2: store.RemoveEntry(entry); break;
+        case 3: if (picked && picked->IsImage()) picked->m_nWeightOrTheme = theme; break;
+        case 4: if (picked && picked->IsImage()) picked->m_nWeightOrTheme = draw(-1, store.GetEntryCount()); break;
+        case 5: themes.push_back(AddTheme(store, "new", draw(0, 1), draw(0, 1))); break;
+        case 6: store.ChooseNextImage(0); break;
+        case 7: options.lastWallpaperNumber = (DWORD)draw(0, store.m_aPositions.GetSize()); break;
+      }
+    }
+    store.SaveThemes(path.c_str());
+    ExpectLaidOut(store);
+    const std::string saved = Read();
+    const auto tables = Tables(store);
+    const DWORD current = options.lastWallpaperNumber;
+    store.SaveThemes(path.c_str());
+    ASSERT_EQ(saved, Read()) << "round " << round;
+    ASSERT_EQ(tables, Tables(store)) << "round " << round;
+    EXPECT_EQ(current, options.lastWallpaperNumber);
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(ThemesFileTest, ASaveThatMeetsAnotherWaitsForIt) {

@@ -85,6 +85,29 @@ TEST(GetTextBetween, DecodesWithTheFlags) {
   EXPECT_EQ("a <b> &amp;", Text(GetTextBetween("<v>", "</v>", text, XMLF_TRIM)));
 }
 
+TEST(FindByteIn, FindsTheFirstByteAtEveryAlignmentAndLength) {
+  // At every start offset and length over a few machine words, among bytes
+  // above 0x7F, with the byte looked for all round the range but not in
+  // it, then once or twice in it.
+  const char kTargets[] = {'\n', '\0', '\x80', '\xFF'};
+  char text[64];
+  for (char target : kTargets) {
+    for (int start = 0; start < 8; ++start) {
+      for (int length = 0; length <= 40; ++length) {
+        for (int at = -1; at < length; ++at) {
+          memset(text, target, sizeof(text));
+          for (int i = start; i < start + length; ++i) text[i] = (char)(0x81 + i);
+          if (at >= 0) text[start + at] = target;
+          if (at >= 0 && at + 5 < length) text[start + at + 5] = target;
+          const char* found = FindByteIn(text + start, text + start + length, target);
+          EXPECT_EQ(at < 0 ? NULL : text + start + at, found)
+              << "byte " << (int)(unsigned char)target << " start " << start << " length " << length;
+        }
+      }
+    }
+  }
+}
+
 TEST(CutTextBetween, RemovesMarkedTextOrCutsAtAnUnclosedMarker) {
   CString text = "a[b]c[d";
   EXPECT_TRUE(CutTextBetween("[", "]", text, NULL));
