@@ -29,6 +29,8 @@
 #include "engine/ThemeOptions.h"
 #include "engine/WallpaperEntry.h"
 
+class CWholeFileWriter;
+
 typedef CArray<CWallpaperEntry*, CWallpaperEntry*> CWallpaperEntryArray;
 
 // Answers of ChooseNextImage besides a position.
@@ -162,7 +164,7 @@ class CThemeList {
 
   // Themes file steps.
   void LoadTheme(const char* text, int length);
-  void AppendThemeText(std::string& out, int slot) const;
+  void AppendThemeText(std::string& out, int slot, CWholeFileWriter& file) const;
 
   CThemeOptions m_options;  // every number pointer set
   DWORD m_ownLastWallpaperNumber;

@@ -7,6 +7,7 @@
 #include "support/Paths.h"
 #include "support/FileOps.h"
 #include "support/TextBetween.h"
+#include "support/WholeFileWrite.h"
 #include "support/XmlStore.h"
 
 #include <stdio.h>
@@ -21,6 +22,9 @@ const char kStoredLineSeparator[] = ":???:";
 const char kExcludedImageFlag[] = "[B]";
 
 namespace {
+
+// The size of the pieces in which a save writes the file.
+const size_t kThemesFilePiece = 128 * 1024;
 
 // Loading and saving the themes file take turns, in the whole process: a
 // save that meets another waits for it and then writes the store as it is
@@ -359,35 +363,37 @@ void CThemeList::SaveThemes(const char* path) {
   ShowThemeBusyTray("Saving themes");
   const CString prefix = m_options.configFilePrefix ? m_options.configFilePrefix() : CString();
   const CString fileName = m_options.themesFileName ? m_options.themesFileName() : CString();
-  // The file's text is built in one growing buffer and written whole or
-  // not at all, as the store's documents write themselves.
+  // The file is written whole or not at all, as the store's documents
+  // write themselves: its text goes to a temporary file in pieces of a
+  // bounded size (a buffer the size of a large file costs more to have
+  // than to fill) and the finished file replaces the old one.
+  CWholeFileWriter file;
+  file.Open(ResolveThemesFilePath(path, prefix, fileName));
   std::string text;
+  text.reserve(kThemesFilePiece + 4096);
   BeginXmlDocumentText(text, kThemesFileRoot);
   {
     CSingleLock lock(&m_lock, TRUE);
     BringRotationUpToDate();
-    size_t estimate = text.size() + 64;
-    for (int i = 0; i < m_aEntries.GetSize(); ++i) {
-      const CWallpaperEntry* entry = m_aEntries.GetAt(i);
-      if (entry != NULL) estimate += (size_t)entry->m_sName.GetLength() + 16;
-    }
-    text.reserve(estimate + (size_t)m_aThemes.GetSize() * 256);
     int number = 0;
-    for (int slot = 0; slot < m_aThemes.GetSize(); ++slot) {
+    for (int slot = 0; slot < m_aThemes.GetSize() && file.IsOpen(); ++slot) {
       if (ThemeAt((int)m_aThemes[slot]) == NULL) continue;
       char tag[32];
       snprintf(tag, sizeof(tag), "theme%i", number++);
       text += '<';
       text += tag;
       text += '>';
-      AppendThemeText(text, slot);
+      AppendThemeText(text, slot, file);
       text += "</";
       text += tag;
       text += ">\n";
     }
   }
+  // The last piece holds the end of the last theme at least: dropping
+  // trailing white space stays inside it.
   EndXmlDocumentText(text, kThemesFileRoot);
-  WriteBytesToFile(ResolveThemesFilePath(path, prefix, fileName), text.data(), text.size());
+  file.Write(text.data(), text.size());
+  file.Commit();
   ShowThemeIdleTray();
 }
 
@@ -411,11 +417,55 @@ void AppendNumber(std::string& out, const char* name, int value) {
   out += text;
 }
 
+// TRUE when [name, end) holds the separator. Its "???:" part is looked for
+// first: names hold question marks more rarely than colons.
+bool HoldsSeparator(const char* name, const char* end) {
+  const char* tail = kStoredLineSeparator + 1;
+  const size_t tailLength = sizeof(kStoredLineSeparator) - 2;
+  for (const char* at = name + 1; at < end;) {
+    const char* found = FindMarkerIn(at, end, tail, tailLength);
+    if (found == NULL) return false;
+    if (found[-1] == kStoredLineSeparator[0]) return true;
+    at = found + 1;
+  }
+  return false;
+}
+
+// Appends the stored line of an image whose name is length bytes long: the
+// flags field when it is needed, the escaped name and a line feed. Lines of names up to a few hundred
+// bytes are put together on the stack and appended at once.
+void AppendStoredLine(std::string& out, const CWallpaperEntry& image, size_t length) {
+  const size_t flagLength = sizeof(kExcludedImageFlag) - 1;
+  const size_t separatorLength = sizeof(kStoredLineSeparator) - 1;
+  const char* name = image.m_sName;
+  char line[2048];
+  char* at = line;
+  // A name that holds the separator keeps a flags field (empty when the
+  // image is drawable), so that the load cuts at the right separator.
+  if (image.m_nFlag != 0) {
+    memcpy(at, kExcludedImageFlag, flagLength);
+    at += flagLength;
+  }
+  if (image.m_nFlag != 0 || HoldsSeparator(name, name + length)) {
+    memcpy(at, kStoredLineSeparator, separatorLength);
+    at += separatorLength;
+  }
+  if (length > (sizeof(line) - flagLength - separatorLength - 1) / kMaxEscapedGrowth) {
+    out.append(line, (size_t)(at - line));
+    AppendEscapedXmlText(out, name, length);
+    out += '\n';
+    return;
+  }
+  at = WriteEscapedXmlText(at, name, length);
+  *at++ = '\n';
+  out.append(line, (size_t)(at - line));
+}
+
 }  // namespace
 
 // The nested document of the theme at slot, its images in rotation order,
-// appended to out.
-void CThemeList::AppendThemeText(std::string& out, int slot) const {
+// appended to out; out goes to the file whenever it holds a whole piece.
+void CThemeList::AppendThemeText(std::string& out, int slot, CWholeFileWriter& file) const {
   const CWallpaperEntry* theme = ThemeAt((int)m_aThemes[slot]);
   AppendElement(out, "title", theme->m_sName);
   AppendNumber(out, "use", theme->m_nFlag);
@@ -424,21 +474,23 @@ void CThemeList::AppendThemeText(std::string& out, int slot) const {
   AppendNumber(out, "resampling-style", theme->m_nDisplayMode);
   AppendNumber(out, "weight", theme->m_nWeightOrTheme);
   out += "<files>\n";
-  for (int p = (int)m_aFirstPosition[slot]; p <= (int)m_aLastWithExcluded[slot]; ++p) {
-    const CWallpaperEntry* image = ImageAt((int)m_aPositions.GetAt(p));
-    if (image == NULL) continue;
-    const char* name = image->m_sName;
-    // A name that holds the separator keeps a flags field (empty when the
-    // image is drawable), so that the load cuts at the right separator.
-    if (image->m_nFlag != 0) {
-      out += kExcludedImageFlag;
-      out += kStoredLineSeparator;
-    } else if (FindMarkerIn(name, name + image->m_sName.GetLength(), kStoredLineSeparator,
-                            sizeof(kStoredLineSeparator) - 1) != NULL) {
-      out += kStoredLineSeparator;
+  // The images go in batches: the entries of a batch, then their names,
+  // are each read in one short loop, so that the memory reads of a large
+  // store overlap rather than wait for one another.
+  const int kBatch = 32;
+  const int last = (int)m_aLastWithExcluded[slot];
+  for (int p = (int)m_aFirstPosition[slot]; p <= last; p += kBatch) {
+    const int count = last - p + 1 < kBatch ? last - p + 1 : kBatch;
+    const CWallpaperEntry* images[kBatch];
+    int lengths[kBatch];
+    for (int k = 0; k < count; ++k) images[k] = ImageAt((int)m_aPositions.GetAt(p + k));
+    for (int k = 0; k < count; ++k) lengths[k] = images[k] ? images[k]->m_sName.GetLength() : 0;
+    for (int k = 0; k < count; ++k) {
+      if (images[k] != NULL) AppendStoredLine(out, *images[k], (size_t)lengths[k]);
     }
-    AppendEscapedXmlText(out, image->m_sName, (size_t)image->m_sName.GetLength());
-    out += '\n';
+    if (out.size() < kThemesFilePiece) continue;
+    file.Write(out.data(), out.size());
+    out.clear();
   }
   out += "</files>";
 }

@@ -69,18 +69,10 @@ BOOL WriteStringToFile(const char* path, const char* text) {
 }
 
 BOOL WriteBytesToFile(const char* path, const char* data, size_t length) {
-  if (!path || !*path) return FALSE;
-  if (!data) length = 0;
-  EnsureFolderOfPath(path);
-  CString temporary;
-  FILE* file = CreateTemporaryBeside(path, temporary);
-  if (!file) return FALSE;
-  const bool written = length == 0 || fwrite(data, 1, length, file) == length;
-  if (fclose(file) != 0 || !written) {
-    remove(temporary);
-    return FALSE;
-  }
-  return MoveTemporaryInPlace(temporary, path);
+  CWholeFileWriter file;
+  if (!file.Open(path)) return FALSE;
+  file.Write(data, data ? length : 0);
+  return file.Commit();
 }
 
 long GetFileLength(const char* path) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "support/FileOps.h"
 #include "support/Paths.h"
 
 #ifndef _WIN32
@@ -80,4 +81,43 @@ BOOL MoveTemporaryInPlace(const char* temporaryPath, const char* target) {
   if (ReplaceFile(temporaryPath, target)) return TRUE;
   remove(temporaryPath);
   return FALSE;
+}
+
+CWholeFileWriter::CWholeFileWriter() : m_file(NULL), m_failed(false) {}
+
+CWholeFileWriter::~CWholeFileWriter() { Abandon(); }
+
+BOOL CWholeFileWriter::Open(const char* path) {
+  Abandon();
+  if (!path || !*path) return FALSE;
+  EnsureFolderOfPath(path);
+  m_file = CreateTemporaryBeside(path, m_temporaryPath);
+  if (!m_file) return FALSE;
+  m_path = path;
+  m_failed = false;
+  return TRUE;
+}
+
+BOOL CWholeFileWriter::Write(const char* data, size_t length) {
+  if (!m_file || m_failed) return FALSE;
+  if (length > 0 && (!data || fwrite(data, 1, length, m_file) != length)) m_failed = true;
+  return m_failed ? FALSE : TRUE;
+}
+
+BOOL CWholeFileWriter::Commit() {
+  if (!m_file) return FALSE;
+  const bool closed = fclose(m_file) == 0;
+  m_file = NULL;
+  if (!closed || m_failed) {
+    remove(m_temporaryPath);
+    return FALSE;
+  }
+  return MoveTemporaryInPlace(m_temporaryPath, m_path);
+}
+
+void CWholeFileWriter::Abandon() {
+  if (!m_file) return;
+  fclose(m_file);
+  m_file = NULL;
+  remove(m_temporaryPath);
 }

@@ -15,4 +15,32 @@ FILE* CreateTemporaryBeside(const char* path, CString& temporaryPath);
 // FALSE when that fails; the temporary file is then removed.
 BOOL MoveTemporaryInPlace(const char* temporaryPath, const char* target);
 
+// A file written whole or not at all, piece by piece: Open creates the
+// temporary file beside the target (and the target's missing last folder),
+// Write appends bytes to it, Commit puts it in place of the target. A
+// writer destroyed without a successful Commit removes its temporary file
+// and leaves the target as it was.
+class CWholeFileWriter {
+ public:
+  CWholeFileWriter();
+  ~CWholeFileWriter();
+
+  BOOL Open(const char* path);
+  BOOL IsOpen() const { return m_file != NULL; }
+  // FALSE once any write has failed (or the file is not open).
+  BOOL Write(const char* data, size_t length);
+  // TRUE when every byte was written and the file put in place.
+  BOOL Commit();
+
+ private:
+  CWholeFileWriter(const CWholeFileWriter&) = delete;
+  CWholeFileWriter& operator=(const CWholeFileWriter&) = delete;
+  void Abandon();
+
+  FILE* m_file;
+  CString m_path;
+  CString m_temporaryPath;
+  bool m_failed;
+};
+
 #endif  // SUPPORT_WHOLEFILEWRITE_H

@@ -60,20 +60,59 @@ void DecodeEntities(CString& text) {
 
 void AppendEscapedXmlText(std::string& out, const char* text, size_t length) {
   if (!text) return;
-  // The bytes escaped: "&", the double quote and the angle brackets.
-  static const struct Escaped {
-    bool byte[256];
-    Escaped() : byte() { byte['&'] = byte['"'] = byte['<'] = byte['>'] = true; }
-  } kEscaped;
-  const char* run = text;
-  const char* end = text + length;
-  for (const char* p = text; p < end; ++p) {
-    if (!kEscaped.byte[(unsigned char)*p]) continue;
-    out.append(run, (size_t)(p - run));
-    out.append(EntityOf(*p, true));
-    run = p + 1;
+  // Pieces of a bounded size go through a buffer on the stack.
+  const size_t kPiece = 512;
+  char buffer[kPiece * kMaxEscapedGrowth];
+  while (length > 0) {
+    const size_t piece = length < kPiece ? length : kPiece;
+    out.append(buffer, (size_t)(WriteEscapedXmlText(buffer, text, piece) - buffer));
+    text += piece;
+    length -= piece;
   }
-  out.append(run, (size_t)(end - run));
+}
+
+namespace {
+
+char* WriteEscapedByte(char* out, char ch) {
+  switch (ch) {
+    case '&': memcpy(out, "&amp;", 5); return out + 5;
+    case '"': memcpy(out, "&quot;", 6); return out + 6;
+    case '<': memcpy(out, "&lt;", 4); return out + 4;
+    case '>': memcpy(out, "&gt;", 4); return out + 4;
+  }
+  *out = ch;
+  return out + 1;
+}
+
+// Nonzero when a machine word of text holds one of the escaped bytes:
+// '"' (0x22) and '&' (0x26) differ in one bit only, as do '<' (0x3C) and
+// '>' (0x3E), so each pair is one test for a zero byte.
+inline size_t HoldsEscaped(size_t word) {
+  const size_t kOnes = (size_t)-1 / 0xFF;
+  const size_t kHighs = kOnes * 0x80;
+  const size_t quotes = (word | kOnes * 0x04) ^ (kOnes * 0x26);
+  const size_t angles = (word | kOnes * 0x02) ^ (kOnes * 0x3E);
+  return ((quotes - kOnes) & ~quotes & kHighs) | ((angles - kOnes) & ~angles & kHighs);
+}
+
+}  // namespace
+
+char* WriteEscapedXmlText(char* out, const char* text, size_t length) {
+  const char* end = text + length;
+  // A word at a time while the words hold nothing to escape.
+  while ((size_t)(end - text) >= sizeof(size_t)) {
+    size_t word;
+    memcpy(&word, text, sizeof(word));
+    if (HoldsEscaped(word) == 0) {
+      memcpy(out, &word, sizeof(word));
+      out += sizeof(word);
+      text += sizeof(word);
+      continue;
+    }
+    for (size_t i = 0; i < sizeof(size_t); ++i) out = WriteEscapedByte(out, *text++);
+  }
+  while (text < end) out = WriteEscapedByte(out, *text++);
+  return out;
 }
 
 // No text that the replacements one after another would treat differently

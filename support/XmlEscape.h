@@ -31,6 +31,10 @@ void EscapeXmlText(CString& text, int flags);
 // escapes them ("&", the double quote and the angle brackets as entities),
 // for texts built in one growing buffer.
 void AppendEscapedXmlText(std::string& out, const char* text, size_t length);
+// The same written at out, which has room for kMaxEscapedGrowth times
+// length bytes; returns the end of what was written.
+const size_t kMaxEscapedGrowth = 6;  // a double quote becomes "&quot;"
+char* WriteEscapedXmlText(char* out, const char* text, size_t length);
 
 // Decodes length bytes of text as UnescapeXmlText with flags 0 does into
 // out, which has room for length bytes (decoding never lengthens a text);

@@ -401,6 +401,34 @@ TEST_F(ThemesFileTest, ASaveLaysOutEveryChangeAndASecondSaveChangesNothing) {
   }
 }
 
+TEST_F(ThemesFileTest, AFileLargerThanTheSavesPiecesIsWrittenWhole) {
+  // Over a megabyte in two themes, an escaped name and an excluded image
+  // among them.
+  std::string files[2];
+  for (int t = 0; t < 2; ++t) {
+    const int theme = AddTheme(store, t == 0 ? "A" : "B", 1, 0);
+    for (int i = 0; i < 6000; ++i) {
+      const std::string name = "C:\\Pictures\\" + std::string(150, (char)('a' + t)) + std::to_string(i);
+      const bool odd = i == 4321;
+      AddImage(store, theme, (odd ? name + "&\"" : name).c_str(), odd);
+      files[t] += odd ? "[B]:???:" + name + "&amp;&quot;\n" : name + "\n";
+    }
+  }
+  store.RebuildRotation("", FALSE);
+  store.SaveThemes(path.c_str());
+  std::string expected;
+  for (int t = 0; t < 2; ++t) {
+    // Drawable images first, the excluded one after them.
+    std::string& list = files[t];
+    const size_t odd = list.find("[B]");
+    const std::string line = list.substr(odd, list.find('\n', odd) + 1 - odd);
+    list.erase(odd, line.size());
+    list += line;
+    expected += ThemeElement(t, t == 0 ? "A" : "B", 1, "\n" + list);
+  }
+  EXPECT_EQ(FileOf(expected), Read());
+}
+
 TEST_F(ThemesFileTest, ASaveThatMeetsAnotherWaitsForIt) {
   static CThemeList* saving;
   static std::string* target;

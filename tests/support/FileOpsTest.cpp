@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WholeFileWrite.h"
+
 #include "tests/support/ScratchFolder.h"
 
 #ifndef _WIN32
@@ -26,6 +28,36 @@ TEST(FileOps, WriteAndReadWholeFiles) {
   // Replacing an existing file, also with a shorter text.
   EXPECT_TRUE(WriteStringToFile(path.c_str(), "new"));
   EXPECT_EQ("new", CScratchFolder::ReadFile(path));
+}
+
+// Pieces reach the file only when the writer commits; a writer dropped
+// before that leaves the old file and no temporary file.
+TEST(FileOps, AWholeFileWriterPutsItsPiecesInPlaceOnlyOnCommit) {
+  CScratchFolder folder;
+  const std::string path = folder.Path("pieces.txt");
+  CScratchFolder::WriteFile(path, "old");
+  {
+    CWholeFileWriter file;
+    ASSERT_TRUE(file.Open(path.c_str()));
+    EXPECT_TRUE(file.Write("abandoned", 9));
+  }
+  EXPECT_EQ("old", CScratchFolder::ReadFile(path));
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(folder.Root()),
+                             std::filesystem::directory_iterator()));
+  CWholeFileWriter file;
+  ASSERT_TRUE(file.Open(path.c_str()));
+  EXPECT_TRUE(file.Write("one ", 4));
+  EXPECT_TRUE(file.Write(NULL, 0));
+  EXPECT_TRUE(file.Write(std::string(70000, 'x').c_str(), 70000));
+  EXPECT_EQ("old", CScratchFolder::ReadFile(path));
+  EXPECT_TRUE(file.Commit());
+  EXPECT_EQ("one " + std::string(70000, 'x'), CScratchFolder::ReadFile(path));
+  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.Write("late", 4));
+  CWholeFileWriter none;
+  EXPECT_FALSE(none.Open(""));
+  EXPECT_FALSE(none.Write("x", 1));
+  EXPECT_FALSE(none.Commit());
 }
 
 TEST(FileOps, ReadFileToStringFailsWithoutTouchingTheOutput) {

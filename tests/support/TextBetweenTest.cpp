@@ -162,6 +162,24 @@ TEST(XmlEscape, EscapesInTheDocumentedOrder) {
   }
 }
 
+TEST(XmlEscape, AppendingEscapesAsInPlaceAtEveryAlignmentAndLength) {
+  // The escaped bytes among their one-bit neighbours ('"' | 4 is '&',
+  // '<' | 2 is '>') and bytes above 0x7F, in every window of a text longer
+  // than the pieces the appending form works in.
+  const char kBytes[] = "\"&<>$\"\x22\x26\x3C\x3E\x3A\x3F\xA2\xA6\xBC\xBE\xFF:x&&&&<<<<";
+  std::string source;
+  for (int i = 0; i < 1400; ++i) source += kBytes[(i * 7 + i / 13) % (sizeof(kBytes) - 1)];
+  for (size_t start = 0; start < 9; ++start) {
+    for (size_t length : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 511, 512, 513, 1300}) {
+      CString inPlace(source.substr(start, length).c_str());
+      EscapeXmlText(inPlace, 0);
+      std::string appended = "head";
+      AppendEscapedXmlText(appended, source.data() + start, length);
+      EXPECT_EQ("head" + Text(inPlace), appended) << "start " << start << " length " << length;
+    }
+  }
+}
+
 TEST(XmlEscape, UnescapesTheFourEntitiesOnly) {
   CString text = "&lt;&gt;&quot;&amp;lt;&#92;&#39;<br>";
   UnescapeXmlText(text, 0);
