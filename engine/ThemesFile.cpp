@@ -11,6 +11,7 @@
 #include "support/XmlStore.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #ifdef _WIN32
 #include "support/UserData.h"
@@ -34,6 +35,12 @@ CCriticalSection& ThemesFileLock() {
   return lock;
 }
 
+// A piece [begin, end) of a text.
+struct TextSpan {
+  const char* begin;
+  const char* end;
+};
+
 bool IsBlank(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
@@ -42,6 +49,21 @@ bool IsBlank(char ch) {
 void TrimRange(const char*& begin, const char*& end) {
   while (begin < end && IsBlank(*begin)) ++begin;
   while (end > begin && IsBlank(end[-1])) --end;
+}
+
+// The first separator in [begin, end); null when there is none. Its
+// "???:" part is looked for first: names hold question marks far more
+// rarely than colons.
+const char* FindSeparator(const char* begin, const char* end) {
+  const char* tail = kStoredLineSeparator + 1;
+  const size_t tailLength = sizeof(kStoredLineSeparator) - 2;
+  for (const char* at = begin + 1; at < end;) {
+    const char* found = FindMarkerIn(at, end, tail, tailLength);
+    if (found == NULL) return NULL;
+    if (found[-1] == kStoredLineSeparator[0]) return found - 1;
+    at = found + 1;
+  }
+  return NULL;
 }
 
 // The bytes of a stored image line [begin, end): the name is the text
@@ -58,7 +80,7 @@ StoredLine CutStoredLine(const char* begin, const char* end) {
   TrimRange(begin, end);
   StoredLine line = {begin, end, FALSE};
   const size_t separatorLength = sizeof(kStoredLineSeparator) - 1;
-  const char* separator = FindMarkerIn(begin, end, kStoredLineSeparator, separatorLength);
+  const char* separator = FindSeparator(begin, end);
   if (separator == NULL) return line;
   line.excluded = FindMarkerIn(begin, separator, kExcludedImageFlag,
                                sizeof(kExcludedImageFlag) - 1) != NULL;
@@ -97,29 +119,6 @@ BOOL NextStoredLine(const char*& at, const char* end, const char*& line, const c
   return FALSE;
 }
 
-// The escaped text of a stored image list: the bytes of the first "files"
-// value of a theme's document, as GetValue would find them.
-struct FilesText {
-  const char* begin;
-  const char* end;
-};
-
-FilesText FindFilesText(const CString& document) {
-  static const char kOpen[] = "<files>";
-  static const char kClose[] = "</files>";
-  const char* text = document;
-  const char* end = text + document.GetLength();
-  FilesText files = {end, end};
-  const char* open = FindMarkerIn(text, end, kOpen, sizeof(kOpen) - 1);
-  if (open == NULL) return files;
-  const char* after = open + sizeof(kOpen) - 1;
-  const char* close = FindMarkerIn(after, end, kClose, sizeof(kClose) - 1);
-  if (close == NULL) return files;
-  files.begin = after;
-  files.end = close;
-  return files;
-}
-
 // Appends the image of a stored line to theme; null when the line names
 // none.
 const CWallpaperEntry* AddStoredImage(CThemeList& store, const StoredLine& line, int theme,
@@ -136,7 +135,7 @@ const CWallpaperEntry* AddStoredImage(CThemeList& store, const StoredLine& line,
 }
 
 // The first stored name of a picture rather than a web page.
-CString FirstStoredPicture(const FilesText& files) {
+CString FirstStoredPicture(const TextSpan& files) {
   const char *line, *lineEnd;
   for (const char* at = files.begin; NextStoredLine(at, files.end, line, lineEnd);) {
     const CString path = StoredLineName(CutStoredLine(line, lineEnd), TRUE);
@@ -189,30 +188,21 @@ BOOL ReadThemesFileText(const char* path, CString& text) {
   return TRUE;
 }
 
-// A piece [begin, end) of a text.
-struct TextSpan {
-  const char* begin;
-  const char* end;
-};
-
-// The text between the first "<name>" at or after from and the first
-// "</name>" after it, as GetTextBetween finds it in the document's body:
-// FALSE when from lies outside the text or "<name>" is not there; an empty
-// span, with next at the end, when "</name>" is missing; else next just
-// after it.
-BOOL FindElementIn(const TextSpan& body, const char* name, int from, TextSpan& value, int& next) {
+// The text between the first open marker at or after from and the first
+// close marker after it, as GetTextBetween finds it in a document's body:
+// FALSE when from lies outside the text or the open marker is not there;
+// an empty span, with next at the end, when the close marker is missing;
+// else next just after it.
+BOOL FindBetweenIn(const TextSpan& body, const char* open, const char* close, int from,
+                   TextSpan& value, int& next) {
   const int length = (int)(body.end - body.begin);
   if (from < 0 || from >= length) return FALSE;
-  char open[48], close[48];
-  const int openLength = snprintf(open, sizeof(open), "<%s>", name);
-  const int closeLength = snprintf(close, sizeof(close), "</%s>", name);
-  if (openLength <= 0 || openLength >= (int)sizeof(open) || closeLength <= 0 ||
-      closeLength >= (int)sizeof(close))
-    return FALSE;
-  const char* found = FindMarkerIn(body.begin + from, body.end, open, (size_t)openLength);
+  const size_t openLength = strlen(open);
+  const size_t closeLength = strlen(close);
+  const char* found = FindMarkerIn(body.begin + from, body.end, open, openLength);
   if (found == NULL) return FALSE;
   const char* after = found + openLength;
-  const char* end = FindMarkerIn(after, body.end, close, (size_t)closeLength);
+  const char* end = FindMarkerIn(after, body.end, close, closeLength);
   if (end == NULL) {
     value.begin = value.end = body.end;
     next = length;
@@ -220,8 +210,52 @@ BOOL FindElementIn(const TextSpan& body, const char* name, int from, TextSpan& v
   }
   value.begin = after;
   value.end = end;
-  next = (int)(end - body.begin) + closeLength;
+  next = (int)(end - body.begin) + (int)closeLength;
   return TRUE;
+}
+
+// The element called name: the text between "<name>" and "</name>".
+BOOL FindElementIn(const TextSpan& body, const char* name, int from, TextSpan& value, int& next) {
+  char open[48], close[48];
+  const int openLength = snprintf(open, sizeof(open), "<%s>", name);
+  const int closeLength = snprintf(close, sizeof(close), "</%s>", name);
+  if (openLength <= 0 || openLength >= (int)sizeof(open) || closeLength <= 0 ||
+      closeLength >= (int)sizeof(close))
+    return FALSE;
+  return FindBetweenIn(body, open, close, from, value, next);
+}
+
+CString DecodedText(const TextSpan& value) {
+  CString text(value.begin, (int)(value.end - value.begin));
+  UnescapeXmlText(text, 0);
+  return text;
+}
+
+// The values of a theme's document read in place, as CXmlStore reads them
+// from a document of its own: a text (empty when absent) ...
+CString StoredText(const TextSpan& document, const char* name) {
+  TextSpan value;
+  int next = 0;
+  return FindElementIn(document, name, 0, value, next) ? DecodedText(value) : CString();
+}
+
+// ... and a number: the value form first, the element form when that
+// gives nothing; the leading decimal number as 32 bits; 0 when absent or
+// empty.
+long StoredNumber(const TextSpan& document, const char* name) {
+  char open[48];
+  const int openLength = snprintf(open, sizeof(open), "<%s value=\"", name);
+  if (openLength <= 0 || openLength >= (int)sizeof(open)) return 0;
+  TextSpan value;
+  int next = 0;
+  CString text;
+  if (FindBetweenIn(document, open, "\"/>", 0, value, next)) text = DecodedText(value);
+  if (text.IsEmpty()) {
+    if (!FindElementIn(document, name, 0, value, next)) return 0;
+    text = DecodedText(value);
+  }
+  if (text.IsEmpty()) return 0;
+  return (long)(int)(unsigned)(unsigned long long)strtoll(text, NULL, 10);
 }
 
 }  // namespace
@@ -295,25 +329,14 @@ void CThemeList::LoadThemes(const char* path) {
 }
 
 void CThemeList::LoadTheme(const char* text, int length) {
-  // The theme's values are read from a document of its own; its image
-  // list is walked in place there.
-  CXmlStore document("");
-  char* buffer = document.m_body.GetBuffer(length);
-  if (buffer == NULL) return;
-  memcpy(buffer, text, (size_t)length);
-  document.m_body.ReleaseBuffer(length);
+  const TextSpan document = {text, text + length};
   CWallpaperEntry* theme = new CWallpaperEntry;
-  long number = 0;
-  document.GetValue("title", theme->m_sName, "", 0);
-  document.GetLong("use", number, 0);
-  theme->m_nFlag = (int)number;
-  document.GetLong("f-sync", number, 0);
-  theme->m_nSyncAtStart = (int)number;
-  document.GetValue("f-sync-folder", theme->m_sAttributes, "", 0);
-  document.GetLong("resampling-style", number, 0);
-  theme->m_nDisplayMode = (int)number;
-  document.GetLong("weight", number, 0);
-  theme->m_nWeightOrTheme = (int)number;
+  theme->m_sName = StoredText(document, "title");
+  theme->m_nFlag = (int)StoredNumber(document, "use");
+  theme->m_nSyncAtStart = (int)StoredNumber(document, "f-sync");
+  theme->m_sAttributes = StoredText(document, "f-sync-folder");
+  theme->m_nDisplayMode = (int)StoredNumber(document, "resampling-style");
+  theme->m_nWeightOrTheme = (int)StoredNumber(document, "weight");
   theme->m_nKind = kEntryTheme;
 
   const BOOL sync =
@@ -322,7 +345,10 @@ void CThemeList::LoadTheme(const char* text, int length) {
   const int index = AddEntry(theme);
   if (index < 0) return;
 
-  const FilesText files = FindFilesText(document.m_body);
+  // The image list is walked where it stands in the file's text.
+  TextSpan files = {text, text};
+  int next = 0;
+  FindElementIn(document, "files", 0, files, next);
 
   // Broken images are dropped only while their folder can be reached: an
   // unplugged drive leaves the theme as it was stored.
@@ -341,7 +367,6 @@ void CThemeList::LoadTheme(const char* text, int length) {
     if (sync) names.Add(image->m_sName);
     if (firstPicture.IsEmpty() && !IsWebPagePath(image->m_sName)) firstPicture = image->m_sName;
   }
-  document.m_body.Empty();
   if (!sync) return;
 
   const CString folder = GetThemeSyncFolder(attributesFolder, firstPicture);
@@ -417,20 +442,6 @@ void AppendNumber(std::string& out, const char* name, int value) {
   out += text;
 }
 
-// TRUE when [name, end) holds the separator. Its "???:" part is looked for
-// first: names hold question marks more rarely than colons.
-bool HoldsSeparator(const char* name, const char* end) {
-  const char* tail = kStoredLineSeparator + 1;
-  const size_t tailLength = sizeof(kStoredLineSeparator) - 2;
-  for (const char* at = name + 1; at < end;) {
-    const char* found = FindMarkerIn(at, end, tail, tailLength);
-    if (found == NULL) return false;
-    if (found[-1] == kStoredLineSeparator[0]) return true;
-    at = found + 1;
-  }
-  return false;
-}
-
 // Appends the stored line of an image whose name is length bytes long: the
 // flags field when it is needed, the escaped name and a line feed. Lines of names up to a few hundred
 // bytes are put together on the stack and appended at once.
@@ -446,7 +457,7 @@ void AppendStoredLine(std::string& out, const CWallpaperEntry& image, size_t len
     memcpy(at, kExcludedImageFlag, flagLength);
     at += flagLength;
   }
-  if (image.m_nFlag != 0 || HoldsSeparator(name, name + length)) {
+  if (image.m_nFlag != 0 || FindSeparator(name, name + length) != NULL) {
     memcpy(at, kStoredLineSeparator, separatorLength);
     at += separatorLength;
   }

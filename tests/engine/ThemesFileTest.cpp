@@ -205,6 +205,9 @@ TEST_F(ThemesFileTest, StoredImageLines) {
       {"[B]:???: \t", FALSE, "", 0},
       {"[B]:???:  C:\\Pics\\c.jpg ", TRUE, "C:\\Pics\\c.jpg", 1},
       {":???:http://e.com/a:???:b.jpg", TRUE, "http://e.com/a:???:b.jpg", 0},
+      // Question marks and colons that make no separator.
+      {"C:\\a:????:b?.jpg", TRUE, "C:\\a:????:b?.jpg", 0},
+      {"[B]??:???:x", TRUE, "x", 1},
   };
   for (const Case& c : cases) {
     CString line(c.line);
