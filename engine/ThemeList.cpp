@@ -355,22 +355,37 @@ void CThemeList::BringRotationUpToDate() {
 // would lay it out anew: the themes in their slots in the order it gives
 // them, each slot's positions right after the one before, holding every
 // image of its theme once and nothing else, an active theme's drawable
-// images before its excluded ones. One walk over the tables and one over
-// the entries, without building anything.
+// images before its excluded ones. One walk over the entries and one over
+// the tables, without building anything.
 BOOL CThemeList::RotationMatchesEntries() const {
   const int size = m_aEntries.GetSize();
   const int slots = m_aThemes.GetSize();
   if (m_aFirstPosition.GetSize() != slots || m_aLastPosition.GetSize() != slots ||
       m_aLastWithExcluded.GetSize() != slots || m_aDrawsLeft.GetSize() != slots)
     return FALSE;
+  // One walk over the entries: the active themes must fill the first
+  // slots in entry order, the inactive ones (noted on the way) the others;
+  // the images of a theme are counted.
   int slot = 0;
-  for (int active = 1; active >= 0; --active) {
-    for (int e = 0; e < size; ++e) {
-      const CWallpaperEntry* theme = ThemeAt(e);
-      if (theme == NULL || (theme->m_nFlag != 0) != (active != 0)) continue;
-      if (slot >= slots || (int)m_aThemes[slot] != e) return FALSE;
-      ++slot;
+  int images = 0;
+  std::vector<int> inactive;
+  for (int e = 0; e < size; ++e) {
+    const CWallpaperEntry* entry = m_aEntries.GetAt(e);
+    if (entry == NULL) continue;
+    if (entry->IsImage()) {
+      if (ThemeAt(entry->m_nWeightOrTheme) != NULL) ++images;
+      continue;
     }
+    if (!entry->IsTheme()) continue;
+    if (entry->m_nFlag == 0) {
+      inactive.push_back(e);
+      continue;
+    }
+    if (slot >= slots || (int)m_aThemes[slot] != e) return FALSE;
+    ++slot;
+  }
+  for (size_t i = 0; i < inactive.size(); ++i, ++slot) {
+    if (slot >= slots || (int)m_aThemes[slot] != inactive[i]) return FALSE;
   }
   if (slot != slots) return FALSE;
 
@@ -397,14 +412,9 @@ BOOL CThemeList::RotationMatchesEntries() const {
     position = lastWithExcluded + 1;
   }
   if (activePositions < 0) activePositions = position;
-  if (position != m_aPositions.GetSize() || activePositions != m_nActivePositions) return FALSE;
   // Every image of a theme has its position.
-  int images = 0;
-  for (int i = 0; i < size; ++i) {
-    const CWallpaperEntry* image = ImageAt(i);
-    if (image != NULL && ThemeAt(image->m_nWeightOrTheme) != NULL) ++images;
-  }
-  return images == position;
+  return position == m_aPositions.GetSize() && activePositions == m_nActivePositions &&
+         images == position;
 }
 
 // What BringRotationUpToDate changes in tables that already lay the entry

@@ -442,34 +442,87 @@ void AppendNumber(std::string& out, const char* name, int value) {
   out += text;
 }
 
+// Marks for the bytes of a machine word of a name (see ZeroByteMarks)
+// that are escaped or question marks: '"' (0x22) and '&' (0x26) both give
+// 0x26 with bit 2 set, and '<', '=', '>' and '?' (0x3C .. 0x3F) all give
+// 0x3F with bits 0 and 1 set, so that each group is one test.
+inline size_t EscapedOrQuestionMarks(size_t word) {
+  const size_t kOnes = (size_t)-1 / 0xFF;
+  return ZeroByteMarks((word | kOnes * 0x04) ^ (kOnes * 0x26)) |
+         ZeroByteMarks((word | kOnes * 0x03) ^ (kOnes * 0x3F));
+}
+
+// One byte of a name at [name, end): escaped, and noted when its question
+// mark follows the first byte of a separator.
+char* WriteStoredNameByte(char* out, const char* name, const char* end, const char* at,
+                          bool& holdsSeparator) {
+  const size_t separatorLength = sizeof(kStoredLineSeparator) - 1;
+  if (*at == kStoredLineSeparator[1] && at > name && (size_t)(end - at) >= separatorLength - 1 &&
+      memcmp(at - 1, kStoredLineSeparator, separatorLength) == 0)
+    holdsSeparator = true;
+  return WriteEscapedXmlByte(out, *at);
+}
+
+// Writes the escaped name at out, which has room for kMaxEscapedGrowth
+// times its length, and tells whether the name holds the separator: one
+// pass a word at a time, in which only bytes to escape and question marks
+// are looked at one by one.
+char* WriteStoredName(char* out, const char* name, size_t length, bool& holdsSeparator) {
+  holdsSeparator = false;
+  const char* end = name + length;
+  const char* at = name;
+  while ((size_t)(end - at) >= sizeof(size_t)) {
+    size_t word;
+    memcpy(&word, at, sizeof(word));
+    memcpy(out, &word, sizeof(word));
+    const size_t marks = EscapedOrQuestionMarks(word);
+    if (marks == 0) {
+      out += sizeof(word);
+      at += sizeof(word);
+      continue;
+    }
+    const size_t plain = FirstMarkedByte(marks);
+    out = WriteStoredNameByte(out + plain, name, end, at + plain, holdsSeparator);
+    at += plain + 1;
+  }
+  for (; at < end; ++at) out = WriteStoredNameByte(out, name, end, at, holdsSeparator);
+  return out;
+}
+
 // Appends the stored line of an image whose name is length bytes long: the
-// flags field when it is needed, the escaped name and a line feed. Lines of names up to a few hundred
-// bytes are put together on the stack and appended at once.
+// flags field when it is needed, the escaped name and a line feed. Lines
+// of names up to a few hundred bytes are put together on the stack and
+// appended at once.
 void AppendStoredLine(std::string& out, const CWallpaperEntry& image, size_t length) {
   const size_t flagLength = sizeof(kExcludedImageFlag) - 1;
   const size_t separatorLength = sizeof(kStoredLineSeparator) - 1;
   const char* name = image.m_sName;
+  const bool excluded = image.m_nFlag != 0;
   char line[2048];
-  char* at = line;
-  // A name that holds the separator keeps a flags field (empty when the
-  // image is drawable), so that the load cuts at the right separator.
-  if (image.m_nFlag != 0) {
-    memcpy(at, kExcludedImageFlag, flagLength);
-    at += flagLength;
-  }
-  if (image.m_nFlag != 0 || FindSeparator(name, name + length) != NULL) {
-    memcpy(at, kStoredLineSeparator, separatorLength);
-    at += separatorLength;
-  }
+  char* const nameStart = line + flagLength + separatorLength;
   if (length > (sizeof(line) - flagLength - separatorLength - 1) / kMaxEscapedGrowth) {
-    out.append(line, (size_t)(at - line));
+    // A name that holds the separator keeps a flags field (empty when the
+    // image is drawable), so that the load cuts at the right separator.
+    if (excluded) out.append(kExcludedImageFlag, flagLength);
+    if (excluded || FindSeparator(name, name + length) != NULL)
+      out.append(kStoredLineSeparator, separatorLength);
     AppendEscapedXmlText(out, name, length);
     out += '\n';
     return;
   }
-  at = WriteEscapedXmlText(at, name, length);
-  *at++ = '\n';
-  out.append(line, (size_t)(at - line));
+  bool holdsSeparator = false;
+  char* end = WriteStoredName(nameStart, name, length, holdsSeparator);
+  *end++ = '\n';
+  char* start = nameStart;
+  if (excluded || holdsSeparator) {
+    start -= separatorLength;
+    memcpy(start, kStoredLineSeparator, separatorLength);
+  }
+  if (excluded) {
+    start -= flagLength;
+    memcpy(start, kExcludedImageFlag, flagLength);
+  }
+  out.append(start, (size_t)(end - start));
 }
 
 }  // namespace

@@ -20,9 +20,7 @@ CString Decoded(const char* begin, int length, int flags) {
 }  // namespace
 
 const char* FindByteIn(const char* from, const char* end, char ch) {
-  const size_t kOnes = (size_t)-1 / 0xFF;  // 0x01 in every byte
-  const size_t kHighs = kOnes * 0x80;
-  const size_t pattern = kOnes * (unsigned char)ch;
+  const size_t pattern = (size_t)-1 / 0xFF * (unsigned char)ch;
   while (from < end && ((uintptr_t)from % sizeof(size_t)) != 0) {
     if (*from == ch) return from;
     ++from;
@@ -31,8 +29,7 @@ const char* FindByteIn(const char* from, const char* end, char ch) {
   while ((size_t)(end - from) >= sizeof(size_t)) {
     size_t word;
     memcpy(&word, from, sizeof(word));
-    word ^= pattern;
-    if (((word - kOnes) & ~word & kHighs) != 0) break;
+    if (ZeroByteMarks(word ^ pattern) != 0) break;
     from += sizeof(size_t);
   }
   for (; from < end; ++from) {

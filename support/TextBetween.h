@@ -32,6 +32,23 @@ CString ScanTextBetween(const char* openMarker, const char* closeMarker,
 CString ScanTextBetween(const char* openMarker, const char* closeMarker, const CString& text,
                         int flags, int& position);
 
+// Scanning a machine word at a time. ZeroByteMarks has the high bit of a
+// byte set for the lowest-addressed zero byte of word and possibly for
+// later bytes (none when word holds no zero byte); FirstMarkedByte gives
+// the index of a byte at or before the first marked one.
+inline size_t ZeroByteMarks(size_t word) {
+  const size_t kOnes = (size_t)-1 / 0xFF;  // 0x01 in every byte
+  return (word - kOnes) & ~word & (kOnes * 0x80);
+}
+inline size_t FirstMarkedByte(size_t marks) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  (void)marks;
+  return 0;  // borrows run towards lower addresses here: go byte by byte
+#else
+  return (size_t)__builtin_ctzll((unsigned long long)marks) / 8;
+#endif
+}
+
 // The first byte ch in [from, end); null when there is none. Reads a
 // machine word at a time (some C runtimes' memchr reads a byte at a time).
 const char* FindByteIn(const char* from, const char* end, char ch);

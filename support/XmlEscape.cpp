@@ -73,45 +73,36 @@ void AppendEscapedXmlText(std::string& out, const char* text, size_t length) {
 
 namespace {
 
-char* WriteEscapedByte(char* out, char ch) {
-  switch (ch) {
-    case '&': memcpy(out, "&amp;", 5); return out + 5;
-    case '"': memcpy(out, "&quot;", 6); return out + 6;
-    case '<': memcpy(out, "&lt;", 4); return out + 4;
-    case '>': memcpy(out, "&gt;", 4); return out + 4;
-  }
-  *out = ch;
-  return out + 1;
-}
-
-// Nonzero when a machine word of text holds one of the escaped bytes:
-// '"' (0x22) and '&' (0x26) differ in one bit only, as do '<' (0x3C) and
-// '>' (0x3E), so each pair is one test for a zero byte.
-inline size_t HoldsEscaped(size_t word) {
+// Marks for the bytes of a machine word of text that are escaped (see
+// ZeroByteMarks): '"' (0x22) and '&' (0x26) differ in one bit only, as do
+// '<' (0x3C) and '>' (0x3E), so each pair is one test for a zero byte.
+inline size_t EscapedByteMarks(size_t word) {
   const size_t kOnes = (size_t)-1 / 0xFF;
-  const size_t kHighs = kOnes * 0x80;
-  const size_t quotes = (word | kOnes * 0x04) ^ (kOnes * 0x26);
-  const size_t angles = (word | kOnes * 0x02) ^ (kOnes * 0x3E);
-  return ((quotes - kOnes) & ~quotes & kHighs) | ((angles - kOnes) & ~angles & kHighs);
+  return ZeroByteMarks((word | kOnes * 0x04) ^ (kOnes * 0x26)) |
+         ZeroByteMarks((word | kOnes * 0x02) ^ (kOnes * 0x3E));
 }
 
 }  // namespace
 
 char* WriteEscapedXmlText(char* out, const char* text, size_t length) {
   const char* end = text + length;
-  // A word at a time while the words hold nothing to escape.
+  // A word at a time: the bytes before the first escaped one go as they
+  // are, that one is escaped, and the walk goes on after it.
   while ((size_t)(end - text) >= sizeof(size_t)) {
     size_t word;
     memcpy(&word, text, sizeof(word));
-    if (HoldsEscaped(word) == 0) {
-      memcpy(out, &word, sizeof(word));
+    memcpy(out, &word, sizeof(word));
+    const size_t marks = EscapedByteMarks(word);
+    if (marks == 0) {
       out += sizeof(word);
       text += sizeof(word);
       continue;
     }
-    for (size_t i = 0; i < sizeof(size_t); ++i) out = WriteEscapedByte(out, *text++);
+    const size_t plain = FirstMarkedByte(marks);
+    out = WriteEscapedXmlByte(out + plain, text[plain]);
+    text += plain + 1;
   }
-  while (text < end) out = WriteEscapedByte(out, *text++);
+  while (text < end) out = WriteEscapedXmlByte(out, *text++);
   return out;
 }
 

@@ -5,6 +5,8 @@
 
 #include "classlib/Core.h"
 
+#include <string.h>
+
 #include <string>
 
 // Flags of the value operations (bits may be combined). The same integer
@@ -35,6 +37,18 @@ void AppendEscapedXmlText(std::string& out, const char* text, size_t length);
 // length bytes; returns the end of what was written.
 const size_t kMaxEscapedGrowth = 6;  // a double quote becomes "&quot;"
 char* WriteEscapedXmlText(char* out, const char* text, size_t length);
+
+// One byte escaped so, written at out; returns the end of what was written.
+inline char* WriteEscapedXmlByte(char* out, char ch) {
+  switch (ch) {
+    case '&': memcpy(out, "&amp;", 5); return out + 5;
+    case '"': memcpy(out, "&quot;", 6); return out + 6;
+    case '<': memcpy(out, "&lt;", 4); return out + 4;
+    case '>': memcpy(out, "&gt;", 4); return out + 4;
+  }
+  *out = ch;
+  return out + 1;
+}
 
 // Decodes length bytes of text as UnescapeXmlText with flags 0 does into
 // out, which has room for length bytes (decoding never lengthens a text);

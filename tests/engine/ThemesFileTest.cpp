@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/ThemesFile.h"
+#include "support/XmlEscape.h"
 #include "tests/engine/ThemeStoreFixture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -227,6 +228,34 @@ TEST_F(ThemesFileTest, StoredImageLines) {
   }
   EXPECT_STREQ("C:\\x.jpg", GetStoredLinePath(" [B]:???: C:\\x.jpg "));
   EXPECT_STREQ("C:\\y.jpg", GetStoredLinePath("C:\\y.jpg"));
+}
+
+TEST_F(ThemesFileTest, NamesHoldingSeparatorsOrEscapedBytesComeBackAsTheyWere) {
+  // Each tail after 0 to 9 bytes of padding, so that it meets every
+  // alignment of the save's word-wise scan.
+  const char* kTails[] = {":???:", "???:", ":???", "?:???:x", "a:????:b", "&\"<>?=", ":??:???:", "&amp;"};
+  const int theme = AddTheme(store, "T", 1, 0);
+  std::vector<std::string> names;
+  for (const char* tail : kTails) {
+    for (int padding = 0; padding <= 9; ++padding) {
+      names.push_back("C:\\" + std::string((size_t)padding, 'p') + tail);
+      AddImage(store, theme, names.back().c_str());
+    }
+  }
+  store.RebuildRotation("", FALSE);
+  store.SaveThemes(path.c_str());
+  const std::string saved = Read();
+  for (const std::string& name : names) {
+    const bool holds = name.find(":???:") != std::string::npos;
+    std::string escaped;
+    AppendEscapedXmlText(escaped, name.c_str(), name.size());
+    EXPECT_NE(std::string::npos, saved.find("\n" + std::string(holds ? ":???:" : "") + escaped + "\n"))
+        << name;
+  }
+  CThemeList loaded;
+  loaded.LoadThemes(path.c_str());
+  ASSERT_EQ((int)names.size() + 1, loaded.GetEntryCount());
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_STREQ(names[i].c_str(), loaded.GetEntry((int)i + 1)->m_sName);
 }
 
 TEST_F(ThemesFileTest, AMissingFileGivesAnEmptyStore) {
