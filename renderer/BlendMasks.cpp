@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "renderer/EffectState.h"
 #include "support/ColourFunctions.h"
@@ -184,17 +185,43 @@ void ApplyCornerMask(CEffectState& state, const char* word) {
   }
 }
 
+namespace {
+
+// The weights of the element's columns of one row.
+void SetRowWeights(CEffectState& state, int y, const std::vector<BYTE>& weights) {
+  if (!state.canvas.HasPixels()) return;
+  DWORD* pixel = state.canvas.PixelAt(state.left, y);
+  for (size_t k = 0; k < weights.size(); ++k) SetWeight(pixel + k, weights[k]);
+}
+
+}  // namespace
+
 void ApplyRadialMask(CEffectState& state) {
   state.compositeMode = kCompositeBlend;
   const int width = state.right - state.left;
   const int cx = state.left + width / 2;
   const int cy = state.height / 2;
   const double r = std::min(width, state.height);
-  for (int y = 0; y < state.height; ++y)
-    for (int x = state.left; x < state.right; ++x) {
-      const double part = std::min(1.0, PointDistance(x, y, cx, cy) / r);
-      SetWeight(state.canvas.PixelAt(x, y), TruncateToInt(part * 255));
+  // The weight follows the distance from the centre, so the rows y and
+  // 2 cy - y have the same weights: each pair is worked out once, from the
+  // columns' squared distances.
+  std::vector<double> across;
+  for (int x = state.left; x < state.right; ++x) {
+    const double dx = (double)cx - (double)x;
+    across.push_back(dx * dx);
+  }
+  std::vector<BYTE> weights(across.size());
+  for (int y = 0; y <= cy && y < state.height; ++y) {
+    const double dy = (double)cy - (double)y;
+    const double down = dy * dy;
+    for (size_t k = 0; k < across.size(); ++k) {
+      const double part = std::min(1.0, sqrt(across[k] + down) / r);
+      weights[k] = (BYTE)TruncateToInt(part * 255);
     }
+    const int mirror = 2 * cy - y;
+    SetRowWeights(state, y, weights);
+    if (mirror != y && mirror < state.height) SetRowWeights(state, mirror, weights);
+  }
 }
 
 void ApplyMaskAdjust(CEffectState& state) {

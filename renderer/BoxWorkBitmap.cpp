@@ -16,6 +16,7 @@ struct CSharedBox {
 
 CSharedBox gShared = {NULL, NULL, NULL, 0, 0, FALSE};
 volatile LONG gSharedBusy = 0;
+DWORD gStamp = 0;  // see CBoxWorkBitmap::Stamp; changed only by the holder
 
 void FreeShared();
 
@@ -28,6 +29,7 @@ BOOL TakeShared() { return InterlockedCompareExchange(&gSharedBusy, 1, 0) == 0; 
 void GiveShared() { InterlockedExchange(&gSharedBusy, 0); }
 
 void FreeShared() {
+  ++gStamp;
   if (gShared.dc != NULL) {
     SelectObject(gShared.dc, gShared.old);
     DeleteDC(gShared.dc);
@@ -81,6 +83,8 @@ BOOL CBoxWorkBitmap::Open(HDC canvas, int width, int height) {
   if (ReadCanvasFormat(canvas, &dib) && TakeShared()) {
     if (PrepareShared(canvas, width, height, dib)) {
       m_shared = TRUE;
+      if (++gStamp == 0) ++gStamp;
+      m_stamp = gStamp;
       dc = gShared.dc;
       return TRUE;
     }

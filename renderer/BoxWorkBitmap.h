@@ -12,11 +12,17 @@
 
 class CBoxWorkBitmap {
  public:
-  CBoxWorkBitmap() : dc(NULL), m_shared(FALSE), m_bitmap(NULL), m_old(NULL) {}
+  CBoxWorkBitmap() : dc(NULL), m_shared(FALSE), m_stamp(0), m_bitmap(NULL), m_old(NULL) {}
   ~CBoxWorkBitmap();
   // A context holding a bitmap compatible with canvas of at least width x
   // height (its pixels undefined): TRUE, or FALSE with dc null.
   BOOL Open(HDC canvas, int width, int height);
+
+  // For the shared bitmap, a number that grows by exactly one from one
+  // opening to the next when nothing freed or remade it in between, so a
+  // user can tell that the pixels it left are still there; 0 for a bitmap
+  // of its own.
+  DWORD Stamp() const { return m_stamp; }
 
   HDC dc;
 
@@ -24,6 +30,7 @@ class CBoxWorkBitmap {
   BOOL OpenOwn(HDC canvas, int width, int height);
 
   BOOL m_shared;
+  DWORD m_stamp;
   HBITMAP m_bitmap;
   HGDIOBJ m_old;
 

@@ -36,6 +36,8 @@ class CPerlinNoise {
   static int NextCrtRandom(DWORD* state);
 
  private:
+  friend class CNoiseGrid;
+
   void BuildTables();
   // The lattice cell and position of one coordinate.
   void Setup(double value, int* b0, int* b1, double* r0, double* r1) const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "renderer/EffectState.h"
+#include "renderer/NoiseGrid.h"
 #include "renderer/PerlinNoise.h"
 #include "renderer/RandomWave.h"
 #include "support/ColourFunctions.h"
@@ -31,8 +32,20 @@ std::unique_ptr<CPerlinNoise> MakeNoise(double loFrequency, double hiFrequency, 
 
 int TableSizeOf(const CEffectState& state) { return std::max(state.right, state.height); }
 
-int NoiseLevel(CPerlinNoise& noise, double u, double v) {
-  return TruncateToInt(noise.OctaveSum2(u, v) * 127 + 128) & 0xFF;
+// The level 0..255 of one octave sum.
+int NoiseLevel(double sum) { return TruncateToInt(sum * 127 + 128) & 0xFF; }
+
+// x / right of every column of the element, the first coordinate most
+// generators give the noise.
+std::vector<double> ColumnFractions(const CEffectState& state) {
+  std::vector<double> columns;
+  for (int x = state.left; x < state.right; ++x) columns.push_back((double)x / state.right);
+  return columns;
+}
+
+// The noise over the element's columns, x / right as the first coordinate.
+CNoiseGrid ColumnGrid(CPerlinNoise& noise, const std::vector<double>& columns) {
+  return CNoiseGrid(noise, columns.data(), (int)columns.size(), TRUE);
 }
 
 int WindowThreshold(const CEffectState& state) {
@@ -235,13 +248,19 @@ void GenerateCraters(CEffectState& state, BOOL earth) {
   if (w <= state.left || h <= 0) return;
   std::unique_ptr<CPerlinNoise> noise = MakeNoise(10, 40, TableSizeOf(state), 10, earth ? 100 : 500);
   CHeightField field(state.left, w - state.left, h);
-  for (int y = h - 1; y >= 0; --y)
+  const std::vector<double> columns = ColumnFractions(state);
+  CNoiseGrid across(*noise, columns.data(), (int)columns.size(), FALSE);
+  CNoiseGrid along = ColumnGrid(*noise, columns);
+  for (int y = h - 1; y >= 0; --y) {
+    const double v = (double)y / h;
+    const double* scales = across.Row(v);
+    const double* heights = along.Row(v);
     for (int x = state.left; x < w; ++x) {
-      const double u = (double)x / w, v = (double)y / h;
-      const double m = (noise->OctaveSum2(v, u) + 1) * (earth ? 64 : 500);
-      const int value = TruncateToInt((noise->OctaveSum2(u, v) + 1) * m);
+      const double m = (scales[x - state.left] + 1) * (earth ? 64 : 500);
+      const int value = TruncateToInt((heights[x - state.left] + 1) * m);
       field.At(x, y) = earth ? (int)Grey(value) : value;
     }
+  }
   if (!earth) PressCraters(field, w);
   const int th = state.smartPreserveType == 4 ? WindowThreshold(state) : RandomInRange(50, 250);
   double light[2 * kMaxSlope + 1];
@@ -304,18 +323,90 @@ void GenerateWood(CEffectState& state) {
     palette[i] = MixColours(lightColour, darkColour, grain->OctaveSum1(i / 256.0) + i / 256.0, 1);
   std::unique_ptr<CPerlinNoise> noise = MakeNoise(0.5, 5, TableSizeOf(state), 4);
   const int th = WindowThreshold(state);
-  for (int y = state.height - 1; y >= 0; --y)
+  const std::vector<double> columns = ColumnFractions(state);
+  std::vector<double> stretched;
+  for (double u : columns) stretched.push_back(sx * u);
+  CNoiseGrid ringGrid = ColumnGrid(*noise, stretched);
+  CNoiseGrid grainGrid(*noise, columns.data(), (int)columns.size(), FALSE);
+  for (int y = state.height - 1; y >= 0; --y) {
+    const double v = (double)y / state.height;
+    const double* ringSums = ringGrid.Row(v * sy);
+    const double* grainSums = grainGrid.Row(v * 50);
     for (int x = state.left; x < state.right; ++x) {
-      const double u = (double)x / state.right;
-      const double v = (double)y / state.height;
-      const double n = noise->OctaveSum2(sx * u, v * sy) * rings;
+      const double n = ringSums[x - state.left] * rings;
       const double fr = n - TruncateToInt(n);
-      const double e = noise->OctaveSum2(v * 50, u);
+      const double e = grainSums[x - state.left];
       const int index = std::min(255, std::max(0, TruncateToInt(ceil((e * (1 - fr) / 3 + fr) * 255))));
       if (Preserved(state, x, y, index, th)) continue;
       SetColour(state.source.PixelAt(x, y), palette[index]);
     }
+  }
 }
+
+namespace {
+
+DWORD PaletteColour(const BYTE table[3][256], int level) {
+  return (DWORD)table[0][level] | ((DWORD)table[1][level] << 8) | ((DWORD)table[2][level] << 16);
+}
+
+// The runs of the Perlin picture's first method: every pixel not kept by
+// smart preserve paints its colour over the run of pixels from it up its
+// column (rows y to y + run - 1), the rows taken from the top down, so a
+// pixel ends with the colour of the lowest row whose run reaches it. The
+// runs are noted first and each pixel painted once with that colour,
+// which gives the same picture as painting every run (up to 51 pixels
+// for each pixel) in turn.
+class CPerlinRuns {
+ public:
+  explicit CPerlinRuns(const CEffectState& state)
+      : m_left(state.left), m_width(state.right - state.left), m_height(state.height) {}
+
+  void Set(int x, int y, int level, int run) {
+    if (run <= 0) return;
+    if (m_runs.empty()) {
+      m_runs.assign((size_t)m_width * m_height, 0);
+      m_levels.assign(m_runs.size(), 0);
+    }
+    const size_t at = Index(x - m_left, y);
+    m_runs[at] = (BYTE)std::min(run, kLongestRun);
+    m_levels[at] = (BYTE)level;
+  }
+
+  // Walks every column up from the bottom row, keeping the rows whose
+  // runs may still reach the current one in order (their number is below
+  // kRing, as no run is longer than kLongestRun).
+  void Paint(CEffectState& state, const BYTE table[3][256]) const {
+    if (m_runs.empty()) return;
+    std::vector<int> ring((size_t)m_width * kRing);
+    std::vector<int> first((size_t)m_width, 0), end((size_t)m_width, 0);
+    for (int y = 0; y < m_height; ++y)
+      for (int c = 0; c < m_width; ++c) {
+        int* rows = &ring[(size_t)c * kRing];
+        if (m_runs[Index(c, y)] != 0) rows[end[c]++ % kRing] = y;
+        while (first[c] != end[c]) {
+          const int from = rows[first[c] % kRing];
+          if (from + m_runs[Index(c, from)] > y) break;
+          ++first[c];
+        }
+        if (first[c] == end[c]) continue;
+        const int from = rows[first[c] % kRing];
+        SetColour(state.source.PixelAt(m_left + c, y),
+                  PaletteColour(table, m_levels[Index(c, from)]));
+      }
+  }
+
+ private:
+  static constexpr int kLongestRun = 255;
+  static constexpr int kRing = kLongestRun + 1;
+
+  size_t Index(int column, int y) const { return (size_t)y * m_width + column; }
+
+  int m_left, m_width, m_height;
+  std::vector<BYTE> m_runs;    // 0: the pixel paints nothing
+  std::vector<BYTE> m_levels;
+};
+
+}  // namespace
 
 void GeneratePerlin(CEffectState& state) {
   const int palette = state.Number("PERLIN-PALETTE:(");
@@ -330,24 +421,27 @@ void GeneratePerlin(CEffectState& state) {
   });
   const int th = WindowThreshold(state);
   std::unique_ptr<CPerlinNoise> noise = MakeNoise(0.1, 40, TableSizeOf(state));
-  for (int y = state.height - 1; y >= 0; --y)
+  const std::vector<double> columns = ColumnFractions(state);
+  CNoiseGrid grid = ColumnGrid(*noise, columns);
+  CPerlinRuns runs(state);
+  for (int y = state.height - 1; y >= 0; --y) {
+    const double* sums = grid.Row((double)y / state.height);
     for (int x = state.left; x < state.right; ++x) {
-      const int pos = NoiseLevel(*noise, (double)x / state.right, (double)y / state.height);
+      const int pos = NoiseLevel(sums[x - state.left]);
       if (Preserved(state, x, y, pos, th)) continue;
-      const DWORD colour =
-          (DWORD)table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
-      if (method == 2) {
-        SetColour(state.source.PixelAt(x, y), colour);
+      if (method != 2) {
+        runs.Set(x, y, pos, (pos - th) / 5);
         continue;
       }
-      const int run = (pos - th) / 5;
-      for (int k = 0; k < run && y + k < state.height; ++k)
-        SetColour(state.source.PixelAt(x, y + k), colour);
+      SetColour(state.source.PixelAt(x, y), PaletteColour(table, pos));
     }
+  }
+  if (method != 2) runs.Paint(state, table);
 }
 
 void GenerateClouds(CEffectState& state) {
   const int layers = RandomInRange(3, 10);
+  const std::vector<double> columns = ColumnFractions(state);
   BYTE table[256] = {};
   for (int layer = 0; layer < layers; ++layer) {
     const int limit = state.smartPreserve != 0 ? RandomInRange(state.windowLo, state.windowHi) : 255;
@@ -357,9 +451,11 @@ void GenerateClouds(CEffectState& state) {
       table[i] = (BYTE)TruncateToInt(30 * t + 255 * (1 - t));
     }
     std::unique_ptr<CPerlinNoise> noise = MakeNoise(1, 10, TableSizeOf(state));
-    for (int y = state.height - 1; y >= 0; --y)
+    CNoiseGrid grid = ColumnGrid(*noise, columns);
+    for (int y = state.height - 1; y >= 0; --y) {
+      const double* sums = grid.Row((double)y / state.height);
       for (int x = state.left; x < state.right; ++x) {
-        const int pos = NoiseLevel(*noise, (double)x / state.right, (double)y / state.height);
+        const int pos = NoiseLevel(sums[x - state.left]);
         int l = pos;
         if (state.smartPreserve != 0) l = PreserveLevel(state, x, y, l);
         DWORD* pixel = state.source.PixelAt(x, y);
@@ -371,10 +467,12 @@ void GenerateClouds(CEffectState& state) {
           SetColour(pixel, table[pos]);
         }
       }
+    }
   }
 }
 
 void GenerateTwoMix(CEffectState& state) {
+  const std::vector<double> columns = ColumnFractions(state);
   BYTE table[3][256] = {};
   for (int layer = 0; layer < 3; ++layer) {
     int limit;
@@ -403,9 +501,11 @@ void GenerateTwoMix(CEffectState& state) {
     static const double kFrequency[3] = {10, 5, 7};
     std::unique_ptr<CPerlinNoise> noise =
         MakeNoise(layer == 2 ? 0.1 : 1, kFrequency[layer], TableSizeOf(state));
-    for (int y = state.height - 1; y >= 0; --y)
+    CNoiseGrid grid = ColumnGrid(*noise, columns);
+    for (int y = state.height - 1; y >= 0; --y) {
+      const double* sums = grid.Row((double)y / state.height);
       for (int x = state.left; x < state.right; ++x) {
-        const int pos = NoiseLevel(*noise, (double)x / state.right, (double)y / state.height);
+        const int pos = NoiseLevel(sums[x - state.left]);
         const DWORD colour =
             (DWORD)table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
         DWORD* pixel = state.source.PixelAt(x, y);
@@ -415,6 +515,7 @@ void GenerateTwoMix(CEffectState& state) {
           SetColour(pixel, MixColours(*pixel, colour, pos / 255.0, 1));
         }
       }
+    }
   }
 }
 
@@ -422,14 +523,18 @@ void GenerateMarble(CEffectState& state) {
   std::unique_ptr<CPerlinNoise> noise = MakeNoise(2, 20, TableSizeOf(state));
   const int th = WindowThreshold(state);
   const int horizontal = RandomInRange(0, 1);
-  for (int y = state.height - 1; y >= 0; --y)
+  const std::vector<double> columns = ColumnFractions(state);
+  CNoiseGrid grid = ColumnGrid(*noise, columns);
+  for (int y = state.height - 1; y >= 0; --y) {
+    const double* sums = grid.Row((double)y / state.height);
     for (int x = state.left; x < state.right; ++x) {
-      const double n = noise->OctaveSum2((double)x / state.right, (double)y / state.height);
+      const double n = sums[x - state.left];
       const double a = horizontal ? x * 3.14 / state.right : y * 3.14 / state.height;
       const int pos = ClampByte(TruncateToInt((cos(30 * n + 100 * a) + 1) * 127));
       if (Preserved(state, x, y, pos, th)) continue;
       SetColour(state.source.PixelAt(x, y), Grey(TruncateToInt(pos * 0.09803921568627451) * 10));
     }
+  }
 }
 
 namespace {

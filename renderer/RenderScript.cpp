@@ -5,6 +5,7 @@
 #include "renderer/Elements.h"
 #include "renderer/ImageEffects.h"
 #include "renderer/ImageSlot.h"
+#include "renderer/KeptPicture.h"
 #include "renderer/RenderReport.h"
 #include "renderer/ScriptKeys.h"
 
@@ -80,6 +81,7 @@ int RunRenderScript(HBITMAP* canvas, const char* script, IHostServices* host) {
   }
   FreeSharedBoxBitmap();
   FreeSharedEffectImages();
+  FreeKeptPicture();
   PublishRenderReport();
   AfxDeleteTempObjects();
   return 1;

@@ -3,6 +3,7 @@
 // (smart preserve, the words in their order, the composite), in
 // megapixels per second beside a plain memory copy of the same buffer
 // measured in the same run (best of 3). Nothing is asserted.
+//   effects_bench [WORD ...]   only the words named, as the table names them
 #include <stdio.h>
 #include <string.h>
 
@@ -132,12 +133,22 @@ double BestWordMs(const CWord& word) {
 
 }  // namespace
 
-int main() {
+// Whether the word is one of those named on the command line (all when
+// none is).
+bool Chosen(const CWord& word, int argc, char** argv) {
+  if (argc < 2) return true;
+  for (int i = 1; i < argc; ++i)
+    if (strcmp(argv[i], word.name) == 0) return true;
+  return false;
+}
+
+int main(int argc, char** argv) {
   const double megapixels = (double)kWidth * kHeight / 1e6;
   const double copy = BestCopyMs();
   printf("%-14s %10s %10s\n", "word", "ms", "MP/s");
   printf("%-14s %10.2f %10.1f\n", "memory copy", copy, copy > 0 ? megapixels * 1000 / copy : 0);
   for (const CWord& word : kWords) {
+    if (!Chosen(word, argc, argv)) continue;
     const double best = BestWordMs(word);
     if (best < 0) {
       printf("%-14s no images\n", word.name);

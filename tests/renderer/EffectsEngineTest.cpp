@@ -157,6 +157,25 @@ TEST(BlendMasks, RadialFromTheElementsCentreAndOverridesEarlierMasks) {
     for (int x = 4; x < 16; ++x)
       ASSERT_EQ((int)(std::min(1.0, hypot(x - 10, y - 4) / 8) * 255), WeightAt(state, x, y));
   EXPECT_EQ(0, WeightAt(state, 10, 4));
+
+  // Odd and even sizes, a single pixel, a strip wider than high: every
+  // row gets the weights of its own distance from the centre.
+  struct Size {
+    int left, width, height;
+  } sizes[] = {{0, 1, 1}, {3, 5, 9}, {0, 16, 7}, {2, 9, 2}, {1, 2, 30}};
+  for (const Size& size : sizes) {
+    CEffectState strip;
+    MakeStrip(strip, 0x808080, size.left, size.width, size.height, "RADIAL");
+    RunEffectWords(strip, CEffectInputs());
+    const int cx = size.left + size.width / 2, cy = size.height / 2;
+    const double r = std::min(size.width, size.height);
+    for (int y = 0; y < size.height; ++y)
+      for (int x = size.left; x < size.left + size.width; ++x) {
+        const double dx = (double)cx - x, dy = (double)cy - y;
+        ASSERT_EQ((int)(std::min(1.0, sqrt(dx * dx + dy * dy) / r) * 255), WeightAt(strip, x, y))
+            << size.width << "x" << size.height << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST(BlendMasks, StripChessAndBrightEdges) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "renderer/BoxWorkBitmap.h"
 #include "renderer/Elements.h"
+#include "renderer/KeptPicture.h"
 #include "renderer/ImageSlot.h"
 #include "support/DesktopInfo.h"
 #include "support/ImageCache.h"
@@ -166,6 +168,9 @@ class ImageElement : public testing::Test {
     *ImageSourceSlot() = &source;
   }
   void TearDown() override {
+    // As at the end of a render.
+    FreeKeptPicture();
+    FreeSharedBoxBitmap();
     *ImageSourceSlot() = saved;
     SetConnectionCheckForTests(NULL);
     EXPECT_EQ(source.loads, source.frees);
@@ -190,6 +195,35 @@ TEST_F(ImageElement, FittedCentredAndBlended) {
   EXPECT_EQ(RGB(127, 0, 0), half.At(50, 50));
   EXPECT_EQ(RGB(0, 0, 127), half.At(0, 50));
   EXPECT_EQ(RGB(0, 0, 127), half.At(99, 99));
+}
+
+// Elements of one file in a render load it once, and each draws as it
+// would alone: over the same mosaic at the same place (the picture the
+// first left in the working bitmap) and at another place or shape.
+TEST_F(ImageElement, ElementsOfOneFileShareItsPictureAndDrawAsAlone) {
+  const std::string first = "X:(0)Y:(0)W:(80)H:(40)OPACITY:(50)<image-src>halves80x40</image-src>";
+  const std::string seconds[] = {
+      "X:(0)Y:(0)W:(80)H:(40)OPACITY:(30)<image-src>halves80x40</image-src>",
+      "X:(0)Y:(0)W:(80)H:(40)EFFECT:(BLUR)EFFECT-BLUR:(3)<image-src>halves80x40</image-src>",
+      "X:(20)Y:(0)W:(80)H:(40)OPACITY:(30)<image-src>halves80x40</image-src>",
+      "X:(0)Y:(0)W:(80)H:(40)MOSAIC-ROWS:(2)MOSAIC-COLS:(1)MOSAIC-MIRROR:(1)"
+      "<image-src>halves80x40</image-src>",
+      "X:(0)Y:(0)W:(80)H:(40)BORDER:(2)BORDER-COLOR:(#00FF00)<image-src>halves80x40</image-src>"};
+  for (const std::string& second : seconds) {
+    CCanvas shared(120, 60, kBlack), alone(120, 60, kBlack);
+    const int loads = source.loads;
+    Draw(DrawImageElement, first, shared, NULL);
+    Draw(DrawImageElement, second, shared, NULL);
+    EXPECT_EQ(loads + 1, source.loads) << second;
+    Draw(DrawImageElement, first, alone, NULL);
+    FreeKeptPicture();
+    FreeSharedBoxBitmap();
+    Draw(DrawImageElement, second, alone, NULL);
+    FreeKeptPicture();
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 120; ++x)
+        ASSERT_EQ(alone.At(x, y), shared.At(x, y)) << second << " at " << x << "," << y;
+  }
 }
 
 TEST_F(ImageElement, MirroredMosaics) {

@@ -3,8 +3,11 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "renderer/NoiseGrid.h"
 #include "renderer/PerlinNoise.h"
 #include "renderer/RandomWave.h"
 #include "support/TextHelpers.h"
@@ -31,6 +34,33 @@ TEST(PerlinNoise, MatchesTheReferenceTablesAndValues) {
     // The second half repeats the first.
     for (int i = 0; i < c.size + 2; ++i) ASSERT_EQ(noise.Permutation(i), noise.Permutation(c.size + i));
   }
+}
+
+// The grid gives the noise's own octave sums, with the columns as the
+// first coordinate and as the second, over negative and positive values, a
+// table size that is no power of two, and no octaves at all.
+TEST(NoiseGrid, RowsEqualTheOctaveSums) {
+  struct Case {
+    int octaves;
+    double frequency;
+    int tableSize;
+  } cases[] = {{1, 0.1, 256}, {4, 3.7, 1920}, {10, 40, 1080}, {0, 1, 64}};
+  std::vector<double> columns;
+  for (int k = 0; k < 37; ++k) columns.push_back(k * 0.173 - 2.5);
+  for (const Case& c : cases)
+    for (BOOL columnIsX : {TRUE, FALSE}) {
+      CPerlinNoise reference(c.octaves, c.frequency, 1.0, 7, c.tableSize);
+      CPerlinNoise noise(c.octaves, c.frequency, 1.0, 7, c.tableSize);
+      CNoiseGrid grid(noise, columns.data(), (int)columns.size(), columnIsX);
+      for (double row : {-1.25, 0.0, 0.5, 0.999}) {
+        const double* sums = grid.Row(row);
+        for (size_t k = 0; k < columns.size(); ++k) {
+          const double expected = columnIsX ? reference.OctaveSum2(columns[k], row)
+                                            : reference.OctaveSum2(row, columns[k]);
+          ASSERT_DOUBLE_EQ(expected, sums[k]) << c.octaves << " " << columnIsX << " " << k;
+        }
+      }
+    }
 }
 
 TEST(PerlinNoise, EdgeCases) {

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,33 @@ TEST(PictureGenerators, PerlinGreyPaletteFlatAndInColumns) {
       ASSERT_GE(p & 0xFF, 5u);
     }
   EXPECT_GT(painted, 0);
+}
+
+// The first method paints each pixel's level over level / 5 pixels up
+// its column, the rows taken from the top down: with the grey palette the
+// second method shows every pixel's level (the same draws), and the
+// picture must be those runs painted one after the other.
+TEST(PictureGenerators, PerlinColumnsArePaintedInRowOrder) {
+  for (DWORD seed : {12u, 31u, 77u}) {
+    CEffectState levels, runs;
+    MakeStrip(levels, 3, 9, 70, "GENE_PERLIN", "PERLIN-PALETTE:(4) PERLIN-METHOD:(2)");
+    MakeStrip(runs, 3, 9, 70, "GENE_PERLIN", "PERLIN-PALETTE:(4) PERLIN-METHOD:(1)");
+    SeedRandomForTests(seed);
+    RunGenerators(levels);
+    SeedRandomForTests(seed);
+    RunGenerators(runs);
+    std::vector<DWORD> expected(12 * 70, kMark);
+    for (int y = 69; y >= 0; --y)
+      for (int x = 3; x < 12; ++x) {
+        const DWORD level = *levels.source.PixelAt(x, y) & 0xFF;
+        for (int k = 0; k < (int)level / 5 && y + k < 70; ++k)
+          expected[(size_t)(y + k) * 12 + x] = level * 0x010101u;
+      }
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 12; ++x)
+        ASSERT_EQ(expected[(size_t)y * 12 + x], *runs.source.PixelAt(x, y) & 0xFFFFFF)
+            << seed << " at " << x << "," << y;
+  }
 }
 
 TEST(PictureGenerators, QuiltInQuadrantsIsSymmetric) {
