@@ -5,8 +5,10 @@
 #include "support/FileOps.h"
 #include "support/Paths.h"
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -20,19 +22,23 @@ unsigned long ProcessNumber() {
 #endif
 }
 
-// Opens path for binary writing only when no file of that name exists.
+// Opens path for binary writing only when no file of that name exists,
+// through the one handle that creates it.
 FILE* CreateNewFile(const char* path) {
 #ifdef _WIN32
   HANDLE handle =
       CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
   if (handle == INVALID_HANDLE_VALUE) return NULL;
-  CloseHandle(handle);
+  const int descriptor = _open_osfhandle((intptr_t)handle, 0);
+  if (descriptor < 0) CloseHandle(handle);
+  FILE* file = descriptor >= 0 ? _fdopen(descriptor, "wb") : NULL;
+  if (!file && descriptor >= 0) _close(descriptor);
 #else
   const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (descriptor < 0) return NULL;
-  close(descriptor);
+  FILE* file = fdopen(descriptor, "wb");
+  if (!file) close(descriptor);
 #endif
-  FILE* file = fopen(path, "r+b");
   if (!file) remove(path);  // leave no empty temporary behind
   return file;
 }
