@@ -74,13 +74,26 @@ struct StoredLine {
   const char* name;
   const char* nameEnd;
   BOOL excluded;
+  bool mayHoldEntities;
 };
 
-StoredLine CutStoredLine(const char* begin, const char* end) {
+// A line of a stored image list, without its line feed, and what the walk
+// that found it saw: whether it holds a question mark (and so may hold the
+// separator) and an ampersand (and so may hold an entity).
+struct ListLine {
+  const char* begin;
+  const char* end;
+  bool question;
+  bool ampersand;
+};
+
+StoredLine CutStoredLine(const ListLine& text) {
+  const char* begin = text.begin;
+  const char* end = text.end;
   TrimRange(begin, end);
-  StoredLine line = {begin, end, FALSE};
+  StoredLine line = {begin, end, FALSE, text.ampersand};
   const size_t separatorLength = sizeof(kStoredLineSeparator) - 1;
-  const char* separator = FindSeparator(begin, end);
+  const char* separator = text.question ? FindSeparator(begin, end) : NULL;
   if (separator == NULL) return line;
   line.excluded = FindMarkerIn(begin, separator, kExcludedImageFlag,
                                sizeof(kExcludedImageFlag) - 1) != NULL;
@@ -96,7 +109,7 @@ CString StoredLineName(const StoredLine& line, BOOL escaped) {
   CString name;
   char* buffer = name.GetBuffer(length);
   if (buffer == NULL) return name;
-  if (escaped && FindByteIn(line.name, line.nameEnd, '&') != NULL) {
+  if (escaped && line.mayHoldEntities) {
     name.ReleaseBuffer((int)DecodeXmlEntities(line.name, (size_t)length, buffer));
   } else {
     memcpy(buffer, line.name, (size_t)length);
@@ -105,16 +118,45 @@ CString StoredLineName(const StoredLine& line, BOOL escaped) {
   return name;
 }
 
-// Walks the lines of a stored image list [at, end): each call gives the
-// next non-empty line, without its line feed, and moves at past it.
-// FALSE at the end.
-BOOL NextStoredLine(const char*& at, const char* end, const char*& line, const char*& lineEnd) {
+// Marks (see ZeroByteMarks) for the line feeds, question marks and
+// ampersands of a machine word.
+inline size_t ListByteMarks(size_t word) {
+  const size_t kOnes = (size_t)-1 / 0xFF;
+  return ZeroByteMarks(word ^ kOnes * '\n') | ZeroByteMarks(word ^ kOnes * '?') |
+         ZeroByteMarks(word ^ kOnes * '&');
+}
+
+// The end of the line that starts at at: its line feed, or end. Walks a
+// word at a time and notes the question marks and ampersands on the way.
+const char* FindLineEnd(const char* at, const char* end, ListLine& line) {
   while (at < end) {
-    line = at;
-    lineEnd = FindByteIn(at, end, '\n');
-    if (lineEnd == NULL) lineEnd = end;
-    at = lineEnd < end ? lineEnd + 1 : end;
-    if (lineEnd > line) return TRUE;
+    if ((size_t)(end - at) >= sizeof(size_t)) {
+      size_t word;
+      memcpy(&word, at, sizeof(word));
+      const size_t marks = ListByteMarks(word);
+      if (marks == 0) {
+        at += sizeof(word);
+        continue;
+      }
+      at += FirstMarkedByte(marks);
+    }
+    if (*at == '\n') return at;
+    if (*at == '?') line.question = true;
+    if (*at == '&') line.ampersand = true;
+    ++at;
+  }
+  return end;
+}
+
+// Walks the lines of a stored image list [at, end): each call gives the
+// next non-empty line and moves at past it. FALSE at the end.
+BOOL NextStoredLine(const char*& at, const char* end, ListLine& line) {
+  while (at < end) {
+    line.begin = at;
+    line.question = line.ampersand = false;
+    line.end = FindLineEnd(at, end, line);
+    at = line.end < end ? line.end + 1 : end;
+    if (line.end > line.begin) return TRUE;
   }
   return FALSE;
 }
@@ -136,9 +178,9 @@ const CWallpaperEntry* AddStoredImage(CThemeList& store, const StoredLine& line,
 
 // The first stored name of a picture rather than a web page.
 CString FirstStoredPicture(const TextSpan& files) {
-  const char *line, *lineEnd;
-  for (const char* at = files.begin; NextStoredLine(at, files.end, line, lineEnd);) {
-    const CString path = StoredLineName(CutStoredLine(line, lineEnd), TRUE);
+  ListLine line;
+  for (const char* at = files.begin; NextStoredLine(at, files.end, line);) {
+    const CString path = StoredLineName(CutStoredLine(line), TRUE);
     if (!path.IsEmpty() && !IsWebPagePath(path)) return path;
   }
   return CString();
@@ -280,9 +322,10 @@ CString GetStoredLinePath(const char* line) {
 }
 
 BOOL CThemeList::AddImageFromStoredLine(CString& line, int theme) {
+  // A line given as it is: it may hold the separator anywhere.
   const char* text = line;
-  const CWallpaperEntry* image =
-      AddStoredImage(*this, CutStoredLine(text, text + line.GetLength()), theme, FALSE);
+  const ListLine whole = {text, text + line.GetLength(), true, false};
+  const CWallpaperEntry* image = AddStoredImage(*this, CutStoredLine(whole), theme, FALSE);
   if (image == NULL) {
     line.Empty();
     return FALSE;
@@ -358,9 +401,9 @@ void CThemeList::LoadTheme(const char* text, int length) {
   }
   CImageNameSet names;
   CString firstPicture;
-  const char *lineStart, *lineEnd;
-  for (const char* at = files.begin; NextStoredLine(at, files.end, lineStart, lineEnd);) {
-    const StoredLine line = CutStoredLine(lineStart, lineEnd);
+  ListLine stored;
+  for (const char* at = files.begin; NextStoredLine(at, files.end, stored);) {
+    const StoredLine line = CutStoredLine(stored);
     if (dropBroken && !IsPictureAvailable(StoredLineName(line, TRUE))) continue;
     const CWallpaperEntry* image = AddStoredImage(*this, line, index, TRUE);
     if (image == NULL) continue;
