@@ -29,6 +29,7 @@
 #include "engine/ThemeOptions.h"
 #include "engine/WallpaperEntry.h"
 
+class CSpareEntries;
 class CWholeFileWriter;
 
 typedef CArray<CWallpaperEntry*, CWallpaperEntry*> CWallpaperEntryArray;
@@ -163,7 +164,7 @@ class CThemeList {
   int FirstDrawableFrom(int position, int count) const;
 
   // Themes file steps.
-  void LoadTheme(const char* text, int length);
+  void LoadTheme(const char* text, int length, CSpareEntries& spare);
   void AppendThemeText(std::string& out, int slot, CWholeFileWriter& file) const;
 
   CThemeOptions m_options;  // every number pointer set

@@ -13,6 +13,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <vector>
+
 #ifdef _WIN32
 #include "support/UserData.h"
 #endif
@@ -102,19 +104,23 @@ StoredLine CutStoredLine(const ListLine& text) {
   return line;
 }
 
-// The line's name as a string, decoded from the file's escaping when
-// escaped is set.
-CString StoredLineName(const StoredLine& line, BOOL escaped) {
+// The line's name put into name (reusing its memory), decoded from the
+// file's escaping when escaped is set; or as a string of its own.
+void PutStoredLineName(const StoredLine& line, BOOL escaped, CString& name) {
   const int length = (int)(line.nameEnd - line.name);
-  CString name;
   char* buffer = name.GetBuffer(length);
-  if (buffer == NULL) return name;
+  if (buffer == NULL) return;
   if (escaped && line.mayHoldEntities) {
     name.ReleaseBuffer((int)DecodeXmlEntities(line.name, (size_t)length, buffer));
   } else {
     memcpy(buffer, line.name, (size_t)length);
     name.ReleaseBuffer(length);
   }
+}
+
+CString StoredLineName(const StoredLine& line, BOOL escaped) {
+  CString name;
+  PutStoredLineName(line, escaped, name);
   return name;
 }
 
@@ -161,16 +167,54 @@ BOOL NextStoredLine(const char*& at, const char* end, ListLine& line) {
   return FALSE;
 }
 
+}  // namespace
+
+// The entries of a store about to be loaded anew, kept for the load to
+// fill again: a reload then reuses their memory, their names' included,
+// rather than giving every one back to the heap and asking for it again.
+// Those left over are deleted with it.
+class CSpareEntries {
+ public:
+  explicit CSpareEntries(CWallpaperEntryArray& entries) : m_next(0) {
+    m_entries.reserve((size_t)entries.GetSize());
+    for (int i = 0; i < entries.GetSize(); ++i) {
+      if (entries[i] != NULL) m_entries.push_back(entries[i]);
+    }
+    entries.RemoveAll();
+  }
+  CSpareEntries() : m_next(0) {}
+  ~CSpareEntries() {
+    for (size_t i = m_next; i < m_entries.size(); ++i) delete m_entries[i];
+  }
+
+  // An entry as a new one is.
+  CWallpaperEntry* New() {
+    if (m_next == m_entries.size()) return new CWallpaperEntry;
+    CWallpaperEntry* entry = m_entries[m_next++];
+    entry->Renew();
+    return entry;
+  }
+
+ private:
+  CSpareEntries(const CSpareEntries&) = delete;
+  CSpareEntries& operator=(const CSpareEntries&) = delete;
+
+  std::vector<CWallpaperEntry*> m_entries;
+  size_t m_next;
+};
+
+namespace {
+
 // Appends the image of a stored line to theme; null when the line names
 // none.
-const CWallpaperEntry* AddStoredImage(CThemeList& store, const StoredLine& line, int theme,
-                                      BOOL escaped) {
+const CWallpaperEntry* AddStoredImage(CThemeList& store, CSpareEntries& spare,
+                                      const StoredLine& line, int theme, BOOL escaped) {
   // Flags and a separator with no name after them are no image.
   if (line.name == line.nameEnd) return NULL;
-  CWallpaperEntry* image = new CWallpaperEntry;
+  CWallpaperEntry* image = spare.New();
   image->m_nKind = kEntryImage;
   if (line.excluded) image->SetActive(1);
-  image->m_sName = StoredLineName(line, escaped);
+  PutStoredLineName(line, escaped, image->m_sName);
   image->m_nWeightOrTheme = theme;
   image->m_nDisplayMode = -1;
   return store.AddEntry(image) >= 0 ? image : NULL;
@@ -325,7 +369,8 @@ BOOL CThemeList::AddImageFromStoredLine(CString& line, int theme) {
   // A line given as it is: it may hold the separator anywhere.
   const char* text = line;
   const ListLine whole = {text, text + line.GetLength(), true, false};
-  const CWallpaperEntry* image = AddStoredImage(*this, CutStoredLine(whole), theme, FALSE);
+  CSpareEntries none;
+  const CWallpaperEntry* image = AddStoredImage(*this, none, CutStoredLine(whole), theme, FALSE);
   if (image == NULL) {
     line.Empty();
     return FALSE;
@@ -340,7 +385,11 @@ BOOL CThemeList::AddImageFromStoredLine(CString& line, int theme) {
 void CThemeList::LoadThemes(const char* path) {
   CSingleLock fileLock(&ThemesFileLock(), TRUE);
   ShowThemeBusyTray("Loading and synchronizing themes");
-  Clear();
+  // As Clear does, but the entries are kept for the load to reuse.
+  InterlockedExchange(&m_nBusy, 1);
+  CSingleLock lock(&m_lock, TRUE);
+  CSpareEntries spare(m_aEntries);
+  lock.Unlock();
   const CString prefix = m_options.configFilePrefix ? m_options.configFilePrefix() : CString();
   const CString fileName = m_options.themesFileName ? m_options.themesFileName() : CString();
   // The body: the text between the first root tag and the first closing
@@ -365,15 +414,15 @@ void CThemeList::LoadThemes(const char* path) {
     } else if (!FindElementIn(body, name, 0, theme, next)) {
       break;
     }
-    LoadTheme(theme.begin, (int)(theme.end - theme.begin));
+    LoadTheme(theme.begin, (int)(theme.end - theme.begin), spare);
   }
   RebuildRotation(CString(), TRUE);
   ShowThemeIdleTray();
 }
 
-void CThemeList::LoadTheme(const char* text, int length) {
+void CThemeList::LoadTheme(const char* text, int length, CSpareEntries& spare) {
   const TextSpan document = {text, text + length};
-  CWallpaperEntry* theme = new CWallpaperEntry;
+  CWallpaperEntry* theme = spare.New();
   theme->m_sName = StoredText(document, "title");
   theme->m_nFlag = (int)StoredNumber(document, "use");
   theme->m_nSyncAtStart = (int)StoredNumber(document, "f-sync");
@@ -405,7 +454,7 @@ void CThemeList::LoadTheme(const char* text, int length) {
   for (const char* at = files.begin; NextStoredLine(at, files.end, stored);) {
     const StoredLine line = CutStoredLine(stored);
     if (dropBroken && !IsPictureAvailable(StoredLineName(line, TRUE))) continue;
-    const CWallpaperEntry* image = AddStoredImage(*this, line, index, TRUE);
+    const CWallpaperEntry* image = AddStoredImage(*this, spare, line, index, TRUE);
     if (image == NULL) continue;
     if (sync) names.Add(image->m_sName);
     if (firstPicture.IsEmpty() && !IsWebPagePath(image->m_sName)) firstPicture = image->m_sName;

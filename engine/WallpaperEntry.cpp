@@ -94,6 +94,19 @@ CWallpaperEntry::CWallpaperEntry()
 
 CWallpaperEntry::~CWallpaperEntry() {}
 
+void CWallpaperEntry::Renew() {
+  m_sAttributes.Empty();
+  m_dwListItem = 0;
+  if (!m_sName.IsEmpty() && m_sName.GetBuffer(0) != NULL) m_sName.ReleaseBuffer(0);
+  m_nWeightOrTheme = 0;
+  m_nKind = kEntryTheme;
+  m_nFlag = 0;
+  m_nSyncAtStart = 0;
+  m_nDisplayMode = -1;
+  m_nImageCount = 0;
+  m_nActiveImageCount = 0;
+}
+
 CString CWallpaperEntry::GetFolderAttribute(const char* key) const {
   if (key == NULL) return m_sAttributes;
   if (*key == 0) {

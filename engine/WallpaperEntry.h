@@ -20,6 +20,10 @@ class CWallpaperEntry {
   CWallpaperEntry();
   virtual ~CWallpaperEntry();
 
+  // Makes the entry as a new one is, except that its name keeps its memory
+  // (emptied) for the next name put there.
+  void Renew();
+
   // Entries are carved from blocks of many entries and go back to a free
   // list of those blocks (see WallpaperEntry.cpp).
   static void* operator new(size_t size);

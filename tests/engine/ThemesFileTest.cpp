@@ -137,6 +137,46 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
   EXPECT_EQ(saved, Read());
 }
 
+TEST_F(ThemesFileTest, AReloadGivesTheEntriesAFirstLoadGives) {
+  // The store holds more entries than the file, every field of them set.
+  for (int t = 0; t < 3; ++t) {
+    const int theme = AddTheme(store, "Old theme with a long title", 1, 10);
+    for (int i = 0; i < 4; ++i) AddImage(store, theme, "C:\\Old\\a rather long old name.jpg", 1, 2);
+  }
+  for (int i = 0; i < store.GetEntryCount(); ++i) {
+    CWallpaperEntry* entry = store.GetEntry(i);
+    entry->m_sAttributes = "C:\\Old\\<LAST-CHECK:1>";
+    entry->m_dwListItem = 99;
+    entry->m_nSyncAtStart = 1;
+    entry->m_nImageCount = entry->m_nActiveImageCount = 5;
+  }
+  Write(FileOf(ThemeElement(0, "New", 1, "\nC:\\n&amp;1.jpg\n[B]:???:x\n") +
+               ThemeElement(1, "Off", 0, "\nD:\\o.jpg\n")));
+  CThemeList first;
+  options.Apply(first, ScriptedRandom::Draw);
+  first.LoadThemes(path.c_str());
+  store.LoadThemes(path.c_str());
+  ASSERT_EQ(first.GetEntryCount(), store.GetEntryCount());
+  ASSERT_EQ(5, store.GetEntryCount());
+  for (int i = 0; i < store.GetEntryCount(); ++i) {
+    const CWallpaperEntry* a = first.GetEntry(i);
+    const CWallpaperEntry* b = store.GetEntry(i);
+    EXPECT_STREQ(a->m_sName, b->m_sName) << i;
+    EXPECT_STREQ(a->m_sAttributes, b->m_sAttributes) << i;
+    EXPECT_EQ(a->m_dwListItem, b->m_dwListItem) << i;
+    EXPECT_EQ(a->m_nWeightOrTheme, b->m_nWeightOrTheme) << i;
+    EXPECT_EQ(a->m_nKind, b->m_nKind) << i;
+    EXPECT_EQ(a->m_nFlag, b->m_nFlag) << i;
+    EXPECT_EQ(a->m_nSyncAtStart, b->m_nSyncAtStart) << i;
+    EXPECT_EQ(a->m_nDisplayMode, b->m_nDisplayMode) << i;
+    EXPECT_EQ(a->m_nImageCount, b->m_nImageCount) << i;
+    EXPECT_EQ(a->m_nActiveImageCount, b->m_nActiveImageCount) << i;
+  }
+  EXPECT_STREQ("C:\\n&1.jpg", store.GetEntry(1)->m_sName);
+  EXPECT_EQ(0u, (unsigned)store.GetEntry(1)->m_dwListItem);
+  EXPECT_EQ(2, store.GetImageCount());
+}
+
 TEST_F(ThemesFileTest, LoadingStopsAtTheFirstMissingThemeNumber) {
   Write(FileOf(ThemeElement(0, "zero", 1, "\nC:\\0.jpg\n") + ThemeElement(1, "one", 1, "\n") +
                ThemeElement(3, "three", 1, "\nC:\\3.jpg\n")));
