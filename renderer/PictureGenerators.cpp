@@ -372,9 +372,9 @@ class CPerlinRuns {
     m_levels[at] = (BYTE)level;
   }
 
-  // Walks every column up from the bottom row, keeping the rows whose
-  // runs may still reach the current one in order (their number is below
-  // kRing, as no run is longer than kLongestRun).
+  // Walks every column up from the bottom row, keeping in order the rows
+  // whose runs may still reach the current one (at most kRing of them, as
+  // no run is longer than kLongestRun).
   void Paint(CEffectState& state, const BYTE table[3][256]) const {
     if (m_runs.empty()) return;
     std::vector<int> ring((size_t)m_width * kRing);
