@@ -261,7 +261,8 @@ BOOL ReadThemesFileText(const char* path, CString& text) {
   long length = 0;
   if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
   char* buffer = NULL;
-  if (length > 0 && length < INT_MAX && fseek(file, 0, SEEK_SET) == 0) buffer = text.GetBuffer((int)length);
+  if (length > 0 && length < INT_MAX && fseek(file, 0, SEEK_SET) == 0)
+    buffer = text.GetBuffer((int)length);
   const bool read = buffer != NULL && fread(buffer, 1, (size_t)length, file) == (size_t)length;
   fclose(file);
   if (buffer == NULL) return FALSE;
