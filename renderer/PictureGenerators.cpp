@@ -206,7 +206,10 @@ void PressCraters(CHeightField& field, int right) {
       PressLargeCrater(field, cx, cy, g, rb, e, depth);
     } else {
       const double mean = field.Mean(cx, cy, 1);
-      field.At(cx, cy) += TruncateToInt(RandomInRange(1, 8) * depth + mean);
+      // Added in doubles and limited to the int range: on a tiny element
+      // the same pixel is raised by its own mean again and again.
+      int& height = field.At(cx, cy);
+      height = TruncateToInt((double)height + TruncateToInt(RandomInRange(1, 8) * depth + mean));
     }
   }
 }
