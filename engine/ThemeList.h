@@ -31,6 +31,7 @@
 
 class CSpareEntries;
 class CWholeFileWriter;
+struct TextSpan;
 
 typedef CArray<CWallpaperEntry*, CWallpaperEntry*> CWallpaperEntryArray;
 
@@ -164,7 +165,7 @@ class CThemeList {
   int FirstDrawableFrom(int position, int count) const;
 
   // Themes file steps.
-  void LoadTheme(const char* text, int length, CSpareEntries& spare);
+  void LoadTheme(const TextSpan& document, CSpareEntries& spare);
   void AppendThemeText(std::string& out, int slot, CWholeFileWriter& file) const;
 
   CThemeOptions m_options;  // every number pointer set

@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #ifdef _WIN32
@@ -23,6 +24,62 @@ const char kThemesFileRoot[] = "d-korama";
 const char kDefaultThemesFileName[] = "dkorama.xml";
 const char kStoredLineSeparator[] = ":???:";
 const char kExcludedImageFlag[] = "[B]";
+
+class CTagIndex;
+
+// A piece [begin, end) of a text, with the index of the text's tags when
+// it has one.
+struct TextSpan {
+  const char* begin;
+  const char* end;
+  const CTagIndex* tags;
+};
+
+// The places of the "<" bytes of a text, found in the one walk that also
+// finds where the text ends (at its first zero byte): the element searches
+// of a load look among them rather than walk the text again, and the
+// escaped image lists that make up most of the file hold none.
+class CTagIndex {
+ public:
+  // Walks text[0, length); returns the length up to the first zero byte.
+  int Build(const char* text, int length) {
+    m_tags.clear();
+    const char* at = text;
+    const char* end = text + length;
+    const size_t kOnes = (size_t)-1 / 0xFF;
+    while (at < end) {
+      if ((size_t)(end - at) >= sizeof(size_t)) {
+        size_t word;
+        memcpy(&word, at, sizeof(word));
+        const size_t marks = ZeroByteMarks(word) | ZeroByteMarks(word ^ kOnes * '<');
+        if (marks == 0) {
+          at += sizeof(word);
+          continue;
+        }
+        at += FirstMarkedByte(marks);
+      }
+      if (*at == 0) break;
+      if (*at == '<') m_tags.push_back(at);
+      ++at;
+    }
+    return (int)(at - text);
+  }
+
+  // The first marker (a text starting with "<") of markerLength bytes
+  // that starts in [from, end - markerLength]; null when there is none.
+  const char* Find(const char* from, const char* end, const char* marker,
+                   size_t markerLength) const {
+    std::vector<const char*>::const_iterator tag =
+        std::lower_bound(m_tags.begin(), m_tags.end(), from);
+    for (; tag != m_tags.end() && (size_t)(end - *tag) >= markerLength; ++tag) {
+      if (memcmp(*tag, marker, markerLength) == 0) return *tag;
+    }
+    return NULL;
+  }
+
+ private:
+  std::vector<const char*> m_tags;
+};
 
 namespace {
 
@@ -37,11 +94,6 @@ CCriticalSection& ThemesFileLock() {
   return lock;
 }
 
-// A piece [begin, end) of a text.
-struct TextSpan {
-  const char* begin;
-  const char* end;
-};
 
 bool IsBlank(char ch) {
   return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
@@ -253,8 +305,8 @@ class CImageNameSet {
 // The bytes of the themes file up to its first zero byte, read as
 // CXmlStore reads a file (a file that is empty, cannot be opened or is not
 // read whole gives nothing) but straight into the string's own buffer: it
-// is the largest data file the program keeps.
-BOOL ReadThemesFileText(const char* path, CString& text) {
+// is the largest data file the program keeps. Its tags go into tags.
+BOOL ReadThemesFileText(const char* path, CString& text, CTagIndex& tags) {
   text.Empty();
   FILE* file = fopen(path, "rb");
   if (!file) return FALSE;
@@ -270,9 +322,16 @@ BOOL ReadThemesFileText(const char* path, CString& text) {
     text.ReleaseBuffer(0);
     return FALSE;
   }
-  const char* zero = FindByteIn(buffer, buffer + length, 0);
-  text.ReleaseBuffer(zero ? (int)(zero - buffer) : (int)length);
+  text.ReleaseBuffer(tags.Build(buffer, (int)length));
   return TRUE;
+}
+
+// The first marker in [from, body.end), through the body's tag index when
+// it has one and the marker is a tag.
+const char* FindIn(const TextSpan& body, const char* from, const char* marker, size_t length) {
+  if (body.tags != NULL && length > 0 && marker[0] == '<')
+    return body.tags->Find(from, body.end, marker, length);
+  return FindMarkerIn(from, body.end, marker, length);
 }
 
 // The text between the first open marker at or after from and the first
@@ -286,10 +345,11 @@ BOOL FindBetweenIn(const TextSpan& body, const char* open, const char* close, in
   if (from < 0 || from >= length) return FALSE;
   const size_t openLength = strlen(open);
   const size_t closeLength = strlen(close);
-  const char* found = FindMarkerIn(body.begin + from, body.end, open, openLength);
+  const char* found = FindIn(body, body.begin + from, open, openLength);
   if (found == NULL) return FALSE;
   const char* after = found + openLength;
-  const char* end = FindMarkerIn(after, body.end, close, closeLength);
+  const char* end = FindIn(body, after, close, closeLength);
+  value.tags = body.tags;
   if (end == NULL) {
     value.begin = value.end = body.end;
     next = length;
@@ -396,11 +456,12 @@ void CThemeList::LoadThemes(const char* path) {
   // The body: the text between the first root tag and the first closing
   // one after it, as the store's documents read it.
   CString file;
-  TextSpan body = {NULL, NULL};
+  CTagIndex tags;
+  TextSpan body = {NULL, NULL, NULL};
   int next = 0;
-  if (ReadThemesFileText(ResolveThemesFilePath(path, prefix, fileName), file)) {
-    const TextSpan whole = {file, (const char*)file + file.GetLength()};
-    if (!FindElementIn(whole, kThemesFileRoot, 0, body, next)) body = TextSpan{NULL, NULL};
+  if (ReadThemesFileText(ResolveThemesFilePath(path, prefix, fileName), file, tags)) {
+    const TextSpan whole = {file, (const char*)file + file.GetLength(), &tags};
+    if (!FindElementIn(whole, kThemesFileRoot, 0, body, next)) body = TextSpan{NULL, NULL, NULL};
   }
   // Themes stand in the file in their order: each is looked for after the
   // one before it, and from the start only when it is not found there, so
@@ -415,14 +476,13 @@ void CThemeList::LoadThemes(const char* path) {
     } else if (!FindElementIn(body, name, 0, theme, next)) {
       break;
     }
-    LoadTheme(theme.begin, (int)(theme.end - theme.begin), spare);
+    LoadTheme(theme, spare);
   }
   RebuildRotation(CString(), TRUE);
   ShowThemeIdleTray();
 }
 
-void CThemeList::LoadTheme(const char* text, int length, CSpareEntries& spare) {
-  const TextSpan document = {text, text + length};
+void CThemeList::LoadTheme(const TextSpan& document, CSpareEntries& spare) {
   CWallpaperEntry* theme = spare.New();
   theme->m_sName = StoredText(document, "title");
   theme->m_nFlag = (int)StoredNumber(document, "use");
@@ -439,7 +499,7 @@ void CThemeList::LoadTheme(const char* text, int length, CSpareEntries& spare) {
   if (index < 0) return;
 
   // The image list is walked where it stands in the file's text.
-  TextSpan files = {text, text};
+  TextSpan files = {document.begin, document.begin, NULL};
   int next = 0;
   FindElementIn(document, "files", 0, files, next);
 

@@ -213,6 +213,8 @@ TEST_F(ThemesFileTest, DamagedFilesLoadAsTheStoreReadsThem) {
       {"<d-korama>" + ThemeElement(0, "T", 1, "\nC:\\a.jpg\n"), {}},
       // A theme without its closing tag is a theme with nothing stored.
       {FileOf("<theme0><title>T</title><files>\nC:\\a.jpg\n"), {""}},
+      // A theme ends at its first closing tag, one in its list included.
+      {FileOf("<theme0><title>T</title><files>\nC:\\x</theme0>\n</files></theme0>\n"), {"T"}},
       // Only the theme's first image list counts.
       {FileOf(ThemeElement(0, "T", 1, "\nC:\\a.jpg\n</files><files>\nC:\\b.jpg\n")), {"T", "C:\\a.jpg"}},
   };
