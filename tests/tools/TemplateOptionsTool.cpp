@@ -3,7 +3,8 @@
 // way the tray window opens them, with a host window of its own for the
 // message windows and a recording tray link. Prints what reaches the tray
 // window and the notices, and, once the dialog shows, where its option
-// rows and its buttons are, so that a script can drive it with xdotool.
+// rows and its buttons are, so that a script can drive it with xdotool,
+// and then each value that changes.
 //   dk_template_options.exe NAME|CLOCKFILE [--twice]
 // With --twice it also tries a second opening while the first is open.
 #include <stdio.h>
@@ -60,6 +61,27 @@ void PrintPoint(const char* what, const char* name, HWND window, int x, int y) {
   printf("%s %s x=%ld y=%ld\n", what, name, point.x, point.y);
 }
 
+// The value texts of the rows as last printed.
+CStringArray g_values;
+
+// While the dialog shows: "changed NAME=VALUE" for each row whose value
+// text changed, so that a script knows when an edit took.
+void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
+  COptionsDialog* dialog = GetOpenTemplateOptions();
+  if (dialog == NULL || !dialog->IsWindowVisible()) return;
+  CTreeListCtrl& list = dialog->m_OptionsList;
+  const int rows = list.CListCtrl::GetItemCount();
+  if (rows > g_values.GetSize()) g_values.SetSize(rows);
+  for (int row = 0; row < rows; ++row) {
+    const HTLITEM item = list.GetItemFromRow(row);
+    const CString value = list.GetItemText(item, 1);
+    if (value == g_values[row]) continue;
+    g_values[row] = value;
+    printf("changed %s=%s\n", (const char*)list.GetItemText(item, 0), (const char*)value);
+  }
+  fflush(stdout);
+}
+
 // Once the dialog shows: the value cell of each option row and the
 // centres of OK and Cancel.
 void CALLBACK Report(HWND, UINT, UINT_PTR timer, DWORD) {
@@ -84,6 +106,7 @@ void CALLBACK Report(HWND, UINT, UINT_PTR timer, DWORD) {
     PrintPoint("row", list.GetItemText(item, 0), list.m_hWnd, x, (cell.top + cell.bottom) / 2);
     printf("value %s=%s\n", (const char*)list.GetItemText(item, 0),
            (const char*)list.GetItemText(item, 1));
+    g_values.SetAtGrow(row, list.GetItemText(item, 1));
   }
   for (int id : {IDOK, IDCANCEL}) {
     HWND button = ::GetDlgItem(dialog->m_hWnd, id);
@@ -96,6 +119,7 @@ void CALLBACK Report(HWND, UINT, UINT_PTR timer, DWORD) {
   }
   printf("shown\n");
   fflush(stdout);
+  ::SetTimer(NULL, 0, 200, Watch);
 }
 
 // A script that lost its way leaves no dialog behind: after a minute the

@@ -46,17 +46,26 @@ finish() {
 }
 point() { sed -n "s/^$1 $2 x=\([0-9-]*\) y=\([0-9-]*\)$/\1 \2/p" "$WORK/out.txt" | head -1; }
 xdo() { xdotool search --name "$DESKTOP - Wine desktop" windowfocus --sync "$@"; sleep 0.5; }
+# Edits the value of a row: click, double-click for the cell's editor,
+# type, Return, until the tool reports the new value. A loaded machine can
+# take a moment to open the editor, and keys typed before it shows are
+# lost, so a lost edit is tried again.
 edit() {
-  local at
+  local at try i
   at=$(point row "$1")
   [ -n "$at" ] || { fail "no row '$1'"; return; }
-  xdo mousemove $at click 1
-  xdo mousemove $at click --repeat 2 --delay 80 1
-  # A loaded machine can take a moment to open the cell's editor: keys
-  # typed before it shows are lost.
-  sleep 1.5
-  xdo key ctrl+a type "$2"
-  xdo key Return
+  for try in 1 2 3; do
+    xdo mousemove $at click 1
+    xdo mousemove $at click --repeat 2 --delay 80 1
+    sleep 1.5
+    xdo key ctrl+a type "$2"
+    xdo key Return
+    for i in $(seq 1 15); do
+      tr -d '\r' <"$WORK/out" | grep -qxF "changed $1=$2" && return
+      sleep 0.2
+    done
+    echo "note: the edit of '$1' did not take (try $try)"
+  done
 }
 
 start
