@@ -83,8 +83,10 @@ class CTagIndex {
 
 namespace {
 
-// The size of the pieces in which a save writes the file.
-const size_t kThemesFilePiece = 128 * 1024;
+// The size of the pieces in which a save writes the file: large enough
+// that the cost of each write call (a round trip to the server under
+// Wine) stays small beside the bytes, small beside a large store's text.
+const size_t kThemesFilePiece = 1024 * 1024;
 
 // Loading and saving the themes file take turns, in the whole process: a
 // save that meets another waits for it and then writes the store as it is
