@@ -268,6 +268,10 @@ TEST(ImageCache, ArchiveCachePurgesItsFiles) {
   CString first, second;
   {
     CArchiveMemberCache cache;
+    // A folder of its own: test programs running beside it share the
+    // temporary folder, and their caches' "DKZ0_", "DKZ1_" ... files
+    // have the same names.
+    cache.m_tempFolder = folder.Path("").c_str();
     first = cache.GetFile((archive + "\\pic.jpg").c_str());
     EXPECT_TRUE(CScratchFolder::Exists((const char*)first));
     EXPECT_EQ(1, cache.m_extractions);
