@@ -625,23 +625,10 @@ char* WriteStoredNameByte(char* out, const char* name, const char* end, const ch
 char* WriteStoredName(char* out, const char* name, size_t length, bool& holdsSeparator) {
   holdsSeparator = false;
   const char* end = name + length;
-  const char* at = name;
-  while ((size_t)(end - at) >= sizeof(size_t)) {
-    size_t word;
-    memcpy(&word, at, sizeof(word));
-    memcpy(out, &word, sizeof(word));
-    const size_t marks = EscapedOrQuestionMarks(word);
-    if (marks == 0) {
-      out += sizeof(word);
-      at += sizeof(word);
-      continue;
-    }
-    const size_t plain = FirstMarkedByte(marks);
-    out = WriteStoredNameByte(out + plain, name, end, at + plain, holdsSeparator);
-    at += plain + 1;
-  }
-  for (; at < end; ++at) out = WriteStoredNameByte(out, name, end, at, holdsSeparator);
-  return out;
+  return CopyWordsWritingMarked(out, name, length, EscapedOrQuestionMarks,
+                                [&](char* to, const char* at) {
+                                  return WriteStoredNameByte(to, name, end, at, holdsSeparator);
+                                });
 }
 
 // Appends the stored line of an image whose name is length bytes long: the

@@ -44,17 +44,6 @@ BOOL CheckConnection(const char* address) {
   return gConnectionCheck != NULL ? gConnectionCheck(address) : SystemConnectionCheck(address);
 }
 
-// The picture the image source loads, its handle taken over by the
-// element; the emptied wrapper goes back at once. Taking the handle rather
-// than copying the bitmap saves a picture-sized copy per element.
-HBITMAP LoadPictureCopy(const char* path) {
-  CBitmap* loaded = LoadSourceImage(path);
-  if (loaded == NULL) return NULL;
-  HBITMAP picture = (HBITMAP)loaded->Detach();
-  FreeSourceImage(&loaded);
-  return picture;
-}
-
 // A copy of the canvas (selected into dc): the canvas cannot be drawn
 // from while it is being drawn into.
 HBITMAP CopyCanvas(HDC dc, SIZE size) {
@@ -143,7 +132,7 @@ HBITMAP DrawMosaic(const CImageJob& job, HDC tileDC, int width, int height, long
     StretchBlt(tileDC, (int)(t.x + dx), (int)(t.y + dy), t.width, t.height, sourceDC, 0, 0,
                size.cx, size.cy, SRCCOPY);
     if (!t.nextPicture || job.pass->host == NULL) continue;
-    HBITMAP next = LoadPictureCopy(job.pass->host->GetPicturePath(0));
+    HBITMAP next = LoadSourcePicture(job.pass->host->GetPicturePath(0));
     if (next == NULL) continue;
     SelectObject(sourceDC, next);
     job.kept->Discard(picture);
@@ -238,7 +227,7 @@ HBITMAP ObtainPicture(const CImageJob& job, ImageSourceKind kind, const CString&
       break;
     }
     case kImageNetwork:
-      picture = LoadPictureCopy(path);
+      picture = LoadSourcePicture(path);
       break;
     case kImageFile:
       picture = job.kept->Take(path);

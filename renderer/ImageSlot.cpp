@@ -22,6 +22,14 @@ void FreeSourceImage(CBitmap** image) {
   *image = NULL;
 }
 
+HBITMAP LoadSourcePicture(const char* path) {
+  CBitmap* loaded = LoadSourceImage(path);
+  if (loaded == NULL) return NULL;
+  HBITMAP picture = (HBITMAP)loaded->Detach();
+  FreeSourceImage(&loaded);
+  return picture;
+}
+
 CBitmap* GetCachedSourceImage(const char* name) {
   if (g_imageSource == NULL || name == NULL) return NULL;
   return g_imageSource->GetCachedImage(name, 0, 0);

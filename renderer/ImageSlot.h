@@ -18,6 +18,11 @@ IImageSource** ImageSourceSlot();
 CBitmap* LoadSourceImage(const char* path);
 // Gives a bitmap obtained from the image source back to it; *image null.
 void FreeSourceImage(CBitmap** image);
+// The handle of the picture the image source loads, taken over by the
+// caller (who deletes it); the emptied wrapper goes back at once. Taking
+// the handle rather than copying the bitmap saves a picture-sized copy.
+// Null when nothing loads.
+HBITMAP LoadSourcePicture(const char* path);
 // The bitmap the image source caches under name (never freed); or null.
 CBitmap* GetCachedSourceImage(const char* name);
 

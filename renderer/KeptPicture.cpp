@@ -26,25 +26,15 @@ struct CKeptKeeper {
   ~CKeptKeeper() { DropKept(); }
 } gKeeper;
 
-// The picture the image source loads, its handle taken over; the emptied
-// wrapper goes back at once.
-HBITMAP LoadPicture(const char* path) {
-  CBitmap* loaded = LoadSourceImage(path);
-  if (loaded == NULL) return NULL;
-  HBITMAP picture = (HBITMAP)loaded->Detach();
-  FreeSourceImage(&loaded);
-  return picture;
-}
-
 }  // namespace
 
 HBITMAP CKeptPicture::Take(const char* path) {
   if (path == NULL || *path == 0) return NULL;
-  if (m_kept || !TakeKept()) return LoadPicture(path);
+  if (m_kept || !TakeKept()) return LoadSourcePicture(path);
   m_kept = TRUE;
   if (gKept.picture == NULL || gKept.path != path) {
     DropKept();
-    gKept.picture = LoadPicture(path);
+    gKept.picture = LoadSourcePicture(path);
     if (gKept.picture != NULL) gKept.path = path;
   }
   m_picture = gKept.picture;

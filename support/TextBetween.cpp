@@ -55,10 +55,6 @@ const char* FindMarkerIn(const char* from, const char* end, const char* marker,
 
 namespace {
 
-const char* FindMarker(const char* from, const char* end, const char* marker, size_t markerLength) {
-  return FindMarkerIn(from, end, marker, markerLength);
-}
-
 // GetTextBetween over a text whose length is known.
 CString TextBetween(const char* openMarker, const char* closeMarker, const char* text, int length,
                     int flags, int* position) {
@@ -70,7 +66,7 @@ CString TextBetween(const char* openMarker, const char* closeMarker, const char*
   }
   const char* end = text + length;
   const size_t openLength = strlen(openMarker);
-  const char* open = FindMarker(text + start, end, openMarker, openLength);
+  const char* open = FindMarkerIn(text + start, end, openMarker, openLength);
   if (!open) {
     if (position) *position = -1;
     return CString();
@@ -85,7 +81,7 @@ CString TextBetween(const char* openMarker, const char* closeMarker, const char*
     return Decoded(rest, rest.GetLength(), flags);
   }
   const size_t closeLength = strlen(closeMarker);
-  const char* close = FindMarker(after, end, closeMarker, closeLength);
+  const char* close = FindMarkerIn(after, end, closeMarker, closeLength);
   if (!close) {
     if (position) *position = length;
     return CString();
@@ -122,7 +118,7 @@ int FindMarkerFrom(const CString& text, const char* marker, int start) {
   if (start < 0 || start > length) return -1;
   const char* begin = text;
   marker = OrEmpty(marker);
-  const char* found = FindMarker(begin + start, begin + length, marker, strlen(marker));
+  const char* found = FindMarkerIn(begin + start, begin + length, marker, strlen(marker));
   return found ? (int)(found - begin) : -1;
 }
 

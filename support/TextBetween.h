@@ -7,6 +7,8 @@
 
 #include "classlib/Core.h"
 
+#include <string.h>
+
 #include "support/XmlEscape.h"
 
 // The text after the first openMarker at or after *position (0 when position
@@ -47,6 +49,34 @@ inline size_t FirstMarkedByte(size_t marks) {
 #else
   return (size_t)__builtin_ctzll((unsigned long long)marks) / 8;
 #endif
+}
+
+// Copies [text, text + length) to out a machine word at a time; each byte
+// that marks(word) marks (see ZeroByteMarks) goes through writeByte(out,
+// at), which writes it as it likes and returns the new end of out. out has
+// room for the largest result. Returns the end of out.
+template <typename Marks, typename WriteByte>
+char* CopyWordsWritingMarked(char* out, const char* text, size_t length, Marks marks,
+                             WriteByte writeByte) {
+  const char* end = text + length;
+  // The bytes before the first marked one go as they are, that one is
+  // written by writeByte, and the walk goes on after it.
+  while ((size_t)(end - text) >= sizeof(size_t)) {
+    size_t word;
+    memcpy(&word, text, sizeof(word));
+    memcpy(out, &word, sizeof(word));
+    const size_t marked = marks(word);
+    if (marked == 0) {
+      out += sizeof(word);
+      text += sizeof(word);
+      continue;
+    }
+    const size_t plain = FirstMarkedByte(marked);
+    out = writeByte(out + plain, text + plain);
+    text += plain + 1;
+  }
+  for (; text < end; ++text) out = writeByte(out, text);
+  return out;
 }
 
 // The first byte ch in [from, end); null when there is none. Reads a

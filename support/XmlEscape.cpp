@@ -85,25 +85,9 @@ inline size_t EscapedByteMarks(size_t word) {
 }  // namespace
 
 char* WriteEscapedXmlText(char* out, const char* text, size_t length) {
-  const char* end = text + length;
-  // A word at a time: the bytes before the first escaped one go as they
-  // are, that one is escaped, and the walk goes on after it.
-  while ((size_t)(end - text) >= sizeof(size_t)) {
-    size_t word;
-    memcpy(&word, text, sizeof(word));
-    memcpy(out, &word, sizeof(word));
-    const size_t marks = EscapedByteMarks(word);
-    if (marks == 0) {
-      out += sizeof(word);
-      text += sizeof(word);
-      continue;
-    }
-    const size_t plain = FirstMarkedByte(marks);
-    out = WriteEscapedXmlByte(out + plain, text[plain]);
-    text += plain + 1;
-  }
-  while (text < end) out = WriteEscapedXmlByte(out, *text++);
-  return out;
+  return CopyWordsWritingMarked(
+      out, text, length, EscapedByteMarks,
+      [](char* to, const char* at) { return WriteEscapedXmlByte(to, *at); });
 }
 
 // No text that the replacements one after another would treat differently
