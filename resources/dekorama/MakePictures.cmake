@@ -43,11 +43,11 @@ set(DRAW_sort
 # The program's picture: a landscape (sky, sun, hills) in a wooden frame.
 # Its sky is one flat colour, #729FCF.
 set(DRAW_landscape
-    "fill #729FCF stroke none rectangle 8,8 56,56"
-    "fill #FCE94F stroke #EDD400 stroke-width 2 circle 40,22 40,16"
-    "fill #73D216 stroke #4E9A06 stroke-width 2 polygon 8,56 8,39 21,30 33,40 41,34 56,44 56,56"
-    "fill none stroke #C17D11 stroke-width 8 rectangle 7,7 57,57"
-    "stroke #8F5902 stroke-width 2.5 rectangle 2,2 62,62 rectangle 11,11 53,53")
+    "fill #729FCF stroke none rectangle 11,11 53,53"
+    "fill #FCE94F stroke #EDD400 stroke-width 2 circle 21,21 21,15.5"
+    "fill #73D216 stroke #4E9A06 stroke-width 2 polygon 11,53 11,44 23,37 35,45 43,40 53,46 53,53"
+    "fill none stroke #C17D11 stroke-width 7 rectangle 8,8 56,56"
+    "stroke #8F5902 stroke-width 2.5 rectangle 5,5 59,59 rectangle 12,12 52,52")
 set(DRAW_note-delete
     "fill #CC0000 stroke #A40000 stroke-width 3 circle 32,32 32,4"
     "stroke white stroke-width 7 stroke-linecap round line 22,22 42,42 line 42,22 22,42")
@@ -87,18 +87,58 @@ set(BADGE_dots "#75507B" "fill white stroke none circle 12,20 12,16.5 circle 20,
     "circle 28,20 28,16.5")
 set(BADGE_toggle "#4E9A06" "fill #CC0000 stroke none path 'M 20,2.5 A 17.5,17.5 0 0 1 20,37.5 Z'")
 
+# The set draws most of its 16-pixel icons to the whole cell; those that
+# cover every pixel of it (FULL_<path> set by find_full_icons) would leave
+# the mask nothing, and are made one pixel smaller on each side.
+function(find_full_icons)
+  set(paths "")
+  foreach(recipe ${ARGN})
+    if(recipe MATCHES "^Tango ([^,]+)")
+      foreach(size 16 32)
+        set(path ${TANGO}/${size}x${size}/${CMAKE_MATCH_1}.png)
+        if(EXISTS ${path})
+          list(APPEND paths ${path})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES paths)
+  if(paths STREQUAL "")
+    return()
+  endif()
+  execute_process(COMMAND ${CONVERT} ${paths} -alpha extract -format "%[fx:minima]\n" info:
+                  OUTPUT_VARIABLE minima RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ImageMagick could not read the Tango icons")
+  endif()
+  string(STRIP "${minima}" minima)
+  string(REPLACE "\n" ";" minima "${minima}")
+  foreach(path ${paths})
+    list(POP_FRONT minima least)
+    if(least GREATER_EQUAL 0.4)
+      set(FULL_${path} 1 PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
 # The Tango icon NAME (DIR/NAME) of SIZE pixels, its path in ${result}:
-# the set's icon of that size as it is (the set draws its 16-pixel icons
-# to the whole cell, with their own dark outline); where the set has none,
-# a larger one scaled into ${out} to keep a one-pixel margin, or a smaller
-# one centred.
+# the set's icon of that size as it is, with its own dark outline, unless
+# it covers the whole cell; that one, and a larger one where the set has
+# none of the size, is scaled into ${out} to keep a one-pixel margin; a
+# smaller one is centred.
 function(tango_icon name size out result)
   set(exact ${TANGO}/${size}x${size}/${name}.png)
+  set(${result} ${out} PARENT_SCOPE)
+  math(EXPR inner "${size} - 2")
+  if(EXISTS ${exact} AND FULL_${exact})
+    im(${exact} -resize ${inner}x${inner} -background none -gravity center
+       -extent ${size}x${size} PNG32:${out})
+    return()
+  endif()
   if(EXISTS ${exact})
     set(${result} ${exact} PARENT_SCOPE)
     return()
   endif()
-  set(${result} ${out} PARENT_SCOPE)
   set(source "")
   foreach(s 16 22 24 32)
     set(path ${TANGO}/${s}x${s}/${name}.png)
@@ -107,7 +147,6 @@ function(tango_icon name size out result)
     endif()
     set(source ${path})
     if(s GREATER size)
-      math(EXPR inner "${size} - 2")
       im(${path} -resize ${inner}x${inner} -background none -gravity center
          -extent ${size}x${size} PNG32:${out})
       return()
@@ -219,6 +258,17 @@ function(masked_bitmap png bmp)
 endfunction()
 
 file(STRINGS ${TABLE} lines)
+set(recipes "")
+foreach(line IN LISTS lines)
+  # The last column of the two tables (a failed match clears the
+  # matches of an earlier one, so the tests are apart).
+  if(line MATCHES "^\\| [^|]+ \\| [^|]+ \\| ([^|]+) \\|$")
+    list(APPEND recipes "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^\\| [^|]+ \\| [^|]+ \\| [^|]+ \\| ([^|]+) \\|$")
+    list(APPEND recipes "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+find_full_icons(${recipes})
 if(PREFIX STREQUAL "dk_")
   set(tiles "")
   set(expected 0)

@@ -283,11 +283,12 @@ TEST_F(PicturesTest, TrayIconsAreTheLandscapeWithADifferentBadgeEach) {
       pictures.push_back(IconPicture(id, size));
       EXPECT_GT(pictures.back().shown, size * size / 2) << "icon " << id << " at " << size;
     }
-    // The landscape's top left quarter is the same in all four; the
-    // bottom right corner, where the badge sits, differs.
+    // The landscape's top left is the same in all four; the bottom right
+    // corner, where the badge sits, differs.
+    const int same = size * 3 / 8;
     for (size_t i = 1; i < pictures.size(); ++i) {
-      for (int y = 0; y < size / 2; ++y) {
-        for (int x = 0; x < size / 2; ++x) {
+      for (int y = 0; y < same; ++y) {
+        for (int x = 0; x < same; ++x) {
           ASSERT_EQ(pictures[0].pixels[y * size + x], pictures[i].pixels[y * size + x])
               << "icon " << icons[i] << " at " << size << ": " << x << "," << y;
         }

@@ -3,16 +3,25 @@
 # screenshots of them (test-screenshots beside the program): the tray
 # menu, the themes window with an image of every kind (JPEG, GIF, BMP,
 # PNG, a URL, an archive member, a disabled image) and its Help menu, and
-# a new note's window. It checks that each of them is on the screen and
-# carries the pictures' colours: the green of the plus badges on the tool
-# bar, the red of the disabled image's badge, the note's title buttons.
+# a new note's window in the compact layout. It checks that each of them
+# is on the screen and carries the pictures' colours: the green of the
+# plus badges on the tool bar, the red of the disabled image's badge, the
+# red, green and dark buttons of the note's title bar.
 #   tests/resources/pictures-gallery-test.sh Dekorama.exe dk_tray_post.exe
 set -u
 . "$(dirname "$0")/../themes/themes-window-lib.sh"
 begin_program_test dkpictures "$1" "$2"
-# The pixels of a colour (#RRGGBB) in a screenshot, or in a part of it.
-pixels_of() {  # screenshot, colour, [crop geometry]
-  convert "$1" ${3:+-crop "$3" +repage} txt:- 2>/dev/null | grep -ci "$2"
+# The pixels near a colour (#RRGGBB) in a part of a screenshot: the image
+# list holds 16-bit colour, so its pictures' colours come back rounded.
+pixels_near() {  # screenshot, colour, crop geometry
+  convert "$1" -crop "$3" +repage -fuzz 5% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+# The crop geometry of a window's rectangle ("left top right bottom").
+geometry_of() {  # rectangle
+  local l t r b
+  read -r l t r b <<<"$1"
+  echo "$((r - l))x$((b - t))+$l+$t"
 }
 # Waits until a visible window with that caption is the active one.
 active() {
@@ -40,7 +49,7 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.write(sys.argv[2], "inner.jpg")
 PY
 config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"/>' \
-  '<dkrm-reportInfAlerts value="1"/>' '<dkrm-cycleType value="0"/>'
+  '<dkrm-reportInfAlerts value="1"/>' '<dkrm-cycleType value="0"/>' '<dkrm-defNoteView value="1"/>'
 {
   printf "<?xml version='1.0' encoding='Windows-1251'?>\n\n<d-korama>\n"
   printf '<theme0><title>Every kind</title><use value="1"/><f-sync value="0"/>'
@@ -67,12 +76,10 @@ import -window root "$SHOTS/pictures-tray-menu.png" 2>/dev/null
 read -r left top right bottom <<<"$(post menu | value_of menu)"
 if [ -n "${top:-}" ]; then
   echo "ok: the tray menu is open ($left $top $right $bottom)"
-  # Its pictures: the program's landscape (About is in the Help submenu,
-  # the sky is in the tray icon below the menu) is left out; the menu
-  # shows the Tango pictures, among them the blue of "Change now".
-  at_least "pictures in the menu's picture column" \
-    "$(convert "$SHOTS/pictures-tray-menu.png" -crop "24x$((bottom - top))+$left+$top" +repage \
-       -fill black -fuzz 12% +opaque '#3465A4' txt:- 2>/dev/null | grep -vc '#000000')" 10
+  # Its picture column: the Tango pictures, whose outlines and arrows
+  # ("Change now", "Wallpapers list") are of the set's blue.
+  at_least "the blue of its pictures" \
+    "$(pixels_near "$SHOTS/pictures-tray-menu.png" '#3465A4' "24x$((bottom - top))+$left+$top")" 10
 else
   fail "no tray menu opened"
 fi
@@ -82,23 +89,21 @@ sleep 1
 
 echo "== the themes window"
 open_window
-themes window >"$WORK/window.txt"
-read -r wl wt wr wb <<<"$(value_of rect <"$WORK/window.txt")"
-# The first theme's row opens with a double click on its button.
+crop=$(geometry_of "$(themes window | value_of rect)")
+# The first theme's row opens.
 keys Home Right
 sleep 1.5
 import -window root "$SHOTS/pictures-themes-window.png" 2>/dev/null
-crop="$((wr - wl))x$((wb - wt))+$wl+$wt"
-at_least "the tool bar's plus badges" "$(pixels_of "$SHOTS/pictures-themes-window.png" '#4E9A06' "$crop")" 100
-at_least "the disabled image's badge" "$(pixels_of "$SHOTS/pictures-themes-window.png" '#CC0000' "$crop")" 8
-keys alt Left Down
+at_least "the tool bar's plus badges" "$(pixels_near "$SHOTS/pictures-themes-window.png" '#4E9A06' "$crop")" 100
+at_least "the disabled image's badge" "$(pixels_near "$SHOTS/pictures-themes-window.png" '#CC0000' "$crop")" 8
+# The menu bar (Alt), past the system menu to its last menu, Help.
+keys alt Left Left Down
 sleep 1
 import -window root "$SHOTS/pictures-themes-help-menu.png" 2>/dev/null
 post menu >/dev/null && echo "ok: the Help menu is open" || fail "the Help menu did not open"
-keys Escape Escape
+keys Escape Escape Escape
 sleep 0.5
-themes command 2 >/dev/null
-wait_for_window 0 || fail "the themes window did not close"
+close_themes
 
 echo "== a note window"
 post command 32947 >/dev/null
@@ -106,9 +111,11 @@ if active 'New desktop note'; then
   echo "ok: the new note is shown"
   sleep 1
   import -window root "$SHOTS/pictures-note-window.png" 2>/dev/null
+  note=$(geometry_of "$(post --title 'New desktop note' window | value_of rect)")
   # The red delete, green save and dark layout buttons of its title bar.
   for colour in CC0000 4E9A06 2E3436; do
-    at_least "title button colour #$colour" "$(pixels_of "$SHOTS/pictures-note-window.png" "#$colour")" 10
+    at_least "title button colour #$colour" \
+      "$(pixels_near "$SHOTS/pictures-note-window.png" "#$colour" "$note")" 10
   done
   keys Escape
 else
