@@ -12,6 +12,7 @@ foreach(var CONVERT TANGO TABLE PREFIX OUT)
   endif()
 endforeach()
 set(WORK ${OUT}/work)
+file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
 # "N.NN" of a hundredfold integer.
@@ -158,7 +159,8 @@ function(tango_icon name size out result)
   im(${source} -background none -gravity center -extent ${size}x${size} PNG32:${out})
 endfunction()
 
-# A drawing of the 64-unit grid at SIZE pixels.
+# The drawing NAME at SIZE pixels: a PIXELS_ one as it stands (16 pixels
+# only), a DRAW_ one from its 64-unit grid.
 function(drawn name size out)
   if(DEFINED PIXELS_${name})
     if(NOT size EQUAL 16)
