@@ -264,7 +264,9 @@ TEST_F(PicturesTest, MenuButtonAndNotePicturesAreMaskedAndDistinct) {
     EXPECT_EQ(b.size, size.cx) << "bitmap " << b.id;
     EXPECT_EQ(b.size, size.cy) << "bitmap " << b.id;
     EXPECT_GT(pictures.back().shown, 0) << "bitmap " << b.id;
-    if (!b.opaque) EXPECT_GT(pictures.back().masked, 0) << "bitmap " << b.id;
+    if (!b.opaque) {
+      EXPECT_GT(pictures.back().masked, 0) << "bitmap " << b.id;
+    }
   }
   const int count = (int)pictures.size();
   for (int i = 0; i < count; ++i) {

@@ -89,7 +89,8 @@ sleep 1
 
 echo "== the themes window"
 open_window
-crop=$(geometry_of "$(themes window | value_of rect)")
+place=$(themes window | value_of rect)
+crop=$(geometry_of "$place")
 # The first theme's row opens.
 keys Home Right
 sleep 1.5
@@ -100,7 +101,11 @@ at_least "the disabled image's badge" "$(pixels_near "$SHOTS/pictures-themes-win
 keys alt Left Left Down
 sleep 1
 import -window root "$SHOTS/pictures-themes-help-menu.png" 2>/dev/null
-post menu >/dev/null && echo "ok: the Help menu is open" || fail "the Help menu did not open"
+# Help drops from the right half of the menu bar (the system menu from
+# the window's left edge).
+read -r ml _ <<<"$(post menu | value_of menu)"
+[ "${ml:-0}" -gt "$(( ${place%% *} + 150 ))" ] && echo "ok: the Help menu is open (at $ml)" ||
+  fail "the Help menu did not open (a menu at '${ml:-}')"
 keys Escape Escape Escape
 sleep 0.5
 close_themes
