@@ -78,6 +78,10 @@ set(BADGE_check "#4E9A06"
     "polyline 11,21 17.5,27.5 29,13")
 set(BADGE_refresh "#F57900" "fill none stroke white stroke-width 5 circle 20,20 20,11.5"
     "fill #F57900 stroke none polygon 20,20 31,4 36,20 fill white polygon 22.5,11 33,11 29,21")
+# At 10 pixels the ring of the refresh sign blurs into a target: there it
+# is set pixel by pixel, an open ring with its arrow's head at the top.
+set(BADGE10_refresh "point 4,2 point 5,2 point 3,3 point 2,4 point 2,5 point 3,6 point 4,7"
+    "point 5,7 point 6,6 point 7,5 point 6,2 point 7,2 point 7,3 point 7,1")
 set(BADGE_busy "#555753" "fill white stroke none polygon 12,9 28,9 21.5,20 28,31 12,31 18.5,20")
 set(BADGE_update "#2060D0" "fill white stroke none polygon 20,32 9,20 16,20 16,8 24,8 24,20 31,20")
 set(BADGE_no "#CC0000" "fill white stroke none rectangle 9,16.5 31,23.5")
@@ -207,10 +211,17 @@ function(add_badge kind size picture out)
   hundredths(${scale100} scale)
   set(disc "fill ${colour} stroke white stroke-width 3 circle 20,20 20,2.5")
   set(rim "fill none stroke white stroke-width 3 circle 20,20 20,2.5")
+  set(pixels "")
+  if(badge EQUAL 10 AND DEFINED BADGE10_${kind})
+    set(sign "")
+    string(JOIN " " points ${BADGE10_${kind}})
+    set(pixels +antialias -fill white -draw "${points}")
+  endif()
   im(${picture}
      ( -size ${canvas}x${canvas} xc:none
        -draw "affine ${scale},0,0,${scale},0,0 ${disc} ${sign} ${rim}"
-       -filter box -resize ${badge}x${badge} ) -geometry +${at}+${at} -composite PNG32:${out})
+       -filter box -resize ${badge}x${badge} ${pixels} ) -geometry +${at}+${at} -composite
+     PNG32:${out})
 endfunction()
 
 # Makes the picture of a recipe of Pictures.md at SIZE as an RGBA PNG, in

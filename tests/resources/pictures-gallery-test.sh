@@ -92,19 +92,29 @@ open_window
 place=$(themes window | value_of rect)
 crop=$(geometry_of "$place")
 # The first theme's row opens.
+active "$TITLE" || true
 keys Home Right
 sleep 1.5
 import -window root "$SHOTS/pictures-themes-window.png" 2>/dev/null
 at_least "the tool bar's plus badges" "$(pixels_near "$SHOTS/pictures-themes-window.png" '#4E9A06' "$crop")" 100
 at_least "the disabled image's badge" "$(pixels_near "$SHOTS/pictures-themes-window.png" '#CC0000' "$crop")" 8
-# The menu bar (Alt), past the system menu to its last menu, Help.
-keys alt Left Left Down
-sleep 1
+# The menu bar (Alt), past the system menu to its last menu, Help, which
+# drops from the right half of the bar (the system menu from the window's
+# left edge). The keys reach the window once it is active; a try that
+# opened nothing, or the wrong menu, is closed and made again.
+ml=""
+far=$((${place%% *} + 150))
+for try in 1 2 3; do
+  active "$TITLE" || true
+  keys alt Left Left Down
+  sleep 1
+  read -r ml _ <<<"$(post menu | value_of menu)"
+  [ "${ml:-0}" -gt $far ] && break
+  keys Escape Escape Escape
+  sleep 0.5
+done
 import -window root "$SHOTS/pictures-themes-help-menu.png" 2>/dev/null
-# Help drops from the right half of the menu bar (the system menu from
-# the window's left edge).
-read -r ml _ <<<"$(post menu | value_of menu)"
-[ "${ml:-0}" -gt "$(( ${place%% *} + 150 ))" ] && echo "ok: the Help menu is open (at $ml)" ||
+[ "${ml:-0}" -gt $far ] && echo "ok: the Help menu is open (at $ml)" ||
   fail "the Help menu did not open (a menu at '${ml:-}')"
 keys Escape Escape Escape
 sleep 0.5
