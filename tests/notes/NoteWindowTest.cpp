@@ -140,7 +140,7 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
   LRESULT systemMenuHit = 0;
   RECT saveButton = {0, 0, 0, 0};
   int saveVisible = 1;
-  std::vector<COLORREF> pixels;
+  std::vector<int> counts;
   const INT_PTR result = Run([&](CScriptedNoteWindow& w) {
     RECT window;
     ::GetWindowRect(w.m_hWnd, &window);
@@ -154,13 +154,19 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
     ::GetWindowRect(::GetDlgItem(w.m_hWnd, IDC_NOTE_SAVE), &save);
     ::MapWindowPoints(NULL, w.m_hWnd, (POINT*)&save, 2);
     saveVisible = save.top < client.bottom;
-    // The green, red and black buttons are drawn at their rectangles.
+    // The green, red and dark buttons are drawn at their rectangles: each
+    // holds pixels of its disc's colour.
     ::RedrawWindow(w.m_hWnd, NULL, NULL, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     HDC dc = ::GetWindowDC(w.m_hWnd);
+    const COLORREF discs[3] = {RGB(0x4E, 0x9A, 0x06), RGB(0xCC, 0, 0), RGB(0x2E, 0x34, 0x36)};
     for (int n = 2; n <= 4; ++n) {
       RECT r;
       w.GetTitleButtonRect(n, r);
-      pixels.push_back(::GetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2));
+      int count = 0;
+      for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) count += ::GetPixel(dc, x, y) == discs[n - 2];
+      }
+      counts.push_back(count);
     }
     ::ReleaseDC(w.m_hWnd, dc);
     const LPARAM icon = MAKELPARAM(window.left + frame + 4, window.top + frame + caption / 2);
@@ -180,10 +186,8 @@ TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
   EXPECT_EQ(0, saveVisible);
   EXPECT_EQ("one\ntwo", Str(m_note.m_text));
   EXPECT_GT(saveButton.right, saveButton.left);
-  ASSERT_EQ(3u, pixels.size());
-  EXPECT_EQ(RGB(0, 0xC0, 0), pixels[0]);
-  EXPECT_EQ(RGB(0xE0, 0, 0), pixels[1]);
-  EXPECT_EQ(RGB(0, 0, 0), pixels[2]);
+  ASSERT_EQ(3u, counts.size());
+  for (int count : counts) EXPECT_GT(count, 10);
 }
 
 TEST_F(NoteWindowTest, ShortcutsDeleteAndSwitchTheLayout) {

@@ -85,7 +85,8 @@ check "one query with the statistics" "$(grep -c ' | dekorama | Dekorama 1.0 | c
 
 echo "== manual check"
 # The same release date, and a server that takes 3 s to answer: the
-# progress icon shows meanwhile.
+# progress icon (the program's landscape with a blue badge) shows
+# meanwhile.
 printf '<html>File: dekorama<br>Date: 18.03.05<br></html>' >"$WORK/server/reply.txt"
 echo 3 >"$WORK/server/delay"
 post command 32940 >/dev/null
@@ -93,7 +94,7 @@ sleep 2
 import -window root "$SHOTS/update-check-progress.png" 2>/dev/null
 icon=$(convert "$SHOTS/update-check-progress.png" -crop 1024x40+0+728 +repage txt:- 2>/dev/null |
   grep -ci '#2060D0')
-[ "${icon:-0}" -ge 20 ] && echo "ok: the progress icon shows in the taskbar ($icon pixels)" ||
+[ "${icon:-0}" -ge 6 ] && echo "ok: the progress icon shows in the taskbar ($icon pixels)" ||
   fail "the progress icon's colour is not in the taskbar (${icon:-0} pixels)"
 if answer_box "Dekorama\$" Return 1; then echo "ok: the latest-version box was shown"
 else fail "no box after the manual check"; fi

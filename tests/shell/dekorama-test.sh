@@ -64,10 +64,11 @@ sleep 3
 import -window root "$SHOTS/dekorama-taskbar.png" 2>/dev/null
 icon=$(python3 - "$SHOTS/dekorama-taskbar.png" <<'PY'
 import subprocess, sys
-# Pixels of the icon's own colour in the bottom 40 rows (the taskbar).
+# Pixels of the icon's sky (one flat colour) in the bottom 40 rows (the
+# taskbar).
 out = subprocess.run(["convert", sys.argv[1], "-crop", "1024x40+0+728", "+repage", "txt:-"],
                      capture_output=True, text=True).stdout
-print(sum(1 for line in out.splitlines() if "#00B4A0" in line.upper()))
+print(sum(1 for line in out.splitlines() if "#729FCF" in line.upper()))
 PY
 )
 [ "${icon:-0}" -ge 20 ] && echo "ok: the icon shows in the taskbar ($icon pixels)" ||

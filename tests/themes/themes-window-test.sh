@@ -31,10 +31,11 @@ check "three opening commands give one window" "$(value_of count <"$WORK/window.
 check "the window is shown" "$(value_of visible <"$WORK/window.txt")" 1
 place=$(value_of rect <"$WORK/window.txt")
 import -window root "$SHOTS/themes-window.png" 2>/dev/null
-# The tool bar's first button (blue) and the new-theme button (green).
-for colour in 2070C0 20A040; do
+# The green plus badges of the add-images and add-folder buttons and the
+# orange badge of the synchronisation button.
+for colour in 4E9A06 F57900; do
   n=$(convert "$SHOTS/themes-window.png" txt:- 2>/dev/null | grep -ci "#$colour")
-  [ "${n:-0}" -ge 100 ] && echo "ok: tool-bar colour #$colour on screen ($n pixels)" ||
+  [ "${n:-0}" -ge 50 ] && echo "ok: tool-bar colour #$colour on screen ($n pixels)" ||
     fail "tool-bar colour #$colour not on screen ($n pixels)"
 done
 
