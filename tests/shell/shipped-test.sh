@@ -6,7 +6,8 @@
 # Template box lists the templates; "Remove all duplications" runs the
 # duplicate finder; a double-click on today's cell over the stand-in
 # desktop shell opens the day's note for editing; "Help topics" opens
-# help.html. A screenshot of the desktop is kept.
+# help.html; the calendar's "Edit day notes" opens the day-entries editor.
+# A screenshot of the desktop is kept.
 #   tests/shell/shipped-test.sh Dekorama.exe dk_tray_post.exe dk_tray_menu_dump.exe \
 #     dk_desktopshell.exe log-browser.sh
 set -u
@@ -197,6 +198,17 @@ wine reg delete 'HKCR\.html' /f >/dev/null 2>&1 </dev/null
 grep -qi "help\.html" "$BROWSER_LOG" 2>/dev/null && echo "ok: \"Help topics\" opens help.html" ||
   fail "\"Help topics\" opened no help.html ($(cat "$BROWSER_LOG" 2>/dev/null))"
 rm -f "$BROWSER_LOG"
+
+echo "== the calendar's tray item \"Edit day notes\""
+# The first template's first tray item: Vadorod's day-entries editor.
+post command 12024 >/dev/null
+if await_box "Edit day-by-day notes$" 1 40; then
+  echo "ok: \"Edit day notes\" opens the day-entries editor"
+  post --title "Edit day-by-day notes" message 16 >/dev/null
+  await_box "Edit day-by-day notes$" 0 30 || fail "the day-entries editor did not close"
+else
+  fail "\"Edit day notes\" opened no day-entries editor"
+fi
 
 exit_program || fail "the exit question was not answered"
 rm -f "$(shortcut)"
