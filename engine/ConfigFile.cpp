@@ -253,7 +253,9 @@ void CAppSettings::LoadSettings() {
   ReadOptions(condition == kConfigReadable ? file : nothing);
 
   if (m_changeOnStart) {
-    m_lastChangeTime = GetTickCount() - m_changePeriodMin * 60 * 1000 + 5000;
+    // Due 5 s from now; the scheduler counts a period of 0 as 30 minutes.
+    const DWORD periodMin = m_changePeriodMin != 0 ? (DWORD)m_changePeriodMin : 30;
+    m_lastChangeTime = GetTickCount() - periodMin * 60 * 1000 + 5000;
     m_changeAtStart = 1;
   }
   if (m_showLivenor && !m_hLivenor) {

@@ -12,6 +12,9 @@ const uint32_t kMinuteMs = 60000;
 const int kWaitMs = 60000;
 const int kLockWatchWaitMs = 10000;
 const int kScreensaverWaitMs = 20000;
+// The shortest wait before a change that is due soon: passes do not come
+// closer together than this.
+const int kDueWaitMinMs = 250;
 const int kRequestNone = -99;
 
 }  // namespace
@@ -23,10 +26,15 @@ CSchedulerOutput RunSchedulerPass(const CSchedulerInput& in) {
   out.fixPeriod = in.periodMin == 0;
   const unsigned period = in.periodMin == 0 ? kDefaultPeriodMin : in.periodMin;
   out.nextChangeTick = in.lastChangeTick + period * kMinuteMs;
+  int32_t dueInMs = 0;  // a change not yet due: the time until it is
   if (in.trayWindow && !in.themesWindowOpen) {
-    if ((in.changePeriodically || in.changeAtStart) && in.imageCount > 0 &&
-        (int32_t)(in.now - out.nextChangeTick) >= 0) {
-      out.postChange = 1;
+    if ((in.changePeriodically || in.changeAtStart) && in.imageCount > 0) {
+      const int32_t due = (int32_t)(out.nextChangeTick - in.now);
+      if (due <= 0) {
+        out.postChange = 1;
+      } else {
+        dueInMs = due;
+      }
     }
     if (in.lockWatch) {
       out.lockState = in.screensaverOrLocked ? 1 : 0;
@@ -52,6 +60,11 @@ CSchedulerOutput RunSchedulerPass(const CSchedulerInput& in) {
   if (in.newDay && in.dayRedraw && in.trayWindow) {
     out.regenerate = 1;
     out.postChange = 1;
+  }
+  // A change due before the usual wait ends (the one at start, a short
+  // period) wakes the next pass on time.
+  if (dueInMs > 0 && dueInMs < out.waitMs) {
+    out.waitMs = dueInMs < kDueWaitMinMs ? kDueWaitMinMs : (int)dueInMs;
   }
   return out;
 }

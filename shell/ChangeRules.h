@@ -35,7 +35,7 @@ struct CSchedulerOutput {
   int fixPeriod;             // a period of 0 is stored as 30
   int lockState;             // the lock state from now on
   int resetPasses;           // set the screensaver passes to 0
-  int waitMs;                // wait before the next pass
+  int waitMs;                // wait before the next pass; no longer than until a due change
   uint32_t nextChangeTick;
 };
 

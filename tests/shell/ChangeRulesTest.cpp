@@ -52,6 +52,47 @@ TEST(SchedulerPass, PeriodicChange) {
   EXPECT_EQ(0, RunSchedulerPass(in).postChange);
 }
 
+// A change due before the usual wait ends wakes the next pass on time:
+// the change at start, due 5 s after the first pass, comes then and not a
+// minute later.
+TEST(SchedulerPass, WaitEndsWhenAChangeIsDue) {
+  CSchedulerInput in = Running();
+  in.changePeriodically = 0;
+  in.changeAtStart = 1;
+  in.now = 1000 + 55000;
+  CSchedulerOutput out = RunSchedulerPass(in);
+  EXPECT_EQ(0, out.postChange);
+  EXPECT_EQ(5000, out.waitMs);
+  in.now = 1000 + 59900;  // never closer together than a quarter second
+  EXPECT_EQ(250, RunSchedulerPass(in).waitMs);
+  in.now = 1000 + 60000;
+  out = RunSchedulerPass(in);
+  EXPECT_EQ(1, out.postChange);
+  EXPECT_EQ(60000, out.waitMs);
+  // Further away than the usual wait, or nothing to change: the usual wait.
+  in.now = 1000;
+  in.periodMin = 5;
+  EXPECT_EQ(60000, RunSchedulerPass(in).waitMs);
+  in.periodMin = 1;
+  in.now = 1000 + 55000;
+  in.imageCount = 0;
+  EXPECT_EQ(60000, RunSchedulerPass(in).waitMs);
+  in.imageCount = 3;
+  in.changeAtStart = 0;
+  EXPECT_EQ(60000, RunSchedulerPass(in).waitMs);
+  // The shorter waits of the lock watch and the screensaver mode shorten too.
+  in.changePeriodically = 1;
+  in.lockWatch = 1;
+  EXPECT_EQ(5000, RunSchedulerPass(in).waitMs);
+  in.now = 1000 + 30000;
+  EXPECT_EQ(10000, RunSchedulerPass(in).waitMs);
+  in.lockWatch = 0;
+  in.screensaverMode = 2;
+  EXPECT_EQ(20000, RunSchedulerPass(in).waitMs);
+  in.now = 1000 + 55000;
+  EXPECT_EQ(5000, RunSchedulerPass(in).waitMs);
+}
+
 TEST(SchedulerPass, LockWatchAndScreensaverMode) {
   CSchedulerInput in = Running();
   in.lockWatch = 1;

@@ -12,10 +12,10 @@ begin_program_test dkhook "$1" "$2"
 STANDIN=$(realpath "$3")
 SHELL_EXE=$(realpath "$4")
 
+# A copy of the program folder whose hook module is the stand-in.
 PROGRAM="$WORK/program"
-mkdir -p "$PROGRAM"
-cp "$(dirname "$EXE")"/*.exe "$(dirname "$EXE")"/*.dkm "$(dirname "$EXE")"/*.lng \
-  "$(dirname "$EXE")"/*.wpt "$(dirname "$EXE")"/*.jpg "$PROGRAM/" 2>/dev/null
+cp -r "$(dirname "$EXE")" "$PROGRAM"
+rm -rf "$PROGRAM/test-screenshots"
 cp "$STANDIN" "$PROGRAM/DKPinlet.dkm"
 EXE="$PROGRAM/Dekorama.exe"
 CALLS="$PROGRAM/pinlet-calls.txt"

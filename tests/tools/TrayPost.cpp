@@ -33,7 +33,9 @@
 //
 // With --title TEXT every verb but event, windows and gone works on the
 // top-level windows titled TEXT instead of the tray window: "window" then
-// also prints "count: N", and posts go to the first of them.
+// also prints "count: N", and posts go to the first of them. With
+// --control ID they work on that window's control of the id instead
+// ("window" also prints "enabled: 0|1").
 //
 // With wait=SECONDS the tool waits that long for the window to exist; with
 // desktop=NAME it looks from that desktop (as a program started there).
@@ -158,7 +160,7 @@ HWND WaitForTitledWindow(const std::string& title, int seconds, int* count) {
 }
 
 int Usage() {
-  fprintf(stderr, "usage: dk_tray_post [--title TEXT] [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
+  fprintf(stderr, "usage: dk_tray_post [--title TEXT] [--control ID] [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
                   "copydata-raw|event|gone|windows|foreground|wallpaper|menu|show-window|hold-hotkey ...\n");
   return 2;
 }
@@ -166,11 +168,13 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 1, wait = 0;
+  int first = 1, wait = 0, control = -1;
   std::string title;
   for (; first < argc; ++first) {
     if (strcmp(argv[first], "--title") == 0 && first + 1 < argc) {
       title = argv[++first];
+    } else if (strcmp(argv[first], "--control") == 0 && first + 1 < argc) {
+      control = atoi(argv[++first]);
     } else if (strncmp(argv[first], "wait=", 5) == 0) {
       wait = atoi(argv[first] + 5);
     } else if (strncmp(argv[first], "desktop=", 8) == 0) {
@@ -258,7 +262,15 @@ int main(int argc, char** argv) {
     printf(title.empty() ? "no tray window\n" : "no such window\n");
     return 1;
   }
+  if (control >= 0) {
+    window = GetDlgItem(window, control);
+    if (window == NULL) {
+      printf("no such control\n");
+      return 1;
+    }
+  }
   if (verb == "window") {
+    if (control >= 0) printf("enabled: %d\n", IsWindowEnabled(window) ? 1 : 0);
     char text[256] = "", name[256] = "";
     GetWindowTextA(window, text, sizeof(text));
     GetClassNameA(window, name, sizeof(name));
