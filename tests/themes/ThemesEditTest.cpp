@@ -299,6 +299,44 @@ TEST_F(ThemesEditTest, AddingPicturesAndListsRefuseWhileAPackOrASortRuns) {
   }
 }
 
+// The window's own edits leave each theme row with its images total, and
+// a renamed image's new name reaches the preview and the status line.
+TEST_F(ThemesEditTest, EditsKeepTheImageTotalsAndARenameReachesThePreview) {
+  const std::string pics = m_dir + "pics\\", one = m_dir + "one.jpg";
+  CreateDirectoryA(pics.c_str(), NULL);
+  MakeFile(pics + "p1.jpg");
+  MakeFile(pics + "p2.jpg");
+  MakeFile(one);
+  const int t = AddTheme("T", 1, 0);
+  const int first = AddImage(one.c_str(), t, 0);
+  Store().RebuildRotation("", FALSE);
+  Open();
+  auto rowText = [&] { return std::string(W().m_list.GetItemText(RowOf(t), 0)); };
+  EXPECT_EQ("T (Images total: 1)", rowText());
+  Select(t);
+  g_folderAnswer = pics;
+  Command(32833);
+  EXPECT_EQ("T (Images total: 3)", rowText());
+
+  Select(first);
+  {
+    CSingleLock hold(&W().m_previewLock, TRUE);
+    W().m_shownPath = one.c_str();
+    W().sPreviewFile = one.c_str();
+  }
+  const std::string renamed = m_dir + "renamed.jpg";
+  CString text = renamed.c_str();
+  ClearStatus();
+  ASSERT_EQ(0, W().OnListEditEnd(first, 0, text, 0));
+  EXPECT_EQ(CString(renamed.c_str()), W().m_shownPath);
+  EXPECT_EQ(CString(renamed.c_str()), W().sPreviewFile);
+  EXPECT_NE(-1, Status().Find(renamed.c_str()));
+
+  Select(first);
+  Command(32829);
+  EXPECT_EQ("T (Images total: 2)", rowText());
+}
+
 TEST_F(ThemesEditTest, RemovingImagesAndThemes) {
   FixtureAB();
   std::vector<int> more;
