@@ -390,8 +390,11 @@ TEST_F(ThemesPanelTest, ListImportsBesideWallpaperPreviewsNeverWaitForEachOther)
   const std::string jpeg = WindowsPath(DK_PREVIEW_JPEG);
   const int theme = AddTheme("A", 1, 0);
   const int image = AddImage(jpeg.c_str(), theme);
-  std::string text;
-  for (int i = 0; i < 40; ++i) text += jpeg + "\n";
+  // Many paths that name no file: the import checks each one while it
+  // holds the generation lock, before it adds the two that exist.
+  std::string text = jpeg + "\n";
+  for (int i = 0; i < 1500; ++i) text += "C:\\nowhere\\" + std::to_string(i) + ".jpg\n";
+  text += jpeg + "\n";
   g_chosenFile = m_folder + "list.txt";
   WriteFile(g_chosenFile, text);
   SetThemesChooserRunners({ChooseFixedFile, NULL, NULL});
@@ -415,7 +418,7 @@ TEST_F(ThemesPanelTest, ListImportsBesideWallpaperPreviewsNeverWaitForEachOther)
   });
   const DWORD start = GetTickCount();
   int imports = 0;
-  while (GetTickCount() - start < 3000 && imports < 60) {
+  while (GetTickCount() - start < 3000) {
     Command(m_window, 32963);
     ++imports;
     PumpFor(5);
