@@ -161,7 +161,8 @@ void CPreviewFileDialog::OnFileNameChange() {
   // folder before, shows nothing.
   const CString path = GetPathName();
   const DWORD attributes = ::GetFileAttributesA(CImagePreview::GetFirstSelectedPath(path));
-  const BOOL isFile = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  const BOOL isFile =
+      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
   m_source->SetFile(isFile ? (const char*)path : "");
   ShowInfo();
   InvalidatePane();

@@ -167,9 +167,9 @@ class CThemeList {
 
   // Themes file steps.
   void LoadTheme(const TextSpan& document, CSpareEntries& spare);
-  // The theme at entry index theme with its images, those of order
-  // from first up to (not including) end.
-  void AppendThemeText(std::string& out, int theme, const CArray<int, int>& order, int first,
+  // The theme at themeIndex with its images, the entries order[first]
+  // up to (not including) order[end].
+  void AppendThemeText(std::string& out, int themeIndex, const CArray<int, int>& order, int first,
                        int end, CWholeFileWriter& file) const;
 
   CThemeOptions m_options;  // every number pointer set

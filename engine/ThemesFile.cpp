@@ -675,8 +675,8 @@ void AppendStoredLine(std::string& out, const CWallpaperEntry& image, size_t len
 
 }  // namespace
 
-// The nested document of the theme at slot, its images in rotation order,
-// appended to out; out goes to the file whenever it holds a whole piece.
+// The nested document of the theme at themeIndex, its images in entry
+// order, appended to out; out goes to the file whenever it holds a whole piece.
 void CThemeList::AppendThemeText(std::string& out, int themeIndex, const CArray<int, int>& order,
                                  int first, int end, CWholeFileWriter& file) const {
   const CWallpaperEntry* theme = ThemeAt(themeIndex);

@@ -1,6 +1,7 @@
 // The choosers of the themes window: the file dialogs, the folder chooser,
 // the URL entry dialog and the shell's menu of a file, each run with the
-// program's count of open dialogs raised. Tests replace the runners to answer without a window.
+// program's count of open dialogs raised. Tests replace the runners to
+// answer without a window.
 #ifndef THEMES_THEMESCHOOSERS_H
 #define THEMES_THEMESCHOOSERS_H
 

@@ -413,7 +413,8 @@ void CThemesDialog::SetupToolTips() {
   }
   const CString beta = ". " + TranslateText("Note: This module is in\nbeta stage of development");
   m_toolTips.AddTool(GetDlgItem(IDC_ANIMATION_BUTTON), TranslateText("Animate desktop") + beta);
-  m_toolTips.AddTool(GetDlgItem(IDC_ANIMATION_OPTIONS), TranslateText("Animation properties") + beta);
+  m_toolTips.AddTool(GetDlgItem(IDC_ANIMATION_OPTIONS),
+                     TranslateText("Animation properties") + beta);
   m_toolTips.AddTool(GetDlgItem(IDC_THEME_LIST), TranslateText("Themes and wallpapers") + ". " +
                                                      TranslateText("Right-click to popup\nadditional menu for current item"));
   m_toolTips.AddTool(GetDlgItem(IDC_PREVIEW), TranslateText("Preview") + ". " +

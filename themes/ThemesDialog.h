@@ -12,8 +12,8 @@
 //
 // Locks, always taken in this order: the settings object's generation
 // lock, the window's csEntries, the settings object's theme edit lock.
-// The preview loader reads what it needs under
-// csEntries and lets it go before it generates a picture.
+// The preview loader reads what it needs under csEntries and lets it go
+// before it generates a picture.
 //
 // Lifetime. The window object holds references: one for the window
 // itself, one for each worker. The window's final destruction drops its

@@ -135,7 +135,9 @@ TEST_F(NoteWindowTest, OpensOnTheRecordsRectangleAndEscapeChangesNothing) {
   EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
 }
 
-int Luminance(COLORREF c) { return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000; }
+int Luminance(COLORREF c) {
+  return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+}
 
 // A new note without any skin: its text, as the window draws it, stands
 // out from the text area's background (dark text on a light one).
@@ -442,8 +444,10 @@ TEST(NoteWindowRulesTest, NewNoteColors) {
   for (const auto& c : cases) {
     COLORREF text = 1, background = 1;
     ChooseNewNoteColors(c.hasSkin, c.skinText, c.skinBackground, &text, &background);
-    EXPECT_EQ(c.text, text) << c.hasSkin << " " << c.skinText << " " << c.skinBackground;
-    EXPECT_EQ(c.background, background) << c.hasSkin << " " << c.skinText << " " << c.skinBackground;
+    const std::string what = std::to_string(c.hasSkin) + " " + std::to_string(c.skinText) + " " +
+                             std::to_string(c.skinBackground);
+    EXPECT_EQ(c.text, text) << what;
+    EXPECT_EQ(c.background, background) << what;
   }
 }
 

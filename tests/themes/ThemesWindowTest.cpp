@@ -179,8 +179,8 @@ TEST_F(ThemesWindowTest, PendingWallpaperOfferTakesTheKeyboardFocus) {
     offered = true;
   });
   HWND menu = NULL;
-  EXPECT_TRUE(PumpUntil([&] { return (menu = FindWindowA("#32768", NULL)) != NULL && IsWindowVisible(menu); },
-                        5000));
+  EXPECT_TRUE(PumpUntil(
+      [&] { return (menu = FindWindowA("#32768", NULL)) != NULL && IsWindowVisible(menu); }, 5000));
   const HWND focus = GetFocus();
   DismissOfferMenu();
   EXPECT_TRUE(PumpUntil([&] { return offered.load(); }, 5000));
