@@ -72,8 +72,7 @@ CPreviewFileDialog::CPreviewFileDialog(CPreviewSource* source, BOOL openDialog, 
                                        LPCSTR fileName, DWORD flags, LPCSTR filter, CWnd* parent)
     : CFileDialog(openDialog, defaultExt, fileName, flags, filter, parent),
       m_previewOn(1),
-      m_source(source),
-      m_folderChanged(0) {
+      m_source(source) {
   m_ofn.Flags |= OFN_ENABLETEMPLATE;
   m_ofn.hInstance = AfxGetResourceHandle();
   m_ofn.lpTemplateName = IDD_FILEOPEN_TEMPLATE_NAME;
@@ -88,7 +87,6 @@ CPreviewFileDialog::~CPreviewFileDialog() {
 void CPreviewFileDialog::OnInitDone() {
   // Each opening lays the pane out afresh.
   m_lastGroup.SetRectEmpty();
-  m_folderChanged = 0;
   HWND group = ::GetDlgItem(m_hWnd, IDC_PREVIEW_GROUP);
   if (group == NULL) return;
   CRect box;
@@ -157,16 +155,20 @@ void CPreviewFileDialog::InvalidatePane() {
 }
 
 void CPreviewFileDialog::OnFileNameChange() {
-  if (!m_folderChanged && m_previewOn && m_source != NULL) {
-    m_source->SetFile(GetPathName());
-    ShowInfo();
-    InvalidatePane();
-  }
-  m_folderChanged = 0;
+  if (!m_previewOn || m_source == NULL) return;
+  // Whatever came before (the opening reports a folder change too), the
+  // pane shows the file now named; a folder, or a name left over from the
+  // folder before, shows nothing.
+  const CString path = GetPathName();
+  const DWORD attributes = ::GetFileAttributesA(CImagePreview::GetFirstSelectedPath(path));
+  const BOOL isFile =
+      attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  m_source->SetFile(isFile ? (const char*)path : "");
+  ShowInfo();
+  InvalidatePane();
 }
 
 void CPreviewFileDialog::OnFolderChange() {
-  m_folderChanged = 1;
   if (m_source != NULL) m_source->SetFile("");
   ShowInfo();
   InvalidatePane();

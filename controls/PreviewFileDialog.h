@@ -62,7 +62,6 @@ class CPreviewFileDialog : public CFileDialog {
   int m_previewOn;
   CPreviewSource* m_source;
   CRgn m_clip;
-  int m_folderChanged;
 
  protected:
   void OnInitDone() override;

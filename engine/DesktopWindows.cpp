@@ -162,7 +162,10 @@ int BringWindowToFront(HWND window, int setFocus) {
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, (LPARAM)window,
                       SMTO_ABORTIFHUNG, 1000, &ignored);
-  if (!wasForeground && GetForegroundWindow() == window) return 1;
+  if (!wasForeground && GetForegroundWindow() == window) {
+    if (setFocus) SetFocus(window);
+    return 1;
+  }
 
   const int show = IsZoomed(window) ? SW_SHOW : SW_SHOWNORMAL;
   const bool wasTopmost = (GetWindowLongPtrA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;

@@ -78,8 +78,9 @@ class CThemeList {
   // the desktop prefix and "dkrm-SaveTo"). Loading replaces the entries,
   // synchronises the themes that ask for it with their folders and
   // rebuilds the tables; a missing file gives an empty store. Saving
-  // writes the file whole or not at all; a save that meets another one
-  // waits for it.
+  // brings the tables up to date and writes the themes and their images
+  // in entry order, the file whole or not at all; a save that meets
+  // another one waits for it.
   void LoadThemes(const char* path);
   void SaveThemes(const char* path);
 
@@ -166,7 +167,10 @@ class CThemeList {
 
   // Themes file steps.
   void LoadTheme(const TextSpan& document, CSpareEntries& spare);
-  void AppendThemeText(std::string& out, int slot, CWholeFileWriter& file) const;
+  // The theme at themeIndex with its images, the entries order[first]
+  // up to (not including) order[end].
+  void AppendThemeText(std::string& out, int themeIndex, const CArray<int, int>& order, int first,
+                       int end, CWholeFileWriter& file) const;
 
   CThemeOptions m_options;  // every number pointer set
   DWORD m_ownLastWallpaperNumber;

@@ -555,15 +555,21 @@ void CThemeList::SaveThemes(const char* path) {
   {
     CSingleLock lock(&m_lock, TRUE);
     BringRotationUpToDate();
+    // The file keeps the order the themes window shows: the themes, and
+    // each theme's images, in entry order. The rotation's own order (the
+    // active themes first, excluded images last, random draws exchanging
+    // positions) is rebuilt from it at the next load.
+    CArray<int, int> start, order;
+    GroupImagesByTheme(start, order);
     int number = 0;
-    for (int slot = 0; slot < m_aThemes.GetSize() && file.IsOpen(); ++slot) {
-      if (ThemeAt((int)m_aThemes[slot]) == NULL) continue;
+    for (int e = 0; e < m_aEntries.GetSize() && file.IsOpen(); ++e) {
+      if (ThemeAt(e) == NULL) continue;
       char tag[32];
       snprintf(tag, sizeof(tag), "theme%i", number++);
       text += '<';
       text += tag;
       text += '>';
-      AppendThemeText(text, slot, file);
+      AppendThemeText(text, e, order, start[e], start[e + 1], file);
       text += "</";
       text += tag;
       text += ">\n";
@@ -669,10 +675,11 @@ void AppendStoredLine(std::string& out, const CWallpaperEntry& image, size_t len
 
 }  // namespace
 
-// The nested document of the theme at slot, its images in rotation order,
-// appended to out; out goes to the file whenever it holds a whole piece.
-void CThemeList::AppendThemeText(std::string& out, int slot, CWholeFileWriter& file) const {
-  const CWallpaperEntry* theme = ThemeAt((int)m_aThemes[slot]);
+// The nested document of the theme at themeIndex, its images in entry
+// order, appended to out; out goes to the file whenever it holds a whole piece.
+void CThemeList::AppendThemeText(std::string& out, int themeIndex, const CArray<int, int>& order,
+                                 int first, int end, CWholeFileWriter& file) const {
+  const CWallpaperEntry* theme = ThemeAt(themeIndex);
   AppendElement(out, "title", theme->m_sName);
   AppendNumber(out, "use", theme->m_nFlag);
   AppendNumber(out, "f-sync", theme->m_nSyncAtStart);
@@ -684,12 +691,11 @@ void CThemeList::AppendThemeText(std::string& out, int slot, CWholeFileWriter& f
   // are each read in one short loop, so that the memory reads of a large
   // store overlap rather than wait for one another.
   const int kBatch = 32;
-  const int last = (int)m_aLastWithExcluded[slot];
-  for (int p = (int)m_aFirstPosition[slot]; p <= last; p += kBatch) {
-    const int count = last - p + 1 < kBatch ? last - p + 1 : kBatch;
+  for (int p = first; p < end; p += kBatch) {
+    const int count = end - p < kBatch ? end - p : kBatch;
     const CWallpaperEntry* images[kBatch];
     int lengths[kBatch];
-    for (int k = 0; k < count; ++k) images[k] = ImageAt((int)m_aPositions.GetAt(p + k));
+    for (int k = 0; k < count; ++k) images[k] = ImageAt(order.GetAt(p + k));
     for (int k = 0; k < count; ++k) lengths[k] = images[k] ? images[k]->m_sName.GetLength() : 0;
     for (int k = 0; k < count; ++k) {
       if (images[k] != NULL) AppendStoredLine(out, *images[k], (size_t)lengths[k]);

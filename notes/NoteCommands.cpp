@@ -8,7 +8,10 @@
 #include "engine/ZoneNoteEditor.h"
 #include "notes/DesktopNote.h"
 #include "notes/NoteFiles.h"
+#include "notes/NoteSkin.h"
+#include "notes/NoteSkins.h"
 #include "notes/NoteWindow.h"
+#include "notes/NoteWindowRules.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "support/Menus.h"
 #include "support/TextHelpers.h"
@@ -67,10 +70,17 @@ void RedrawAfterNoteChange() {
 
 }  // namespace
 
+void PrepareNewNote(CDesktopNote& note) {
+  note.m_type = objSettings.m_defNoteType;
+  const CNoteSkin* skin = GetCurrentNoteSkin();
+  ChooseNewNoteColors(skin != NULL, skin != NULL ? skin->m_textColor : 0,
+                      skin != NULL ? skin->m_bgColor : 0, &note.m_textColor, &note.m_bgColor);
+}
+
 int RunNewDesktopNote() {
   if (InterlockedCompareExchange(&g_newNoteOpen, 1, 0) != 0) return -1;
   CDesktopNote* note = new CDesktopNote;
-  note->m_type = objSettings.m_defNoteType;
+  PrepareNewNote(*note);
   CStringArray taken;
   for (int i = 0; i < objSettings.m_notes.GetSize(); ++i) taken.Add(objSettings.m_notes[i]->m_path);
   note->m_path = MakeNewNotePath(GetNotesFolder(), taken);

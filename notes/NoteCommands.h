@@ -9,6 +9,7 @@
 #ifdef _WIN32
 
 class CMenu;
+class CDesktopNote;
 
 enum {
   ID_NOTE_NEW = 32947,           // new desktop note
@@ -20,6 +21,11 @@ enum {
 // 15024 + k (lParam 0) edits note k and saves or deletes it, (lParam not 0)
 // shows its text as the desktop hint. TRUE when id is one of them.
 BOOL HandleDesktopNoteCommand(UINT id, LPARAM lParam);
+
+// Gives a new record what a new note starts with: the type of
+// "dkrm-defNoteType" and colours that read well (ChooseNewNoteColors with
+// the current skin).
+void PrepareNewNote(CDesktopNote& note);
 
 // A new note: a record with the defaults and the next free file name,
 // opened in the note window as a new note; kept (appended and saved) only

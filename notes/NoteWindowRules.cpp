@@ -27,3 +27,30 @@ SIZE SnapSizeFor(int width, int lineHeight, int lines) {
   size.cy = lineHeight * (lines + 2) + 10;
   return size;
 }
+
+namespace {
+
+// Brightness of a colour, 0 to 255.
+int Luminance(COLORREF color) {
+  return (299 * (int)GetRValue(color) + 587 * (int)GetGValue(color) + 114 * (int)GetBValue(color)) /
+         1000;
+}
+
+// Colours whose brightness differs less than this do not read as text on
+// background.
+const int kLegibleContrast = 96;
+
+}  // namespace
+
+void ChooseNewNoteColors(int hasSkin, COLORREF skinText, COLORREF skinBackground, COLORREF* text,
+                         COLORREF* background) {
+  int difference = Luminance(skinText) - Luminance(skinBackground);
+  if (difference < 0) difference = -difference;
+  if (hasSkin && difference >= kLegibleContrast) {
+    *text = skinText;
+    *background = skinBackground;
+    return;
+  }
+  *text = RGB(0, 0, 0);
+  *background = RGB(255, 255, 204);
+}

@@ -1,5 +1,6 @@
 // The note window's small rules that need no window: where its title-bar
-// buttons lie, how the icon number cycles, and the size that fits a text.
+// buttons lie, how the icon number cycles, the size that fits a text and
+// a new note's colours.
 #ifndef NOTES_NOTEWINDOWRULES_H
 #define NOTES_NOTEWINDOWRULES_H
 
@@ -20,5 +21,11 @@ int CycleIconNumber(int icon, int direction, int count);
 // lines lines: the height covers lines + 2 lines; 10 pixels added to both
 // for the frame.
 SIZE SnapSizeFor(int width, int lineHeight, int lines);
+
+// The colours a new note starts with: the current skin's text and
+// background colours (hasSkin) when they stand far enough apart to read,
+// else black text on a light yellow.
+void ChooseNewNoteColors(int hasSkin, COLORREF skinText, COLORREF skinBackground, COLORREF* text,
+                         COLORREF* background);
 
 #endif  // NOTES_NOTEWINDOWRULES_H

@@ -71,6 +71,16 @@ void CTrayWindow::ShowBusyTrayIcon(int iconId) {
   m_trayIcon.SetIconResource(icon);
 }
 
+void CTrayWindow::RestoreIdleTrayIcon() {
+  UpdateTrayTip(1);
+  CSingleLock hold(&m_trayLock, TRUE);
+  if (m_hWallpaperIcon != NULL) {
+    m_trayIcon.SetIcon(m_hWallpaperIcon);
+  } else {
+    m_trayIcon.SetIconResource(IDI_MAIN);
+  }
+}
+
 void CTrayWindow::ShowIdleTrayIcon(HBITMAP wallpaper) {
   UpdateTrayTip(1);
   CSingleLock hold(&m_trayLock, TRUE);

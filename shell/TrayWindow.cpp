@@ -73,7 +73,12 @@ void IdleIconOfLinked(HBITMAP wallpaper) {
   CTrayWindow* tray = g_linked;
   if (tray != NULL) tray->ShowIdleTrayIcon(wallpaper);
 }
-void IdleIconOfLinkedPlain() { IdleIconOfLinked(NULL); }
+// The theme store's busy spells (a rebuild, a save) end with the icon
+// shown before them.
+void RestoreIdleIconOfLinked() {
+  CTrayWindow* tray = g_linked;
+  if (tray != NULL) tray->RestoreIdleTrayIcon();
+}
 void BalloonOfLinked(const char* title, const char* text, DWORD flags, UINT timeoutMs) {
   CTrayWindow* tray = g_linked;
   if (tray != NULL) tray->ShowTrayBalloon(title, text, flags, timeoutMs);
@@ -189,7 +194,7 @@ void CTrayWindow::InstallLinks() {
   SetTrayWindowHandlers(&handlers);
   CThemeShellHooks& hooks = GetThemeShellHooks();
   hooks.showBusyTrayIcon = BusyIconOfLinked;
-  hooks.showIdleTrayIcon = IdleIconOfLinkedPlain;
+  hooks.showIdleTrayIcon = RestoreIdleIconOfLinked;
   hooks.setTrayTip = TipOfLinked;
   hooks.addToActiveWeightTotal = AddToThemesWindowWeight;
   hooks.setWallpaper = PrepareAndSetWallpaper;

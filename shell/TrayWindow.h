@@ -56,6 +56,9 @@ class CTrayWindow : public CDialog, public IHostServices {
   void UpdateTrayTip(int idle);
   void ShowBusyTrayIcon(int iconId);
   void ShowIdleTrayIcon(HBITMAP wallpaper);
+  // Ends a busy picture with the idle one shown before it: the wallpaper's
+  // picture when there is one, else the program's icon.
+  void RestoreIdleTrayIcon();
   void ShowTrayBalloon(const char* title, const char* text, DWORD infoFlags, UINT timeoutMs);
   void SetTrayTip(const char* text);
   void ShowTrayIcon();

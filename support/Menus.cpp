@@ -80,7 +80,9 @@ IContextMenu* ContextMenuOf(IShellFolder* desktop, HWND owner, LPCITEMIDLIST lis
 void RunContextMenu(IContextMenu* menu, HWND owner, int x, int y) {
   HMENU popup = CreatePopupMenu();
   if (!popup) return;
-  if (SUCCEEDED(menu->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_NORMAL))) {
+  // A shell that offers no item (Wine's may not) shows nothing.
+  if (SUCCEEDED(menu->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_NORMAL)) &&
+      GetMenuItemCount(popup) > 0) {
     const int command = (int)TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_RECURSE, x,
                                             y, 0, owner, NULL);
     if (command > 0) {

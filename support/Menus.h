@@ -35,7 +35,8 @@ SIZE MeasureMultilineText(HDC dc, const char* text, int& lines);
 
 // Shows the Explorer context menu of the file at path at the screen point
 // and runs the command chosen. Nothing is shown when the shell cannot parse
-// the path. COM must be initialised on the calling thread.
+// the path or offers no item for it. COM must be initialised on the
+// calling thread.
 void ShowShellContextMenu(HWND owner, const char* path, int x, int y);
 
 // Plays the system sound of a sound alias ("SystemQuestion") without

@@ -96,6 +96,33 @@ void CThemesDialog::ResetThemeImageCount(int theme) {
   }
 }
 
+void CThemesDialog::ShowThemeTotals() {
+  CThemeList* store = Store();
+  if (store == NULL) return;
+  CScopedSyncLock edit(&objSettings.m_themeEditLock);
+  std::vector<int> counts;
+  {
+    CSingleLock lock(&store->m_lock, TRUE);
+    const int size = store->m_aEntries.GetSize();
+    counts.assign((size_t)size, 0);
+    for (int i = 0; i < size; ++i) {
+      const CWallpaperEntry* image = store->m_aEntries[i];
+      if (image == NULL || !image->IsImage()) continue;
+      const int theme = image->m_nWeightOrTheme;
+      if (theme >= 0 && theme < size && store->m_aEntries[theme] != NULL &&
+          store->m_aEntries[theme]->IsTheme()) {
+        ++counts[(size_t)theme];
+      }
+    }
+  }
+  for (size_t i = 0; i < counts.size(); ++i) {
+    CWallpaperEntry* theme = store->GetEntry((int)i);
+    if (theme == NULL || !theme->IsTheme() || theme->m_nImageCount == counts[i]) continue;
+    theme->m_nImageCount = counts[i];
+    AddEntryRow((int)i, 1, 0);
+  }
+}
+
 void CThemesDialog::ShowThemeCaption(CWallpaperEntry* theme) {
   if (theme == NULL) return;
   CString caption;

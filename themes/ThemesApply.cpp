@@ -39,7 +39,7 @@ int CThemesDialog::ApplyChanges(int quiet) {
     ShowInfo(TranslateText("Sort operation in progress, please wait"));
     return 0;
   }
-  CWaitCursorLock cursor(NULL, FALSE, CWaitCursorLock::kWaitCursor);
+  CWaitCursorLock cursor(NULL, FALSE, IDC_TW_APPLY_CURSOR);
   if (!bListLoaded) return 0;
   UpdateData(TRUE);
   ApplyDesktopAnimationState();

@@ -4,12 +4,13 @@
 
 #include "engine/AppSettings.h"
 #include "support/FileOps.h"
+#include "support/Menus.h"
 #include "support/ReentryGuard.h"
 #include "support/ShellFolders.h"
 
 namespace {
 
-CThemesChooserRunners g_runners = {NULL, NULL, NULL};
+CThemesChooserRunners g_runners = {NULL, NULL, NULL, NULL};
 
 }  // namespace
 
@@ -40,6 +41,17 @@ BOOL RunThemesUrlDialog(CUrlEntryDialog& dialog) {
   // The dialog raises the count of open dialogs itself.
   if (g_runners.url != NULL) return g_runners.url(dialog);
   return dialog.DoModal() == IDOK;
+}
+
+void RunThemesShellMenu(HWND owner, const char* path, int x, int y) {
+  CReentryGuard counting(&objSettings.m_openDialogCounter);
+  if (g_runners.shellMenu != NULL) {
+    g_runners.shellMenu(owner, path, x, y);
+    return;
+  }
+  const HRESULT com = ::CoInitialize(NULL);
+  ShowShellContextMenu(owner, path, x, y);
+  if (SUCCEEDED(com)) ::CoUninitialize();
 }
 
 BOOL ChooseExistingFile(const char* filter, CWnd* parent, CString& path) {

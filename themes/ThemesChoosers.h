@@ -1,6 +1,7 @@
-// The choosers of the themes window: the file dialogs, the folder chooser
-// and the URL entry dialog, each run with the program's count of open
-// dialogs raised. Tests replace the runners to answer without a window.
+// The choosers of the themes window: the file dialogs, the folder chooser,
+// the URL entry dialog and the shell's menu of a file, each run with the
+// program's count of open dialogs raised. Tests replace the runners to
+// answer without a window.
 #ifndef THEMES_THEMESCHOOSERS_H
 #define THEMES_THEMESCHOOSERS_H
 
@@ -14,11 +15,14 @@ typedef BOOL (*ThemesFileDialogRunner)(CFileDialog& dialog);
 typedef BOOL (*ThemesFolderRunner)(const char* title, char* path, HWND owner);
 // Runs the URL entry dialog: TRUE when "Add" ended it.
 typedef BOOL (*ThemesUrlRunner)(CUrlEntryDialog& dialog);
+// Shows the shell's context menu of the file at path at the screen point.
+typedef void (*ThemesShellMenuRunner)(HWND owner, const char* path, int x, int y);
 
 struct CThemesChooserRunners {
   ThemesFileDialogRunner file;
   ThemesFolderRunner folder;
   ThemesUrlRunner url;
+  ThemesShellMenuRunner shellMenu;
 };
 
 // Installs runners (a null field: the system's) and returns the ones
@@ -28,6 +32,8 @@ CThemesChooserRunners SetThemesChooserRunners(const CThemesChooserRunners& runne
 BOOL RunThemesFileDialog(CFileDialog& dialog);
 BOOL RunThemesFolderChooser(const char* title, char* path, HWND owner);
 BOOL RunThemesUrlDialog(CUrlEntryDialog& dialog);
+// The shell's menu of a file (nothing when the shell offers no item).
+void RunThemesShellMenu(HWND owner, const char* path, int x, int y);
 
 // The open dialog for one existing file of filter; TRUE with path set.
 BOOL ChooseExistingFile(const char* filter, CWnd* parent, CString& path);

@@ -38,6 +38,7 @@ BOOL CThemesDialog::OnEditCommand(UINT id) {
     }
     m_list.ClearSelection();
     for (int entry : entries) MoveEntryToTheme(entry, target);
+    ShowThemeTotals();
     RefreshCurrentEntry();
     return TRUE;
   }
@@ -64,9 +65,11 @@ BOOL CThemesDialog::OnEditCommand(UINT id) {
     }
     case 32826:
       AddPictures();
+      ShowThemeTotals();
       return TRUE;
     case 32963:
       ImportImageList();
+      ShowThemeTotals();
       return TRUE;
     default:
       break;
@@ -173,5 +176,6 @@ BOOL CThemesDialog::OnEditCommand(UINT id) {
     default:
       break;
   }
+  ShowThemeTotals();
   return TRUE;
 }

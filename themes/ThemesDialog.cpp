@@ -400,7 +400,6 @@ void CThemesDialog::SetupToolTips() {
               {IDC_CLOCK_COMBO, "Active clocks", 0},
               {IDC_CLOCK_OPTIONS, "Clock parameters", 0},
               {IDC_CLOCK_DELETE, "Delete current clocks", 0},
-              {IDC_ANIMATION_OPTIONS, "Animation properties", 0},
               {IDC_PERIODICALLY, "Change wallpaper periodically", 0},
               {IDC_HOURS, "Hours", 0},
               {IDC_MINUTES, "Minutes", 0},
@@ -414,6 +413,8 @@ void CThemesDialog::SetupToolTips() {
   }
   const CString beta = ". " + TranslateText("Note: This module is in\nbeta stage of development");
   m_toolTips.AddTool(GetDlgItem(IDC_ANIMATION_BUTTON), TranslateText("Animate desktop") + beta);
+  m_toolTips.AddTool(GetDlgItem(IDC_ANIMATION_OPTIONS),
+                     TranslateText("Animation properties") + beta);
   m_toolTips.AddTool(GetDlgItem(IDC_THEME_LIST), TranslateText("Themes and wallpapers") + ". " +
                                                      TranslateText("Right-click to popup\nadditional menu for current item"));
   m_toolTips.AddTool(GetDlgItem(IDC_PREVIEW), TranslateText("Preview") + ". " +

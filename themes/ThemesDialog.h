@@ -10,6 +10,11 @@
 // on the loader thread, whose owner window only that thread destroys (the
 // main thread posts WM_CLOSE and WM_CANCELMODE to it).
 //
+// Locks, always taken in this order: the settings object's generation
+// lock, the window's csEntries, the settings object's theme edit lock.
+// The preview loader reads what it needs under csEntries and lets it go
+// before it generates a picture.
+//
 // Lifetime. The window object holds references: one for the window
 // itself, one for each worker. The window's final destruction drops its
 // own; the last reference deletes the object. A worker whose window is
@@ -36,6 +41,7 @@ enum {
   WM_DK_ADD_PENDING,             // wParam: theme index chosen for the pending wallpaper
   WM_DK_POSTED_STATUS,           // a worker's status text waits in m_postedStatus
   WM_DK_SORTED_ROWS,             // a sort's refreshed slots wait in m_sortedSlots
+  WM_DK_BRING_TO_FRONT,          // from a worker: to the front, with the keyboard focus
   ID_UPDATE_CUR_WALL_POS = 32938,
   ID_REFRESH_CYCLE_STATUS = 32946,
   ID_PACK_STATUS = 1399,         // command; lParam: CString* of the packer, HIWORD(wParam) 1: notice
@@ -101,6 +107,9 @@ class CThemesDialog : public CDialog {
   // The files dropped on the window; 1 when the drop was taken, 0 when
   // it was refused (a sort or a pack runs, or no theme to add to).
   int DropFiles(HDROP drop);
+  // The shell's menu of the previewed file at the cursor (a right-click
+  // on the preview); FALSE when no file is previewed.
+  BOOL ShowPreviewShellMenu();
   // The slider's tool tip for the current total.
   CString GetWeightTip() const;
 
@@ -109,6 +118,9 @@ class CThemesDialog : public CDialog {
   int AddImageEntry(const char* path, int theme, int quiet, CWallpaperEntry** entryOut,
                     int* indexOut);
   void ResetThemeImageCount(int theme);
+  // Every theme row shows its current number of images again (after the
+  // edits that cleared it).
+  void ShowThemeTotals();
   void ShowThemeControls(int entryIndex);
   void ShowThemeCaption(CWallpaperEntry* theme);
   void MarkCurrentWallpaper(int entry, int select);
@@ -143,6 +155,9 @@ class CThemesDialog : public CDialog {
   // Answers a list notification of an ended edit or a toggled check box:
   // 0 accepted, -1 refused.
   LRESULT OnListEditEnd(int entry, int column, CString& text, int check);
+  // After a rename: the preview (of an image that had oldPath) and the
+  // status line show the new name.
+  void ShowRenamed(int entry, const CString& oldPath);
   void StartRename(int themeRow);
   void SetSyncFolder();
   void SyncWithFolderNow();

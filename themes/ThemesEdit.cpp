@@ -86,9 +86,12 @@ LRESULT CThemesDialog::OnListEditEnd(int entry, int column, CString& text, int c
         return -1;
       }
     }
-    CScopedSyncLock edit(&objSettings.m_themeEditLock);
-    CSingleLock lock(&store->m_lock, TRUE);
-    item->m_sName = text;
+    {
+      CScopedSyncLock edit(&objSettings.m_themeEditLock);
+      CSingleLock lock(&store->m_lock, TRUE);
+      item->m_sName = text;
+    }
+    ShowRenamed(entry, old);
     return 0;
   }
   if (item == pCurrentTheme) m_themeActive.SetCheck(check ? BST_CHECKED : BST_UNCHECKED);
@@ -96,12 +99,32 @@ LRESULT CThemesDialog::OnListEditEnd(int entry, int column, CString& text, int c
     item->SetActive(check != 0);
     if (item == pCurrentTheme) UpdateWeightDisplay(item, item->m_nWeightOrTheme);
   } else {
-    CScopedSyncLock edit(&objSettings.m_themeEditLock);
-    CSingleLock lock(&store->m_lock, TRUE);
-    item->m_sName = text;
+    {
+      CScopedSyncLock edit(&objSettings.m_themeEditLock);
+      CSingleLock lock(&store->m_lock, TRUE);
+      item->m_sName = text;
+    }
+    ShowRenamed(entry, CString());
   }
   if (item == pCurrentTheme) ShowThemeCaption(item);
   return 0;
+}
+
+void CThemesDialog::ShowRenamed(int entry, const CString& oldPath) {
+  CThemeList* store = Store();
+  CWallpaperEntry* item = store != NULL ? store->GetEntry(entry) : NULL;
+  if (item == NULL) return;
+  if (item->IsImage()) {
+    {
+      CSingleLock hold(&m_previewLock, TRUE);
+      if (m_shownPath == oldPath) m_shownPath = item->m_sName;
+      if (sPreviewFile == oldPath) sPreviewFile = item->m_sName;
+    }
+    m_previewBox.Invalidate(FALSE);
+  }
+  // The hover information is built again for the new name.
+  m_hoverEntry = -1;
+  ShowStatus(DescribeEntry(entry), kStatusImportant);
 }
 
 void CThemesDialog::StartRename(int themeRow) {

@@ -84,10 +84,7 @@ BOOL ListedPathExists(const CString& path) {
 }  // namespace
 
 void CThemesDialog::AddPictures() {
-  if (iSortBusy > 0) {
-    ShowInfo(TranslateText("Sort in progress, please wait"));
-    return;
-  }
+  if (RefuseWhileBusy()) return;
   CWaitCursorLock lock(&csEntries, TRUE, CWaitCursorLock::kWaitCursor);
   int themeIndex = -1;
   CWallpaperEntry* theme = GetCurrentTheme(themeIndex);
@@ -242,6 +239,7 @@ void CThemesDialog::ListArchiveImages(const char* archivePath, CStringArray& out
 }
 
 void CThemesDialog::ImportImageList() {
+  if (RefuseWhileBusy()) return;
   CString file;
   if (!ChooseExistingFile(kListFilter, this, file)) return;
   CScopedSyncLock generation(&objSettings.m_generationLock);

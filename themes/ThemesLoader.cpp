@@ -263,7 +263,7 @@ int CThemesDialog::OfferPendingWallpaper() {
   CString text = TranslateText("Add wallpaper to gallery: Choose theme or cancel operation");
   text += "\n'" + ShortenForDisplay(pending, 50, 2) + "'";
   ShowInfoOnce(text, TranslateText("Adding wallpaper"), (int*)&objSettings.m_reportAddWPNow, 13000);
-  ::SetForegroundWindow(handle);
+  ::SendMessageA(handle, WM_DK_BRING_TO_FRONT, 0, 0);
   HMENU menu = MakeOfferMenu();
   const RECT work = GetMonitorWorkArea(NULL, NULL);
   HWND owner = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_TRANSPARENT, "Static",

@@ -7,11 +7,13 @@
 
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
+#include "engine/DesktopWindows.h"
 #include "engine/ThemeList.h"
 #include "engine/TrayWindowLink.h"
 #include "resources/dekorama/ThemesWindowIds.h"
 #include "support/Translation.h"
 #include "support/WaitCursorLock.h"
+#include "themes/ThemesChoosers.h"
 #include "themes/ThemesText.h"
 
 namespace {
@@ -100,6 +102,10 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DK_SORTED_ROWS:
       RefreshSortedRows();
+      return 0;
+    case WM_DK_BRING_TO_FRONT:
+      // Here, on the window's own thread: a worker cannot give it the focus.
+      BringWindowToFront(m_hWnd, 1);
       return 0;
     case WM_DROPFILES:
       DropFiles((HDROP)wParam);
@@ -222,6 +228,9 @@ void CThemesDialog::OnItemExpanded() { iDragAnchor = TLI_NONE; }
 BOOL CThemesDialog::PreTranslateMessage(MSG* msg) {
   if (m_toolTips.m_hWnd != NULL) m_toolTips.RelayEvent(msg);
   if (PreTranslatePanel(msg)) return TRUE;
+  if (msg->message == WM_RBUTTONUP && msg->hwnd == m_previewBox.m_hWnd && ShowPreviewShellMenu()) {
+    return TRUE;
+  }
   if (msg->message == WM_HELP) {
     PostToTrayWindow(WM_COMMAND, 32916, 0);
     return TRUE;
@@ -238,6 +247,19 @@ BOOL CThemesDialog::PreTranslateMessage(MSG* msg) {
   if (inList && msg->message == WM_LBUTTONUP) iDragAnchor = TLI_NONE;
   if (inList && msg->message == WM_MOUSEMOVE) OnListMouseMove(msg);
   return FALSE;
+}
+
+BOOL CThemesDialog::ShowPreviewShellMenu() {
+  CString path;
+  {
+    CSingleLock hold(&m_previewLock, TRUE);
+    path = sPreviewFile;
+  }
+  if (path.IsEmpty()) return FALSE;
+  POINT at;
+  ::GetCursorPos(&at);
+  RunThemesShellMenu(m_hWnd, path, at.x, at.y);
+  return TRUE;
 }
 
 BOOL CThemesDialog::HandleKey(UINT key, BOOL inList) {
@@ -405,6 +427,7 @@ int CThemesDialog::DropFiles(HDROP drop) {
         ::DragQueryFileA(drop, i, path, sizeof(path));
         if (!AddImageEntry(path, themeIndex, i > 0, NULL, NULL)) break;
       }
+      ShowThemeTotals();
     }
   }
   ::DragFinish(drop);

@@ -158,24 +158,34 @@ unsigned __stdcall CThemesDialog::PreviewLoaderThread(void* param) {
 
 int CThemesDialog::LoadPreviewPicture(int again) {
   if (IsGone() || iCurrentEntry < 0) return 0;
-  CWaitCursorLock lock(&csEntries, TRUE, CWaitCursorLock::kWaitCursor);
-  if (IsGone()) return 0;
-  CThemeList* store = objSettings.m_pThemes;
-  int themeIndex = iCurrentEntry;
-  CWallpaperEntry* entry = store != NULL ? store->GetEntry(themeIndex) : NULL;
-  CWallpaperEntry* theme = store != NULL ? store->GetThemeOfEntry(themeIndex) : NULL;
-  if (entry == NULL || !entry->IsImage() || theme == NULL) return 0;
-  const CString path = entry->m_sName;
-  if (again) {
-    // A request that came while the load ran: nothing to do when it asked
-    // for the picture just made.
-    CSingleLock hold(&m_previewLock, TRUE);
-    if (m_previewPicture != NULL && m_shownPath == path) return 1;
-  }
-  RECT box = {};
-  ::GetWindowRect(m_previewBox.m_hWnd, &box);
-  const SIZE boxSize = {box.right - box.left, box.bottom - box.top};
+  // What the load needs is read under the window's lock, which is let go
+  // before the load: a wallpaper preview takes the generation lock, and
+  // that lock is always taken before the window's (the list import holds
+  // it while it adds).
+  CString path, themeTitle;
+  int themeMode = 0;
+  SIZE boxSize = {0, 0};
   {
+    CWaitCursorLock lock(&csEntries, TRUE, CWaitCursorLock::kWaitCursor);
+    if (IsGone()) return 0;
+    CThemeList* store = objSettings.m_pThemes;
+    int themeIndex = iCurrentEntry;
+    CWallpaperEntry* entry = store != NULL ? store->GetEntry(themeIndex) : NULL;
+    CWallpaperEntry* theme = store != NULL ? store->GetThemeOfEntry(themeIndex) : NULL;
+    if (entry == NULL || !entry->IsImage() || theme == NULL) return 0;
+    path = entry->m_sName;
+    themeTitle = theme->m_sName;
+    themeMode = theme->m_nDisplayMode;
+    if (again) {
+      // A request that came while the load ran: nothing to do when it
+      // asked for the picture just made.
+      CSingleLock hold(&m_previewLock, TRUE);
+      if (m_previewPicture != NULL && m_shownPath == path) return 1;
+    }
+    RECT box = {};
+    ::GetWindowRect(m_previewBox.m_hWnd, &box);
+    boxSize.cx = box.right - box.left;
+    boxSize.cy = box.bottom - box.top;
     CSingleLock hold(&m_previewLock, TRUE);
     sPreviewFile = path;
     m_shownPath = path;
@@ -192,13 +202,13 @@ int CThemesDialog::LoadPreviewPicture(int again) {
     CSingleLock generation(&objSettings.m_generationLock, TRUE);
     CRenderRequest request;
     request.bPreview = 1;
-    request.sTheme = theme->m_sName;
+    request.sTheme = themeTitle;
     request.sImagePath = path;
     request.bNoTemplates = quality != 2;
     CStringArray active;
     objSettings.ReadTextList(objSettings.m_activeTemplates, active);
     request.nDisplayMode =
-        (request.bNoTemplates || active.GetSize() == 0) ? 2 : theme->m_nDisplayMode;
+        (request.bNoTemplates || active.GetSize() == 0) ? 2 : themeMode;
     if (GenerateWallpaper(&request) && request.hResult != NULL) {
       const CSize size = BitmapSize(request.hResult);
       ScaleBitmap(request.hResult, &picture, size.cx, size.cy, &boxSize, 1);

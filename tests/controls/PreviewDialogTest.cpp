@@ -216,4 +216,32 @@ TEST_F(PreviewDialogTest, ShowsTheClickedPictureOnEveryOpening) {
   }
 }
 
+// The dialog's notifications without a window: the path comes from the
+// dialog's file buffer.
+class CNotifiedDialog : public CPreviewFileDialog {
+ public:
+  explicit CNotifiedDialog(CPreviewSource* source) : CPreviewFileDialog(source, TRUE) {}
+  void Name(const std::string& path) {
+    lstrcpynA(m_ofn.lpstrFile, path.c_str(), (int)m_ofn.nMaxFile);
+  }
+  void FolderChanged() { OnFolderChange(); }
+  void FileNameChanged() { OnFileNameChange(); }
+};
+
+// The system reports a folder change as the dialog opens: the first file
+// chosen after it is shown all the same; a folder shows nothing.
+TEST_F(PreviewDialogTest, TheFirstFileAfterAFolderChangeIsShown) {
+  RecordingPreview preview;
+  CNotifiedDialog dialog(&preview);
+  ASSERT_GT(dialog.m_ofn.nMaxFile, (DWORD)MAX_PATH);
+  dialog.FolderChanged();
+  dialog.Name(folder + "\\pic.bmp");
+  dialog.FileNameChanged();
+  EXPECT_EQ("200 x 100", std::string(preview.GetInfoText()));
+  dialog.Name(folder + "\\sub");
+  dialog.FileNameChanged();
+  EXPECT_EQ("", std::string(preview.m_path));
+  EXPECT_EQ("", std::string(preview.GetInfoText()));
+}
+
 }  // namespace

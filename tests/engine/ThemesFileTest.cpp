@@ -104,7 +104,8 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
   CThemeList loaded;
   options.Apply(loaded, ScriptedRandom::Draw);
   loaded.LoadThemes(path.c_str());
-  // Themes come back in the file's order: the active ones first.
+  // Themes and images come back in the order of the entries: an inactive
+  // theme keeps its place, an excluded image its place among the others.
   struct Expected {
     int kind;
     const char* name;
@@ -112,14 +113,14 @@ TEST_F(ThemesFileTest, AStoreOfSeveralThemesRoundTrips) {
   } expected[] = {
       {kEntryTheme, "Main", 60, 1, 3},
       {kEntryImage, "C:\\Pics\\one.jpg", 0, 0, -1},
+      {kEntryImage, "C:\\Pics\\arc.zip\\inner\\two.gif", 0, 1, -1},
       {kEntryImage, "C:\\Pics\\three.bmp", 0, 0, -1},
       {kEntryImage, "http://example.com/a:???:b.jpg", 0, 0, -1},
-      {kEntryImage, "C:\\Pics\\arc.zip\\inner\\two.gif", 0, 1, -1},
-      {kEntryTheme, "Odd & <chars> \"quoted\"", 40, 1, 0},
-      {kEntryImage, "C:\\A&B\\<x>.jpg", 5, 0, -1},
       {kEntryTheme, "Switched off", 0, 0, 1},
-      {kEntryImage, "http://example.com/pic.jpg", 7, 1, -1},
-      {kEntryImage, "D:\\page.html", 7, 0, -1},
+      {kEntryImage, "http://example.com/pic.jpg", 5, 1, -1},
+      {kEntryImage, "D:\\page.html", 5, 0, -1},
+      {kEntryTheme, "Odd & <chars> \"quoted\"", 40, 1, 0},
+      {kEntryImage, "C:\\A&B\\<x>.jpg", 8, 0, -1},
   };
   ASSERT_EQ((int)(sizeof(expected) / sizeof(expected[0])), loaded.GetEntryCount());
   for (int i = 0; i < loaded.GetEntryCount(); ++i) {
@@ -321,8 +322,8 @@ TEST_F(ThemesFileTest, SavingKeepsWhatWasAddedOrSwitchedSinceTheLastRebuild) {
   EXPECT_EQ(FileOf(
                 "<theme0><title>Main theme</title><use value=\"1\"/><f-sync value=\"0\"/>"
                 "<f-sync-folder></f-sync-folder><resampling-style value=\"3\"/>"
-                "<weight value=\"100\"/><files>\nC:\\Pics\\a.jpg\nC:\\Pics\\c.jpg\n"
-                "[B]:???:C:\\Pics\\b.jpg\n</files></theme0>\n"
+                "<weight value=\"100\"/><files>\nC:\\Pics\\a.jpg\n[B]:???:C:\\Pics\\b.jpg\n"
+                "C:\\Pics\\c.jpg\n</files></theme0>\n"
                 "<theme1><title>Added later</title><use value=\"1\"/><f-sync value=\"0\"/>"
                 "<f-sync-folder></f-sync-folder><resampling-style value=\"3\"/>"
                 "<weight value=\"0\"/><files>\nC:\\New\\n.jpg\n</files></theme1>\n"
@@ -337,7 +338,7 @@ TEST_F(ThemesFileTest, SavingKeepsWhatWasAddedOrSwitchedSinceTheLastRebuild) {
   EXPECT_EQ(4, store.GetImageCount());
 }
 
-TEST_F(ThemesFileTest, SavingWritesTheRotationOrderAndKeepsTheCycleGoing) {
+TEST_F(ThemesFileTest, SavingWritesTheEntryOrderAndKeepsTheCycleGoing) {
   const int a = AddTheme(store, "A", 1, 100);
   AddImage(store, a, "1");
   AddImage(store, a, "2");
@@ -350,16 +351,17 @@ TEST_F(ThemesFileTest, SavingWritesTheRotationOrderAndKeepsTheCycleGoing) {
   options.lastWallpaperNumber = 2;
 
   store.SaveThemes(path.c_str());
-  EXPECT_NE(std::string::npos, Read().find("<files>\n1\n3\n2\n</files>"));
+  EXPECT_NE(std::string::npos, Read().find("<files>\n1\n2\n3\n</files>"));
   EXPECT_EQ(1, (int)store.m_aDrawsLeft[0]);  // the draw goes on
   EXPECT_EQ(2u, options.lastWallpaperNumber);
 
-  // Switching A off since the rebuild moves it behind the active themes;
-  // the current wallpaper's position follows its image.
+  // Switching A off since the rebuild moves it behind the active themes
+  // in the rotation, not in the file; the current wallpaper's position
+  // follows its image.
   store.GetEntry(a)->SetActive(0);
   store.SaveThemes(path.c_str());
   const std::string saved = Read();
-  EXPECT_LT(saved.find("<theme0><title>B</title>"), saved.find("<theme1><title>A</title>"));
+  EXPECT_LT(saved.find("<theme0><title>A</title>"), saved.find("<theme1><title>B</title>"));
   EXPECT_EQ((Names{"b", "1", "3", "2"}), PositionNames(store));
   EXPECT_EQ(1, store.GetImageCount());
   EXPECT_EQ(2u, options.lastWallpaperNumber);  // "2" is not among the active ones
@@ -492,13 +494,8 @@ TEST_F(ThemesFileTest, AFileLargerThanTheSavesPiecesIsWrittenWhole) {
   store.SaveThemes(path.c_str());
   std::string expected;
   for (int t = 0; t < 2; ++t) {
-    // Drawable images first, the excluded one after them.
-    std::string& list = files[t];
-    const size_t odd = list.find("[B]");
-    const std::string line = list.substr(odd, list.find('\n', odd) + 1 - odd);
-    list.erase(odd, line.size());
-    list += line;
-    expected += ThemeElement(t, t == 0 ? "A" : "B", 1, "\n" + list);
+    // The excluded image in its place among the others.
+    expected += ThemeElement(t, t == 0 ? "A" : "B", 1, "\n" + files[t]);
   }
   EXPECT_EQ(FileOf(expected), Read());
 }

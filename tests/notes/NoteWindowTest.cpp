@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,45 @@ TEST_F(NoteWindowTest, OpensOnTheRecordsRectangleAndEscapeChangesNothing) {
   EXPECT_EQ(1, openCount);
   EXPECT_EQ(0, m_note.m_openWindows);
   EXPECT_EQ("milk\nbread\neggs", Str(m_note.m_text));
+}
+
+int Luminance(COLORREF c) {
+  return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+}
+
+// A new note without any skin: its text, as the window draws it, stands
+// out from the text area's background (dark text on a light one).
+TEST_F(NoteWindowTest, ANewNoteWithoutASkinIsLegible) {
+  CDesktopNote fresh;
+  PrepareNewNote(fresh);
+  m_window.m_note = &fresh;
+  m_window.m_newNote = 1;
+  COLORREF background = 0, text = 0;
+  Run([&](CScriptedNoteWindow& w) {
+    HWND edit = w.GetTextEdit();
+    ::SetWindowTextA(edit, "WWWW MMMM\r\nWWWW MMMM");
+    ::RedrawWindow(edit, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client;
+    ::GetClientRect(edit, &client);
+    HDC dc = ::GetDC(edit);
+    std::map<COLORREF, int> counts;
+    for (int y = client.top; y < client.bottom; ++y) {
+      for (int x = client.left; x < client.right; ++x) ++counts[::GetPixel(dc, x, y)];
+    }
+    ::ReleaseDC(edit, dc);
+    int most = 0;
+    for (const auto& c : counts) {
+      if (c.second > most) most = c.second, background = c.first;
+    }
+    int farthest = -1;
+    for (const auto& c : counts) {
+      const int distance = abs(Luminance(c.first) - Luminance(background));
+      if (distance > farthest) farthest = distance, text = c.first;
+    }
+    ::PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  EXPECT_GT(Luminance(background) - Luminance(text), 100)
+      << std::hex << "background " << background << ", text " << text;
 }
 
 TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {
@@ -390,6 +430,29 @@ TEST(ZoneNoteEditorTest, AFullWindowEditorGivesTheEditedTextBack) {
   EXPECT_EQ("zone\ntext", Str(request.text));
   SetZoneNoteEditor(nullptr);
   EXPECT_EQ(0, RunZoneNoteEditor(request));
+}
+
+// A skin's colours when they read as text on background; else, and
+// without a skin, dark text on a light background.
+TEST(NoteWindowRulesTest, NewNoteColors) {
+  const struct {
+    int hasSkin;
+    COLORREF skinText, skinBackground, text, background;
+  } cases[] = {
+      {1, RGB(20, 20, 80), RGB(250, 240, 200), RGB(20, 20, 80), RGB(250, 240, 200)},
+      {1, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000},
+      {1, 0xFFFFFF, 0xFFFFFF, RGB(0, 0, 0), RGB(255, 255, 204)},  // the skin defaults
+      {1, 0, 0, RGB(0, 0, 0), RGB(255, 255, 204)},  // a skin.def without colours
+      {0, 0xFFFFFF, 0x000000, RGB(0, 0, 0), RGB(255, 255, 204)},
+  };
+  for (const auto& c : cases) {
+    COLORREF text = 1, background = 1;
+    ChooseNewNoteColors(c.hasSkin, c.skinText, c.skinBackground, &text, &background);
+    const std::string what = std::to_string(c.hasSkin) + " " + std::to_string(c.skinText) + " " +
+                             std::to_string(c.skinBackground);
+    EXPECT_EQ(c.text, text) << what;
+    EXPECT_EQ(c.background, background) << what;
+  }
 }
 
 TEST(NoteWindowRulesTest, ButtonRectanglesCyclingAndSnapSize) {

@@ -194,4 +194,31 @@ TEST(TrayQueueDrain, NoticesPostedDuringShutdownAreFreedAndQuestionsAnsweredNo) 
   host.DestroyWindow();
 }
 
+// The tray window with the links the program installs at start.
+class CLinkedTray : public CTrayWindow {
+ public:
+  using CTrayWindow::InstallLinks;
+};
+
+// A rebuild of the rotation (the themes window's OK makes one, and a save,
+// which shows its pictures the same way) shows the busy picture and then
+// the idle one it replaced: the wallpaper's picture stays in the tray.
+TEST(TrayIdleIcon, ThemeStoreWorkKeepsTheWallpapersPicture) {
+  const DWORD changing = objSettings.m_changeTrayIconOnWP;
+  objSettings.m_changeTrayIconOnWP = 1;
+  CLinkedTray tray;
+  tray.InstallLinks();
+  HDC screen = GetDC(NULL);
+  HBITMAP wallpaper = CreateCompatibleBitmap(screen, 64, 48);
+  ReleaseDC(NULL, screen);
+  tray.ShowIdleTrayIcon(wallpaper);
+  const HICON picture = tray.m_trayIcon.m_tnd.hIcon;
+  ASSERT_TRUE(picture != NULL);
+  CThemeList store;
+  store.RebuildRotation("", FALSE);
+  EXPECT_EQ(picture, tray.m_trayIcon.m_tnd.hIcon);
+  objSettings.m_changeTrayIconOnWP = changing;
+  DeleteObject(wallpaper);
+}
+
 }  // namespace

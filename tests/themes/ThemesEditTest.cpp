@@ -6,6 +6,9 @@
 
 #include <stdlib.h>
 
+#include <atomic>
+#include <thread>
+
 #include "resources/dekorama/ThemesWindowIds.h"
 #include "support/ZipWriter.h"
 #include "tests/themes/ThemesWindowFixture.h"
@@ -257,6 +260,83 @@ TEST_F(ThemesEditTest, EditsDuringALongSortAreRefusedWithoutHanging) {
   EXPECT_EQ(CString("C:\\big\\2999.jpg"), W().m_list.GetItemText(W().m_list.GetLastChildItem(RowOf(t)), 0));
 }
 
+// A pack or a sort holds the window's lock on its worker: adding
+// pictures and importing a list refuse at once, as the other edits do,
+// instead of waiting for the worker.
+TEST_F(ThemesEditTest, AddingPicturesAndListsRefuseWhileAPackOrASortRuns) {
+  const std::string picture = m_dir + "x.jpg", list = m_dir + "list.txt";
+  MakeFile(picture);
+  MakeFile(list, picture + "\n");
+  const int t = AddTheme("T", 1, 0);
+  AddImage("C:\\t\\a.jpg", t, 0);
+  Open();
+  Select(t);
+  for (LONG* busy : {&W().iPackBusy, &W().iSortBusy}) {
+    std::atomic<bool> held(false), release(false);
+    std::thread worker([&] {
+      CSingleLock hold(&W().csEntries, TRUE);
+      InterlockedExchange(busy, 1);
+      held = true;
+      const DWORD start = GetTickCount();
+      while (!release && GetTickCount() - start < 4000) Sleep(10);
+      InterlockedExchange(busy, 0);
+    });
+    while (!held) Sleep(5);
+    const int entries = Store().GetEntryCount();
+    const int notices = g_tray->m_requests;
+    const DWORD start = GetTickCount();
+    g_fileAnswer = picture;
+    SendMessageA(W().m_hWnd, WM_COMMAND, 32826, 0);
+    g_fileAnswer = list;
+    SendMessageA(W().m_hWnd, WM_COMMAND, 32963, 0);
+    const DWORD took = GetTickCount() - start;
+    release = true;
+    worker.join();
+    PumpFor(50);
+    EXPECT_LT(took, 2000u) << (busy == &W().iPackBusy ? "pack" : "sort");
+    EXPECT_EQ(entries, Store().GetEntryCount());
+    EXPECT_EQ(notices + 2, g_tray->m_requests);
+  }
+}
+
+// The window's own edits leave each theme row with its images total, and
+// a renamed image's new name reaches the preview and the status line.
+TEST_F(ThemesEditTest, EditsKeepTheImageTotalsAndARenameReachesThePreview) {
+  const std::string pics = m_dir + "pics\\", one = m_dir + "one.jpg";
+  CreateDirectoryA(pics.c_str(), NULL);
+  MakeFile(pics + "p1.jpg");
+  MakeFile(pics + "p2.jpg");
+  MakeFile(one);
+  const int t = AddTheme("T", 1, 0);
+  const int first = AddImage(one.c_str(), t, 0);
+  Store().RebuildRotation("", FALSE);
+  Open();
+  auto rowText = [&] { return std::string(W().m_list.GetItemText(RowOf(t), 0)); };
+  EXPECT_EQ("T (Images total: 1)", rowText());
+  Select(t);
+  g_folderAnswer = pics;
+  Command(32833);
+  EXPECT_EQ("T (Images total: 3)", rowText());
+
+  Select(first);
+  {
+    CSingleLock hold(&W().m_previewLock, TRUE);
+    W().m_shownPath = one.c_str();
+    W().sPreviewFile = one.c_str();
+  }
+  const std::string renamed = m_dir + "renamed.jpg";
+  CString text = renamed.c_str();
+  ClearStatus();
+  ASSERT_EQ(0, W().OnListEditEnd(first, 0, text, 0));
+  EXPECT_EQ(CString(renamed.c_str()), W().m_shownPath);
+  EXPECT_EQ(CString(renamed.c_str()), W().sPreviewFile);
+  EXPECT_NE(-1, Status().Find(renamed.c_str()));
+
+  Select(first);
+  Command(32829);
+  EXPECT_EQ("T (Images total: 2)", rowText());
+}
+
 TEST_F(ThemesEditTest, RemovingImagesAndThemes) {
   FixtureAB();
   std::vector<int> more;
@@ -420,8 +500,8 @@ TEST_F(ThemesEditTest, DisableRenameMoveAndFolderAssociationReachTheFile) {
 
   CThemeList fresh;
   OkAndReload(fresh);
-  // The file keeps a theme's disabled images after its others.
-  EXPECT_EQ("C:\\x\\p.zip\\in.jpg C:\\gone\\ghost.jpg http://h/new.jpg " + two + " ",
+  // A disabled image keeps its place in its theme.
+  EXPECT_EQ(two + " C:\\x\\p.zip\\in.jpg C:\\gone\\ghost.jpg http://h/new.jpg ",
             Images(fresh, "A"));
   EXPECT_EQ(m_dir + "renamed.jpg C:\\b\\three.jpg ", Images(fresh, "B"));
   const std::string saved = SavedText();

@@ -14,6 +14,7 @@
 #include "resources/dekorama/ThemesWindowIds.h"
 #include "support/ZipReader.h"
 #include "tests/themes/ThemesWindowFixture.h"
+#include "themes/ThemesChoosers.h"
 #include "themes/ThemesPacker.h"
 
 // The preferences belong to the shell; the window only opens them.
@@ -174,6 +175,38 @@ class ThemesPanelTest : public ThemesWindowTest {
 
   std::string m_folder;
 };
+
+HCURSOR g_cursorWhileBusy = NULL;
+void RecordCursor(int) { g_cursorWhileBusy = GetCursor(); }
+
+CString ToolTipOf(CThemesDialog* window, int id) {
+  char text[512] = "";
+  TOOLINFOA info = {};
+  info.cbSize = sizeof(info);
+  info.hwnd = window->m_hWnd;
+  info.uId = (UINT_PTR)GetDlgItem(window->m_hWnd, id);
+  info.uFlags = TTF_IDISHWND;
+  info.lpszText = text;
+  SendMessageA(window->m_toolTips.m_hWnd, TTM_GETTEXTA, sizeof(text), (LPARAM)&info);
+  return text;
+}
+
+// Applying shows the window's own cursor; both animation buttons carry
+// the module's beta note in their tips.
+TEST_F(ThemesPanelTest, ApplyShowsItsCursorAndTheAnimationTipsTheBetaNote) {
+  AddTheme("A", 1, 0);
+  Open();
+  const HCURSOR own = LoadCursorA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(IDC_TW_APPLY_CURSOR));
+  ASSERT_TRUE(own != NULL);
+  g_cursorWhileBusy = NULL;
+  GetThemeShellHooks().showBusyTrayIcon = RecordCursor;
+  EXPECT_EQ(1, m_window->ApplyChanges(1));
+  GetThemeShellHooks().showBusyTrayIcon = NULL;
+  EXPECT_EQ(own, g_cursorWhileBusy);
+  const CString beta = ". Note: This module is in\nbeta stage of development";
+  EXPECT_EQ("Animation properties" + beta, ToolTipOf(m_window, IDC_ANIMATION_OPTIONS));
+  EXPECT_EQ("Animate desktop" + beta, ToolTipOf(m_window, IDC_ANIMATION_BUTTON));
+}
 
 TEST_F(ThemesPanelTest, PeriodThroughApplyAndOptions) {
   AddTheme("A", 1, 0);
@@ -341,6 +374,98 @@ TEST_F(ThemesPanelTest, WallpaperQualityPreviewIsMadeByTheGeneration) {
   GetWindowRect(m_window->m_previewBox.m_hWnd, &box);
   EXPECT_EQ(box.right - box.left, info.bmWidth);
   EXPECT_EQ(box.bottom - box.top, info.bmHeight);
+}
+
+// The open dialog answered with one file.
+std::string g_chosenFile;
+BOOL ChooseFixedFile(CFileDialog& dialog) {
+  lstrcpynA(dialog.m_ofn.lpstrFile, g_chosenFile.c_str(), (int)dialog.m_ofn.nMaxFile);
+  return TRUE;
+}
+
+// "Import image list" holds the generation lock while it adds; a wallpaper
+// preview takes it too. Both at once for a few seconds: neither waits for
+// the other for ever (a watchdog ends the program if they do).
+TEST_F(ThemesPanelTest, ListImportsBesideWallpaperPreviewsNeverWaitForEachOther) {
+  const std::string jpeg = WindowsPath(DK_PREVIEW_JPEG);
+  const int theme = AddTheme("A", 1, 0);
+  const int image = AddImage(jpeg.c_str(), theme);
+  // Many paths that name no file: the import checks each one while it
+  // holds the generation lock, before it adds the two that exist.
+  std::string text = jpeg + "\n";
+  for (int i = 0; i < 1500; ++i) text += "C:\\nowhere\\" + std::to_string(i) + ".jpg\n";
+  text += jpeg + "\n";
+  g_chosenFile = m_folder + "list.txt";
+  WriteFile(g_chosenFile, text);
+  SetThemesChooserRunners({ChooseFixedFile, NULL, NULL});
+  objSettings.m_previewQuality = 1;
+  Open();
+  Select(image);
+  std::atomic<bool> finished(false);
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !finished; ++i) Sleep(50);
+    if (finished) return;
+    fprintf(stderr, "The list import and the preview loader wait for each other\n");
+    fflush(stderr);
+    ExitProcess(3);
+  });
+  std::atomic<bool> stop(false);
+  std::thread requests([&] {
+    while (!stop) {
+      m_window->StartPreviewLoader();
+      Sleep(10);
+    }
+  });
+  const DWORD start = GetTickCount();
+  int imports = 0;
+  while (GetTickCount() - start < 3000) {
+    Command(m_window, 32963);
+    ++imports;
+    PumpFor(5);
+  }
+  stop = true;
+  requests.join();
+  EXPECT_TRUE(WaitForPreview());
+  finished = true;
+  watchdog.join();
+  SetThemesChooserRunners({NULL, NULL, NULL});
+  objSettings.m_previewQuality = 0;
+  EXPECT_EQ(imports + 1, m_window->aThemeRows.GetSize());
+}
+
+std::vector<std::string> g_shellMenus;
+void RecordShellMenu(HWND, const char* path, int, int) { g_shellMenus.push_back(path); }
+
+// A right-click on the preview opens the shell's menu of the previewed
+// file; with no file previewed the click goes its usual way.
+TEST_F(ThemesPanelTest, RightClickOnThePreviewOpensTheShellMenuOfItsFile) {
+  const std::string jpeg = WindowsPath(DK_PREVIEW_JPEG);
+  const int theme = AddTheme("A", 1, 0);
+  const int image = AddImage(jpeg.c_str(), theme);
+  Open();
+  g_shellMenus.clear();
+  SetThemesChooserRunners({NULL, NULL, NULL, RecordShellMenu});
+  HWND box = m_window->m_previewBox.m_hWnd;
+  MSG click = {box, WM_RBUTTONUP, 0, MAKELPARAM(5, 5)};
+  EXPECT_FALSE(m_window->PreTranslateMessage(&click));
+  Select(image);
+  ASSERT_TRUE(WaitForPreview());
+  EXPECT_TRUE(m_window->PreTranslateMessage(&click));
+  PostMessageA(box, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));  // through the message loop
+  PumpFor(50);
+  SetThemesChooserRunners({NULL, NULL, NULL, NULL});
+  EXPECT_EQ((std::vector<std::string>{jpeg, jpeg}), g_shellMenus);
+  // The shell's own menu, shown (and dismissed here) or empty: it returns.
+  std::atomic<bool> returned(false);
+  std::thread dismiss([&] {
+    for (int i = 0; i < 200 && !returned; ++i) {
+      PostMessageA(m_window->m_hWnd, WM_CANCELMODE, 0, 0);
+      Sleep(25);
+    }
+  });
+  EXPECT_TRUE(m_window->PreTranslateMessage(&click));
+  returned = true;
+  dismiss.join();
 }
 
 TEST_F(ThemesPanelTest, DelayedPreviewLoadsOnlyTheLastRowReached) {

@@ -3,6 +3,9 @@
 // OK's save. A stand-in tray link records what the window posts to it.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/themes/ThemesWindowFixture.h"
 
 // The preferences belong to the shell; the window only opens them.
@@ -156,6 +159,35 @@ TEST_F(ThemesWindowTest, PendingWallpaperGoesToTheOneActiveTheme) {
   EXPECT_EQ(CString("C:\\kept\\adopted.jpg"), store.GetEntry(2)->m_sName);
   EXPECT_EQ(only, store.GetEntry(2)->m_nWeightOrTheme);
   EXPECT_EQ(2, m_window->iWallpaperEntry);
+}
+
+// With several active themes the offer brings the window to the front
+// with the keyboard focus (here the window is in front, with the focus
+// nowhere), and then waits for the user's choice.
+TEST_F(ThemesWindowTest, PendingWallpaperOfferTakesTheKeyboardFocus) {
+  AddTheme("A", 1, 0);
+  AddTheme("B", 1, 0);
+  Open();
+  SetForegroundWindow(m_window->m_hWnd);
+  SetFocus(NULL);
+  PumpFor(100);
+  ASSERT_EQ((HWND)NULL, GetFocus());
+  objSettings.WriteText(objSettings.m_adoptedWallpaper, "C:\\kept\\adopted.jpg");
+  std::atomic<bool> offered(false);
+  std::thread offer([&] {
+    m_window->OfferPendingWallpaper();
+    offered = true;
+  });
+  HWND menu = NULL;
+  EXPECT_TRUE(PumpUntil(
+      [&] { return (menu = FindWindowA("#32768", NULL)) != NULL && IsWindowVisible(menu); }, 5000));
+  const HWND focus = GetFocus();
+  DismissOfferMenu();
+  EXPECT_TRUE(PumpUntil([&] { return offered.load(); }, 5000));
+  offer.join();
+  EXPECT_TRUE(focus != NULL && (focus == m_window->m_hWnd || IsChild(m_window->m_hWnd, focus)));
+  EXPECT_TRUE(objSettings.ReadText(objSettings.m_adoptedWallpaper).IsEmpty());
+  EXPECT_EQ(2, objSettings.m_pThemes->GetEntryCount());
 }
 
 TEST_F(ThemesWindowTest, PendingWallpaperStaysWithoutActiveTheme) {
