@@ -370,8 +370,9 @@ void ExpandParameters(CString& text, CExpansion& x) {
 // ---- Control constructs ---------------------------------------------------
 
 CString EvaluateCondition(const CString& content) {
-  int question = content.Find('?');
-  if (question < 0) question = content.GetLength();
+  // A content without "?" has no text to keep.
+  const int question = content.Find('?');
+  if (question < 0) return CString();
   static const char* const kOperators[] = {"==", "!=", ">=", "<=", ">", "<", ".gt.", ".lt."};
   // Only the condition in front of the "?" can hold the operator.
   const CString condition = content.Left(question);
@@ -383,10 +384,7 @@ CString EvaluateCondition(const CString& content) {
       at = found;
     }
   }
-  if (op < 0) {
-    if (question >= content.GetLength()) return CString();
-    return question >= 2 ? content.Mid(question + 1) : CString();
-  }
+  if (op < 0) return question >= 2 ? content.Mid(question + 1) : CString();
   const CString left = Decoded(content.Left(at));
   const CString rest = content.Mid(at + (int)strlen(kOperators[op]));
   const int mark = rest.Find('?');
@@ -854,11 +852,6 @@ void ExpandBasicMacros(CString& text, int lateOnly) {
 void ExpandParameterMacros(CString& text) {
   CExpansionScope scope;
   ExpandParametersAndControl(text, scope.Get());
-}
-
-void ExpandConditionals(const char* name, CString& text) {
-  CExpansionScope scope;
-  ExpandConditionBlocks(CString(name ? name : ""), text, scope.Get());
 }
 
 void ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request) {

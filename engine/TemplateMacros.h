@@ -27,8 +27,6 @@ void ExpandBasicMacros(CString& text, int lateOnly);
 // Basic variables, parameters, late functions, RND, SWITCH, IF blocks,
 // IN_LIST, RND_LIST.
 void ExpandParameterMacros(CString& text);
-// Every condition block of the name ("IF", "IF12", ...).
-void ExpandConditionals(const char* name, CString& text);
 // The full expansion; request may be null (no render request).
 void ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request);
 // The final pass: keepSpecial 1 keeps tags beginning "_", "!", "/_", "/!".

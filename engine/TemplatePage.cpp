@@ -2,7 +2,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/GenerateWallpaper.h"
-#include "engine/GenerationSeams.h"
+#include "engine/SnapshotClient.h"
+#include "engine/TemplateMacros.h"
 #include "engine/RenderRequest.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"

@@ -111,6 +111,7 @@ TEST_F(TemplateMacros, Table) {
       {kParams, "$=<IF:abc==?yes/IF>", ""},
       {kParams, "$=<IF:==\"\"?empty/IF>$=<IF:a!=\"\"?full/IF>", "emptyfull"},
       {kParams, "$=<IF:ab?t/IF>|$=<IF:a?t/IF>|$=<IF:a/IF>", "t||"},
+      {kParams, "[$=<IF:a!=b/IF>][$=<IF:a==a/IF>][$=<IF:2>1/IF>]", "[][][]"},
       {kParams, "$=<IF:1>=1?ge/IF>$=<IF:1<=0?le/IF>$=<IF:x>=\"\"?q/IF>", "geq"},
       {kParams, "$=<IF12:1==1?a/IF12> $=<IF:", "a $=<IF:"},
       {kParams, "$=<IF:1==1?p/IF>$=<IF7:2<3?q/IF7>$=<IF:1==1?r", "pq$=<IF:1==1?r"},

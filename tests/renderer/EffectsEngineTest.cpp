@@ -248,11 +248,11 @@ TEST(BlendMasks, MaskAdjustTable) {
     int expected;
   };
   const Case cases[] = {
-      {100, 100, 10, 20},   // both near their peaks: n * 4, halved
-      {100, 100, 200, 127}, // limited to 255 before halving
+      {100, 100, 10, 40},   // both near their peaks: n * 4
+      {100, 100, 200, 255}, // limited to 255: the effect whole
       {250, 100, 10, 0},    // canvas alone, n = -140: no weight
-      {100, 250, 10, 20},   // source alone: (10 - 100 + 250) / 4, halved
-      {250, 250, 10, 5},    // neither: the weight, halved
+      {100, 250, 10, 40},   // source alone: (10 - 100 + 250) / 4
+      {250, 250, 10, 10},   // neither: the weight
   };
   for (const Case& c : cases) {
     CEffectState state;
