@@ -128,7 +128,6 @@ CString CSystemMacroEnvironment::ResolveTemplatePath(const char* name) {
   return ::ResolveTemplatePath(CString(name));
 }
 
-DWORD CSystemMacroEnvironment::TickCount() { return GetTickCount(); }
 
 IMacroEnvironment& GetDefaultMacroEnvironment() {
   static CSystemMacroEnvironment environment;
