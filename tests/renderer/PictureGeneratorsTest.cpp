@@ -10,7 +10,9 @@
 
 #include "renderer/EffectState.h"
 #include "renderer/EffectsEngine.h"
+#include "renderer/PerlinNoise.h"
 #include "renderer/PictureGenerators.h"
+#include "support/ColourFunctions.h"
 #include "support/Dib32.h"
 #include "support/TextHelpers.h"
 
@@ -235,4 +237,41 @@ TEST(PictureGenerators, WaterWithoutStrengthDarkensTheWallpaperInPlace) {
         }
       }
   }
+}
+
+// Clouds from their formula: every layer's ramp from 255 down to 30 read
+// at the pixel's noise level, the first layer painted, each later one
+// mixed over it by 1 - level / 255. The draws: the layer count; per layer
+// a hue, then the noise's seed, frequency and octaves.
+TEST(PictureGenerators, CloudsFollowTheirFormula) {
+  const DWORD seed = 9;
+  CEffectState state;
+  MakeStrip(state, 2, 12, 6, "GENE_CLOUD");
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+  const int layers = RandomInRange(3, 10);
+  std::vector<DWORD> expected(14 * 6, 0);
+  for (int layer = 0; layer < layers; ++layer) {
+    RandomInRange(0, 255);
+    const int noiseSeed = RandomInRange(0, 500);
+    const double frequency = RandomDouble(1, 10);
+    const int octaves = RandomInRange(1, 10);
+    CPerlinNoise noise(octaves, frequency, 1, noiseSeed, 14);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 2; x < 14; ++x) {
+        const int pos = TruncateToInt(noise.OctaveSum2((double)x / 14, (double)y / 6) * 127 + 128) & 0xFF;
+        const double t = pos / 255.0;
+        const DWORD ramp = (DWORD)TruncateToInt(30 * t + 255 * (1 - t));
+        DWORD& pixel = expected[(size_t)y * 14 + x];
+        pixel = layer == 0 ? ramp : MixColours(pixel, ramp, 1 - pos / 255.0, 1);
+      }
+  }
+  for (int y = 0; y < 6; ++y)
+    for (int x = 2; x < 14; ++x) {
+      const DWORD got = *state.source.PixelAt(x, y), want = expected[(size_t)y * 14 + x];
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR((int)((want >> (8 * k)) & 0xFF), (int)((got >> (8 * k)) & 0xFF), 3)
+            << x << "," << y << " byte " << k;
+    }
 }
