@@ -1,6 +1,7 @@
 // Picture generators on small strips, seeded: their invariants (grey
 // steps, symmetry, columns), the wallpaper outside the element and the
 // preserve rule.
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -239,6 +240,31 @@ TEST(PictureGenerators, WaterWithoutStrengthDarkensTheWallpaperInPlace) {
   }
 }
 
+// The noise object of a generator as it draws one: seed, frequency,
+// octaves.
+CPerlinNoise DrawnNoise(double lo, double hi, int tableSize, int maxOctaves = 10) {
+  const int seed = RandomInRange(0, 500);
+  const double frequency = RandomDouble(lo, hi);
+  const int octaves = RandomInRange(1, maxOctaves);
+  return CPerlinNoise(octaves, frequency, 1, seed, tableSize);
+}
+
+int Level(CPerlinNoise& noise, double u, double v) {
+  return TruncateToInt(noise.OctaveSum2(u, v) * 127 + 128) & 0xFF;
+}
+
+// Every byte of the element's pixels within 3 of the expected picture
+// (the generator reads the noise through a grid of its own).
+void ExpectPicture(CEffectState& state, const std::vector<DWORD>& expected, int stride) {
+  for (int y = 0; y < state.height; ++y)
+    for (int x = state.left; x < state.right; ++x) {
+      const DWORD got = *state.source.PixelAt(x, y), want = expected[(size_t)y * stride + x];
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR((int)((want >> (8 * k)) & 0xFF), (int)((got >> (8 * k)) & 0xFF), 3)
+            << x << "," << y << " byte " << k;
+    }
+}
+
 // Clouds from their formula: every layer's ramp from 255 down to 30 read
 // at the pixel's noise level, the first layer painted, each later one
 // mixed over it by 1 - level / 255. The draws: the layer count; per layer
@@ -251,27 +277,92 @@ TEST(PictureGenerators, CloudsFollowTheirFormula) {
   RunGenerators(state);
   SeedRandomForTests(seed);
   const int layers = RandomInRange(3, 10);
+  BYTE ramp[256] = {};
+  for (int i = 0; i < 255; ++i) ramp[i] = (BYTE)TruncateToInt(30 * (i / 255.0) + 255 * (1 - i / 255.0));
   std::vector<DWORD> expected(14 * 6, 0);
   for (int layer = 0; layer < layers; ++layer) {
     RandomInRange(0, 255);
-    const int noiseSeed = RandomInRange(0, 500);
-    const double frequency = RandomDouble(1, 10);
-    const int octaves = RandomInRange(1, 10);
-    CPerlinNoise noise(octaves, frequency, 1, noiseSeed, 14);
+    CPerlinNoise noise = DrawnNoise(1, 10, 14);
     for (int y = 0; y < 6; ++y)
       for (int x = 2; x < 14; ++x) {
-        const int pos = TruncateToInt(noise.OctaveSum2((double)x / 14, (double)y / 6) * 127 + 128) & 0xFF;
-        const double t = pos / 255.0;
-        const DWORD ramp = (DWORD)TruncateToInt(30 * t + 255 * (1 - t));
+        const int pos = Level(noise, (double)x / 14, (double)y / 6);
         DWORD& pixel = expected[(size_t)y * 14 + x];
-        pixel = layer == 0 ? ramp : MixColours(pixel, ramp, 1 - pos / 255.0, 1);
+        pixel = layer == 0 ? ramp[pos] : MixColours(pixel, ramp[pos], 1 - pos / 255.0, 1);
       }
   }
-  for (int y = 0; y < 6; ++y)
-    for (int x = 2; x < 14; ++x) {
-      const DWORD got = *state.source.PixelAt(x, y), want = expected[(size_t)y * 14 + x];
-      for (int k = 0; k < 3; ++k)
-        ASSERT_NEAR((int)((want >> (8 * k)) & 0xFF), (int)((got >> (8 * k)) & 0xFF), 3)
-            << x << "," << y << " byte " << k;
+  ExpectPicture(state, expected, 14);
+}
+
+// Wood from its formula: rings of the noise at (sx u, sy v), grain of the
+// same noise at (50 v, u), coloured by the light-to-dark palette that a
+// second noise object wobbles.
+TEST(PictureGenerators, WoodFollowsItsFormula) {
+  const DWORD seed = 21;
+  CEffectState state;
+  MakeStrip(state, 3, 16, 8, "GENE_WOOD");
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+  const double sx = RandomDouble(0.7, 1.3), sy = RandomDouble(0.7, 1.3);
+  const int rings = RandomInRange(1, 10);
+  DWORD light = 0, dark = 0;
+  for (int k = 2; k >= 0; --k) light |= (DWORD)RandomInRange(200, 255) << (8 * k);
+  for (int k = 2; k >= 0; --k) dark |= (DWORD)RandomInRange(0, 100) << (8 * k);
+  CPerlinNoise grain = DrawnNoise(0.5, 5, 100, 4);
+  CPerlinNoise noise = DrawnNoise(0.5, 5, 19, 4);
+  std::vector<DWORD> expected(19 * 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 3; x < 19; ++x) {
+      const double u = x / 19.0, v = y / 8.0;
+      const double n = noise.OctaveSum2(sx * u, v * sy) * rings;
+      const double fr = n - TruncateToInt(n);
+      const double e = noise.OctaveSum2(v * 50, u);
+      const int index = std::min(255, std::max(0, TruncateToInt(ceil((e * (1 - fr) / 3 + fr) * 255))));
+      expected[(size_t)y * 19 + x] = MixColours(light, dark, grain.OctaveSum1(index / 256.0) + index / 256.0, 1);
     }
+  ExpectPicture(state, expected, 19);
+}
+
+// The three-layer mix from its formula: the first layer painted from its
+// ramps, the second mixed in below its limit, the third above its own;
+// table entries at or above a layer's limit keep the earlier layers'.
+TEST(PictureGenerators, TwoMixFollowsItsFormula) {
+  const DWORD seed = 5;
+  CEffectState state;
+  MakeStrip(state, 1, 14, 7, "GENE_2MIX");
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+  BYTE table[3][256] = {};
+  std::vector<DWORD> expected(15 * 7, 0);
+  static const double kLow[3] = {1, 1, 0.1}, kHigh[3] = {10, 5, 7};
+  for (int layer = 0; layer < 3; ++layer) {
+    const int limit = layer == 0 ? 255 : layer == 1 ? RandomInRange(150, 220) : RandomInRange(50, 150);
+    int c[6];
+    for (int k = 0; k < (layer == 2 ? 6 : 3); ++k) c[k] = RandomInRange(0, 255);
+    for (int i = 0; i < limit; ++i) {
+      const double t = (double)i / limit;
+      if (layer == 0) {
+        table[2][i] = (BYTE)TruncateToInt(c[0] * (1 - t));
+        table[1][i] = (BYTE)TruncateToInt(c[1] * (1 - t));
+        table[0][i] = (BYTE)TruncateToInt(c[2] * t + 255 * (1 - t));
+      } else if (layer == 1) {
+        table[2][i] = (BYTE)TruncateToInt(c[0] * (1 - t));
+        table[1][i] = (BYTE)TruncateToInt(c[1] * t + 255 * (1 - t));
+        table[0][i] = (BYTE)TruncateToInt(c[2] * (1 - t));
+      } else {
+        for (int k = 0; k < 3; ++k) table[2 - k][i] = (BYTE)MixColours(c[2 * k], c[2 * k + 1], t, 1);
+      }
+    }
+    CPerlinNoise noise = DrawnNoise(kLow[layer], kHigh[layer], 15);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 1; x < 15; ++x) {
+        const int pos = Level(noise, (double)x / 15, (double)y / 7);
+        const DWORD colour = table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
+        DWORD& pixel = expected[(size_t)y * 15 + x];
+        if (layer == 0) pixel = colour;
+        else if (layer == 1 ? pos < limit : pos > limit) pixel = MixColours(pixel, colour, pos / 255.0, 1);
+      }
+  }
+  ExpectPicture(state, expected, 15);
 }
