@@ -376,3 +376,36 @@ TEST(EffectsEngine, BrokenMirrorShardsOverOneColour) {
   EXPECT_GT(darker, 0);
   EXPECT_GT(lighter, 0);
 }
+
+// The wave lens over one colour: the displacement shows nothing, so every
+// pixel is the colour, darkened by 1 - 0.7 wave where the wave of its row
+// (or column, when vertical) is above 0. The draws: the direction, g1..g6.
+TEST(EffectsEngine, WaveLensShadesOneColourByItsFormula) {
+  const DWORD colour = 0x80C040;
+  for (DWORD seed : {2u, 3u}) {
+    CEffectState state;
+    MakeStrip(state, colour, 4, 30, 20, "GAPAREL");
+    SeedRandomForTests(seed);
+    RunEffectWords(state, CEffectInputs());
+    SeedRandomForTests(seed);
+    const bool vertical = RandomInRange(1, 100) >= 51;
+    const double g1 = RandomDouble(10, 50) * 0.02, g2 = RandomDouble(50, 150) / 150;
+    const double g3 = RandomDouble(10, 50) * 0.02, g4 = RandomDouble(50, 150) / 150;
+    const double g5 = RandomDouble(50, 150) * 0.1, g6 = RandomDouble(50, 155) * 0.1;
+    int shaded = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 4; x < 34; ++x) {
+        const double a = (vertical ? x : y) * g5 / 20 + g6;
+        const double wave = cos(a * g3 + g4) * sin(a * g1 + g2);
+        DWORD expected = colour;
+        if (wave > 0) {
+          expected = 0;
+          for (int k = 0; k < 3; ++k)
+            expected |= (DWORD)(int)(((colour >> (8 * k)) & 0xFF) * (1 - 0.7 * wave)) << (8 * k);
+          ++shaded;
+        }
+        ASSERT_EQ(expected, *state.source.PixelAt(x, y) & 0xFFFFFF) << seed << " " << x << "," << y;
+      }
+    EXPECT_GT(shaded, 0) << seed;
+  }
+}

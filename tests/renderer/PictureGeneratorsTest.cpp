@@ -366,3 +366,30 @@ TEST(PictureGenerators, TwoMixFollowsItsFormula) {
   }
   ExpectPicture(state, expected, 15);
 }
+
+// 3DLAND by noise: each pixel's wallpaper colour rises as a column from its
+// row to row + h x strength, h = (noise + 1) / 2, the rows painted from the
+// bottom up. The draws: the noise (seed, frequency, octaves) first.
+TEST(PictureGenerators, LandColumnsByNoiseFollowTheirFormula) {
+  const DWORD seed = 14;
+  CEffectState state;
+  MakeStrip(state, 2, 10, 30, "3DLAND", "EFFECT-LAND-MET:(2) EFFECT-LAND-STR:(12)");
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+  CPerlinNoise noise = DrawnNoise(0.1, 40, 30);
+  std::vector<DWORD> expected(12 * 30, kMark);
+  int columns = 0;
+  for (int y = 29; y >= 0; --y)
+    for (int x = 11; x >= 2; --x) {
+      const double h = (noise.OctaveSum2(x / 12.0, y / 30.0) + 1) * 0.5;
+      const int top = std::min(TruncateToInt(h * 12 + y), 30);
+      for (int row = y; row < top; ++row)
+        expected[(size_t)row * 12 + x] = (DWORD)(x * 7 + y * 13) * 0x010101u & 0xFFFFFF;
+      columns += top - y > 1;
+    }
+  for (int y = 0; y < 30; ++y)
+    for (int x = 2; x < 12; ++x)
+      ASSERT_EQ(expected[(size_t)y * 12 + x], *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
+  EXPECT_GT(columns, 0);
+}
