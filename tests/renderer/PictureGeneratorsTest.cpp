@@ -13,6 +13,7 @@
 #include "renderer/EffectsEngine.h"
 #include "renderer/PerlinNoise.h"
 #include "renderer/PictureGenerators.h"
+#include "renderer/RandomWave.h"
 #include "support/ColourFunctions.h"
 #include "support/Dib32.h"
 #include "support/TextHelpers.h"
@@ -392,4 +393,88 @@ TEST(PictureGenerators, LandColumnsByNoiseFollowTheirFormula) {
     for (int x = 2; x < 12; ++x)
       ASSERT_EQ(expected[(size_t)y * 12 + x], *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
   EXPECT_GT(columns, 0);
+}
+
+// SQGRAN from its formula: the wallpaper displaced by the two land waves,
+// their roles exchanged in the lower half of every gs x gs square. The
+// draws: the amplitude, a1..a4, s1, s2, ts, dt, t, the four points, the
+// distance.
+TEST(PictureGenerators, GranulesFollowTheirFormula) {
+  const DWORD seed = 8;
+  CEffectState state;
+  MakeStrip(state, 3, 20, 16, "SQGRAN",
+            "EFFECT-LAND-MET:(1) EFFECT-WAVE-STR:(20) EFFECT-GRAN-STR:(6)");
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+  const int amplitude = RandomInRange(5, 10);
+  const double a1 = RandomDouble(1, 3), a2 = a1 - RandomDouble(1, 3);
+  const double a3 = RandomDouble(1, 3), a4 = a3 - RandomDouble(1, 3);
+  const double s1 = RandomDouble(1, 30), s2 = RandomDouble(1, 30);
+  int moved = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 3; x < 23; ++x) {
+      const double p = y / 16.0 * s2, q = x / 23.0 * s1;
+      const double w1 = sin(q * a4 + a3) * cos(q * a2 + a1) + sin(p * a1 + a2) * cos(p * a3 + a4);
+      const double w2 = cos(q * a1 + a4) * sin(q * a3 + a2) + cos(p * a1 + a4) * sin(p * a3 + a2);
+      const bool lower = y % 6 >= x % 6;
+      const int fx = TruncateToInt((lower ? w2 : w1) * amplitude + x);
+      const int fy = TruncateToInt((lower ? w1 : w2) * amplitude + y);
+      BYTE b[3] = {0, 0, 0};
+      state.canvas.GetPixel(fx, fy, &b[0], &b[1], &b[2], 1, 0);
+      const DWORD expected = b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16);
+      moved += fx != x || fy != y;
+      ASSERT_EQ(expected, *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+  EXPECT_GT(moved, 0);
+}
+
+// GENE_LANDS from its formula: three colour waves read at sums of sines of
+// the distances to four drawn points, the fourth point drifting with t as
+// the pixels are painted from the bottom right. The draws: a1..a5, s1, s2,
+// ts, dt, t, the points, the three waves, the distance, the gain.
+TEST(PictureGenerators, LandsFollowTheirFormula) {
+  const DWORD seed = 17;
+  CEffectState state;
+  MakeStrip(state, 2, 14, 9, "GENE_LANDS");
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+  const double a1 = RandomDouble(1, 3), a2 = a1 - RandomDouble(1, 3);
+  const double a3 = RandomDouble(1, 3), a4 = a3 - RandomDouble(1, 3);
+  const double a5 = RandomDouble(1, 3);
+  const double s1 = RandomDouble(1, 30), s2 = RandomDouble(1, 30);
+  const double ts = RandomDouble(100, 1000), dt = RandomDouble(0, 1);
+  double t = RandomDouble(0.0001, 0.2);
+  int px[4], py[4];
+  for (int i = 0; i < 4; ++i) {
+    px[i] = RandomInRange(0, 16);
+    py[i] = RandomInRange(0, 9);
+  }
+  CRandomWave vb, vg, vr;
+  vb.Create(255, 1);
+  vg.Create(255, 1);
+  vr.Create(255, 1);
+  const double d = PointDistance(0, 0, 16, 9) + RandomInRange(-300, 300);
+  const double gain = RandomDouble(0.5, 5);
+  auto reach = [&](int x, int y, int i) { return PointDistance(x, y, px[i], py[i]) / d; };
+  for (int y = 8; y >= 0; --y)
+    for (int x = 15; x >= 2; --x) {
+      t += dt;
+      const double d1 = reach(x, y, 0) * s1, d2 = reach(x, y, 1) * s2;
+      const double a = sin(d1 * a1 + a2) * cos(d1 * a3 + a4) + sin(d2 * a4 + a3) * cos(d2 * a2 + a1);
+      const double b = cos(d2 * a2 + a4) * sin(d2 * a4 + a1) + sin(d1 * a3 + a2) * cos(d1 * a3 + a2);
+      const double cc = cos(d1 * a4 + a2) * sin(d1 * a3 + a5) + sin(d2 * a3 + a1) * sin(d2 * a2 + a1);
+      const double m = t / ts;
+      const double e1 = reach(x, y, 2) * (m + s1);
+      const double e2 = PointDistance(x, y, TruncateToInt(px[3] + m), py[3]) / d * s2;
+      const double e = sin(e2 * a2 + a1);
+      const double a6 = cos(e1 * a1 + a2) * cos(e1 * a3 + a4) + a + sin(e2 * a4 + a3) * e;
+      const double b6 = cos(e2 * a2 + a4) * sin(e2 * a4 + a1) + sin(e1 * a3 + a2) * cos(e1 * a3 + a2) + b;
+      const double c6 = fabs(cos(e1 * a4 + a2) * sin(e1 * a3 + a5) + cc + sin(e2 * a3 + a1) * e) * gain;
+      const DWORD expected = (DWORD)(BYTE)TruncateToInt(vb.Evaluate(fabs(a6) * gain)) |
+                             ((DWORD)(BYTE)TruncateToInt(vg.Evaluate(fabs(b6) * gain)) << 8) |
+                             ((DWORD)(BYTE)TruncateToInt(vr.Evaluate(c6)) << 16);
+      ASSERT_EQ(expected, *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
+    }
 }
