@@ -241,6 +241,18 @@ TEST(PictureGenerators, WaterWithoutStrengthDarkensTheWallpaperInPlace) {
   }
 }
 
+namespace {
+
+// Runs the generators on a strip with the seed, then seeds the generator
+// again, so that the test can draw what they drew.
+void GenerateAndReplay(CEffectState& state, DWORD seed, int left, int width, int height,
+                       const char* words, const char* block = "") {
+  MakeStrip(state, left, width, height, words, block);
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+}
+
 // The noise object of a generator as it draws one: seed, frequency,
 // octaves.
 CPerlinNoise DrawnNoise(double lo, double hi, int tableSize, int maxOctaves = 10) {
@@ -266,6 +278,8 @@ void ExpectPicture(CEffectState& state, const std::vector<DWORD>& expected, int 
     }
 }
 
+}  // namespace
+
 // Clouds from their formula: every layer's ramp from 255 down to 30 read
 // at the pixel's noise level, the first layer painted, each later one
 // mixed over it by 1 - level / 255. The draws: the layer count; per layer
@@ -273,10 +287,7 @@ void ExpectPicture(CEffectState& state, const std::vector<DWORD>& expected, int 
 TEST(PictureGenerators, CloudsFollowTheirFormula) {
   const DWORD seed = 9;
   CEffectState state;
-  MakeStrip(state, 2, 12, 6, "GENE_CLOUD");
-  SeedRandomForTests(seed);
-  RunGenerators(state);
-  SeedRandomForTests(seed);
+  GenerateAndReplay(state, seed, 2, 12, 6, "GENE_CLOUD");
   const int layers = RandomInRange(3, 10);
   BYTE ramp[256] = {};
   for (int i = 0; i < 255; ++i) ramp[i] = (BYTE)TruncateToInt(30 * (i / 255.0) + 255 * (1 - i / 255.0));
@@ -300,10 +311,7 @@ TEST(PictureGenerators, CloudsFollowTheirFormula) {
 TEST(PictureGenerators, WoodFollowsItsFormula) {
   const DWORD seed = 21;
   CEffectState state;
-  MakeStrip(state, 3, 16, 8, "GENE_WOOD");
-  SeedRandomForTests(seed);
-  RunGenerators(state);
-  SeedRandomForTests(seed);
+  GenerateAndReplay(state, seed, 3, 16, 8, "GENE_WOOD");
   const double sx = RandomDouble(0.7, 1.3), sy = RandomDouble(0.7, 1.3);
   const int rings = RandomInRange(1, 10);
   DWORD light = 0, dark = 0;
@@ -330,10 +338,7 @@ TEST(PictureGenerators, WoodFollowsItsFormula) {
 TEST(PictureGenerators, TwoMixFollowsItsFormula) {
   const DWORD seed = 5;
   CEffectState state;
-  MakeStrip(state, 1, 14, 7, "GENE_2MIX");
-  SeedRandomForTests(seed);
-  RunGenerators(state);
-  SeedRandomForTests(seed);
+  GenerateAndReplay(state, seed, 1, 14, 7, "GENE_2MIX");
   BYTE table[3][256] = {};
   std::vector<DWORD> expected(15 * 7, 0);
   static const double kLow[3] = {1, 1, 0.1}, kHigh[3] = {10, 5, 7};
@@ -374,10 +379,7 @@ TEST(PictureGenerators, TwoMixFollowsItsFormula) {
 TEST(PictureGenerators, LandColumnsByNoiseFollowTheirFormula) {
   const DWORD seed = 14;
   CEffectState state;
-  MakeStrip(state, 2, 10, 30, "3DLAND", "EFFECT-LAND-MET:(2) EFFECT-LAND-STR:(12)");
-  SeedRandomForTests(seed);
-  RunGenerators(state);
-  SeedRandomForTests(seed);
+  GenerateAndReplay(state, seed, 2, 10, 30, "3DLAND", "EFFECT-LAND-MET:(2) EFFECT-LAND-STR:(12)");
   CPerlinNoise noise = DrawnNoise(0.1, 40, 30);
   std::vector<DWORD> expected(12 * 30, kMark);
   int columns = 0;
@@ -402,11 +404,8 @@ TEST(PictureGenerators, LandColumnsByNoiseFollowTheirFormula) {
 TEST(PictureGenerators, GranulesFollowTheirFormula) {
   const DWORD seed = 8;
   CEffectState state;
-  MakeStrip(state, 3, 20, 16, "SQGRAN",
+  GenerateAndReplay(state, seed, 3, 20, 16, "SQGRAN",
             "EFFECT-LAND-MET:(1) EFFECT-WAVE-STR:(20) EFFECT-GRAN-STR:(6)");
-  SeedRandomForTests(seed);
-  RunGenerators(state);
-  SeedRandomForTests(seed);
   const int amplitude = RandomInRange(5, 10);
   const double a1 = RandomDouble(1, 3), a2 = a1 - RandomDouble(1, 3);
   const double a3 = RandomDouble(1, 3), a4 = a3 - RandomDouble(1, 3);
@@ -436,10 +435,7 @@ TEST(PictureGenerators, GranulesFollowTheirFormula) {
 TEST(PictureGenerators, LandsFollowTheirFormula) {
   const DWORD seed = 17;
   CEffectState state;
-  MakeStrip(state, 2, 14, 9, "GENE_LANDS");
-  SeedRandomForTests(seed);
-  RunGenerators(state);
-  SeedRandomForTests(seed);
+  GenerateAndReplay(state, seed, 2, 14, 9, "GENE_LANDS");
   const double a1 = RandomDouble(1, 3), a2 = a1 - RandomDouble(1, 3);
   const double a3 = RandomDouble(1, 3), a4 = a3 - RandomDouble(1, 3);
   const double a5 = RandomDouble(1, 3);
