@@ -9,7 +9,6 @@
 
 #ifdef _WIN32
 
-class CRenderRequest;
 class CSnapshotClient;
 
 // The off-screen HTML renderer's client: a new one (which starts its

@@ -26,6 +26,23 @@ DWORD WINAPI BoundedCheckThread(LPVOID parameter) {
   return 0;
 }
 
+// A reference to the module that holds this code (linked into the
+// caller's), so that it stays loaded while the worker runs; null where the
+// system cannot give one (the call is bound at run time: older systems
+// lack it).
+HMODULE PinOwnModule() {
+  typedef BOOL(WINAPI * GetModuleHandleExFn)(DWORD, LPCSTR, HMODULE*);
+  const GetModuleHandleExFn getHandle = (GetModuleHandleExFn)(void*)GetProcAddress(
+      GetModuleHandleA("kernel32.dll"), "GetModuleHandleExA");
+  HMODULE module = NULL;
+  const DWORD kFromAddress = 0x4;  // GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
+  if (getHandle == NULL ||
+      !getHandle(kFromAddress, reinterpret_cast<LPCSTR>(&BoundedCheckThread), &module)) {
+    return NULL;
+  }
+  return module;
+}
+
 }  // namespace
 
 BOOL RunCheckWithin(BlockingCheck check, const char* address, DWORD limitMs) {
@@ -36,9 +53,7 @@ BOOL RunCheckWithin(BlockingCheck check, const char* address, DWORD limitMs) {
   state->module = NULL;
   state->result = 0;
   state->references = 2;
-  // Both the check and this code must stay loaded while the worker runs.
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                     reinterpret_cast<LPCSTR>(&BoundedCheckThread), &state->module);
+  state->module = PinOwnModule();
   const DWORD started = GetTickCount();
   DWORD id = 0;
   HANDLE thread = CreateThread(NULL, 0, BoundedCheckThread, state, 0, &id);

@@ -13,7 +13,8 @@ typedef BOOL (*BlockingCheck)(const char* address);
 
 // TRUE when check(address) answered TRUE within limitMs (INFINITE: no
 // limit). FALSE when it answered FALSE, took longer, or no worker could be
-// started. The worker holds the module of check loaded until it ends.
+// started. The worker holds the module of this code (the caller's, which
+// links it) loaded until it ends.
 BOOL RunCheckWithin(BlockingCheck check, const char* address, DWORD limitMs);
 
 #endif  // _WIN32
