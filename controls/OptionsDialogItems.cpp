@@ -84,12 +84,7 @@ void COptionsDialog::OnValueCommitted(CTreeListNotify* record, LRESULT* result) 
   // The calendar names its own column; its value belongs to column 1.
   const int column = record->hdr.code == TLN_CALENDARCOMMIT ? 1 : record->column;
   COptionItem* option = GetCellOption(record->item, column < 0 ? 1 : column);
-  if (option == NULL) {
-    if (record->hdr.code == TLN_VALUECOMMITTED && record->hdr.idFrom == TLC_HOTKEY) {
-      delete (CHotkey*)record->value;
-    }
-    return;
-  }
+  if (option == NULL) return;
   *result = 0;
   switch (option->type) {
     case kOptionBool:

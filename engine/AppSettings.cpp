@@ -5,7 +5,7 @@
 
 #include "engine/ClockPages.h"
 #include "engine/ConfigKeys.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/PluginModules.h"
 #include "engine/TemplateHost.h"
 #include "support/ShellFolders.h"
@@ -189,10 +189,6 @@ void CAppSettings::WriteText(CString& option, const char* value) {
   CString copy(value ? value : "");  // value may be the option itself
   CSingleLock lock(&m_textLock, TRUE);
   option = copy;
-}
-
-void AddClocksFromFolder(CString folder) {
-  AddClockPages(folder, objSettings.m_clockTitles, objSettings.m_clockFiles);
 }
 
 CString GetConfigFilePrefix() {

@@ -48,6 +48,22 @@ void RemoveClock(int index, CString& path, CString& title) {
   if (index < objSettings.m_clockTitles.GetSize()) objSettings.m_clockTitles.RemoveAt(index);
 }
 
+// Takes out of both lists every clock whose page was one of the companion
+// files and is gone now.
+void RemoveDeletedCompanions(const CStringArray& companions) {
+  CSingleLock lock(&objSettings.m_textLock, TRUE);
+  for (int i = objSettings.m_clockFiles.GetSize() - 1; i >= 0; --i) {
+    const CString& file = objSettings.m_clockFiles[i];
+    BOOL listed = FALSE;
+    for (int k = 0; k < companions.GetSize() && !listed; ++k) {
+      listed = file.CompareNoCase(companions[k]) == 0;
+    }
+    if (!listed || FileExists(file)) continue;
+    objSettings.m_clockFiles.RemoveAt(i);
+    if (i < objSettings.m_clockTitles.GetSize()) objSettings.m_clockTitles.RemoveAt(i);
+  }
+}
+
 }  // namespace
 
 void DeleteSelectedClock() {
@@ -74,6 +90,7 @@ void DeleteSelectedClock() {
   ListClockCompanionFiles(path, companions);
   DeleteFileA(path);
   const int shellResult = DeleteFilesSilently(companions, owner);
+  RemoveDeletedCompanions(companions);
   if (shellResult == 0 && !FileExists(path)) {
     RequestNotice("'" + title + "' " + TranslateText("Deleted successfully") + "!");
   } else {

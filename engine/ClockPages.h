@@ -19,9 +19,6 @@ enum { kMaxClockPagesPerFolder = 100 };
 // number of clocks added.
 int AddClockPages(const char* folder, CStringArray& titles, CStringArray& files);
 
-// AddClockPages into the clock lists of objSettings.
-void AddClocksFromFolder(CString folder);
-
 // The files that go with a clock page when it is deleted: the other files
 // of the page's folder whose names are the page's name without extension
 // followed by "." or "_" ("blue.swf" and "blue_old.html" beside

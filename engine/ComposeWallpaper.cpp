@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "engine/AppSettings.h"
-#include "engine/GenerationSeams.h"
+#include "engine/TemplatePage.h"
 #include "engine/RenderRequest.h"
 #include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"

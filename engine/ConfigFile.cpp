@@ -4,7 +4,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/ConfigKeys.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/PluginModules.h"
 #include "support/FileOps.h"
 #include "support/FontDescription.h"

@@ -8,7 +8,10 @@
 
 #include "engine/ActiveDesktop.h"
 #include "engine/AppSettings.h"
-#include "engine/GenerationSeams.h"
+#include "engine/SnapshotClient.h"
+#include "engine/TemplateHost.h"
+#include "engine/TemplateMacros.h"
+#include "engine/TemplatePage.h"
 #include "engine/TrayWindowLink.h"
 #include "support/ComClass.h"
 #include "support/FileOps.h"
@@ -105,6 +108,24 @@ int ShowThroughActiveDesktop(IActiveDesktopLink& desktop, int activeDesktopOn,
   return 1;
 }
 
+// Set while the desktop page is being skipped and the user was told so;
+// cleared once Active Desktop works again.
+int g_pageSkipReported = 0;
+
+// Active Desktop could not show the page: the bitmap is shown by the
+// system call as for a plain picture, and the user hears of the skipped
+// page once. 1 when the bitmap was set.
+int ShowBitmapWithoutPage(IDesktopShell& shell, const char* bitmapPath) {
+  // The system accepts a missing file without a word: look first.
+  if (!bitmapPath || !FileExists(bitmapPath) || !shell.SetSystemWallpaper(bitmapPath)) return 0;
+  if (!g_pageSkipReported) {
+    g_pageSkipReported = 1;
+    RequestNotice(TranslateText("Active Desktop can not be used: the wallpaper is shown without "
+                                "the desktop clock and the Active Desktop templates"));
+  }
+  return 1;
+}
+
 }  // namespace
 
 CString EscapeHtmlAttribute(const char* text) {
@@ -136,6 +157,12 @@ int SetActiveDesktopPage(const char* bitmapPath) {
   } else {
     std::unique_ptr<IActiveDesktopLink> desktop(shell.OpenActiveDesktop());
     if (desktop) done = ShowThroughActiveDesktop(*desktop, activeDesktopOn, bitmapPath, text);
+    if (done) {
+      g_pageSkipReported = 0;
+    } else {
+      desktop.reset();
+      done = ShowBitmapWithoutPage(shell, bitmapPath);
+    }
   }
   if (done) {
     objSettings.m_wallpaperNotSet = 0;

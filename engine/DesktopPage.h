@@ -14,9 +14,11 @@ extern const char kDesktopPageFile[];  // "Dekorama-Wallpaper.html"
 
 // Shows the bitmap as the wallpaper: 1 when the desktop was given it (the
 // system accepted the file, or every Active Desktop step succeeded), 0
-// when the file is missing, the system refused it, or Active Desktop was
-// needed and could not be used. The desktop keeps its previous wallpaper
-// on failure.
+// when the file is missing or the system refused it. When a desktop page
+// is needed and Active Desktop cannot be used, the page is skipped: the
+// system call shows the bitmap, and one notice says so until Active
+// Desktop works again. The desktop keeps its previous wallpaper on
+// failure.
 int SetActiveDesktopPage(const char* bitmapPath);
 
 // The clock to show, as an index into the clock lists, or -1.

@@ -2,8 +2,10 @@
 
 #include "engine/AppSettings.h"
 #include "engine/ComposeWallpaper.h"
-#include "engine/EngineSeams.h"
-#include "engine/GenerationSeams.h"
+#include "engine/SettingsParts.h"
+#include "engine/SnapshotClient.h"
+#include "engine/TemplateLayers.h"
+#include "engine/TemplatePage.h"
 #include "engine/ReducedJpegBase.h"
 #include "engine/RenderRequest.h"
 #include "engine/TrayWindowLink.h"

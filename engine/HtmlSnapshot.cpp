@@ -5,8 +5,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/BrowserHostWnd.h"
-#include "engine/EngineSeams.h"
-#include "engine/GenerationSeams.h"
+#include "engine/SettingsParts.h"
+#include "engine/SnapshotClient.h"
 #include "support/BitmapUtils.h"
 
 namespace {

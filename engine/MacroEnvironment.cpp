@@ -54,11 +54,6 @@ class CPlainMacroEnvironment : public IMacroEnvironment {
   BOOL CheckConnection(const char*, unsigned) override { return FALSE; }
   CString DrawWallpaper(int, BOOL) override { return CString(); }
   CString ResolveTemplatePath(const char* name) override { return CString(name); }
-  DWORD TickCount() override {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (DWORD)(now.tv_sec * 1000 + now.tv_nsec / 1000000);
-  }
 };
 
 }  // namespace

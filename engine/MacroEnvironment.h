@@ -54,8 +54,6 @@ class IMacroEnvironment {
   // The full path of a template path ("Profile:" names, full paths, names
   // in the template folder); empty when refused.
   virtual CString ResolveTemplatePath(const char* name) = 0;
-  // Milliseconds, for the expansion's time budget.
-  virtual DWORD TickCount() = 0;
 };
 
 // The environment in use (never null) and its replacement (null: the

@@ -5,6 +5,7 @@
 #include "engine/TemplateHost.h"
 #include "engine/TemplateMacros.h"
 #include "engine/ThemeList.h"
+#include "support/BoundedCheck.h"
 #include "support/HttpClient.h"
 #include "support/OnlineState.h"
 #include "support/SystemInfo.h"
@@ -14,24 +15,9 @@
 
 namespace {
 
-// A connection check on a worker with its own copy of the address, so the
-// expansion waits no longer than the check's limit.
-struct CConnectionCheck {
-  CString url;
-  LONG volatile result;
-  LONG volatile references;
-};
-
-void ReleaseCheck(CConnectionCheck* check) {
-  if (InterlockedDecrement(&check->references) == 0) delete check;
-}
-
-DWORD WINAPI ConnectionCheckThread(LPVOID parameter) {
-  CConnectionCheck* check = static_cast<CConnectionCheck*>(parameter);
+BOOL HttpConnectionCheck(const char* url) {
   CHttpClient client;
-  InterlockedExchange(&check->result, client.CheckConnection(check->url, 1) ? 1 : 0);
-  ReleaseCheck(check);
-  return 0;
+  return client.CheckConnection(url, 1);
 }
 
 }  // namespace
@@ -117,23 +103,7 @@ BOOL CSystemMacroEnvironment::FetchUrl(const char* url, CString& out) {
 BOOL CSystemMacroEnvironment::IsOffline() { return IsMachineOffline(); }
 
 BOOL CSystemMacroEnvironment::CheckConnection(const char* url, unsigned limitMs) {
-  CConnectionCheck* check = new CConnectionCheck;
-  check->url = url;
-  check->result = 0;
-  check->references = 2;
-  const DWORD started = GetTickCount();
-  DWORD id = 0;
-  HANDLE thread = CreateThread(NULL, 0, ConnectionCheckThread, check, 0, &id);
-  if (thread == NULL) {
-    delete check;
-    return FALSE;
-  }
-  const DWORD waited = WaitForSingleObject(thread, limitMs);
-  CloseHandle(thread);
-  const BOOL connected = waited == WAIT_OBJECT_0 && check->result != 0 &&
-                         GetTickCount() - started <= limitMs;
-  ReleaseCheck(check);
-  return connected;
+  return RunCheckWithin(HttpConnectionCheck, url, limitMs);
 }
 
 CString CSystemMacroEnvironment::DrawWallpaper(int direction, BOOL number) {
@@ -158,7 +128,6 @@ CString CSystemMacroEnvironment::ResolveTemplatePath(const char* name) {
   return ::ResolveTemplatePath(CString(name));
 }
 
-DWORD CSystemMacroEnvironment::TickCount() { return GetTickCount(); }
 
 IMacroEnvironment& GetDefaultMacroEnvironment() {
   static CSystemMacroEnvironment environment;

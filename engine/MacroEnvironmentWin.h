@@ -31,7 +31,6 @@ class CSystemMacroEnvironment : public IMacroEnvironment {
   BOOL CheckConnection(const char* url, unsigned limitMs) override;
   CString DrawWallpaper(int direction, BOOL number) override;
   CString ResolveTemplatePath(const char* name) override;
-  DWORD TickCount() override;
 
  private:
   SYSTEMTIME Moment() const;

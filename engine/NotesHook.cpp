@@ -2,7 +2,7 @@
 // loader and releaser here before the settings are read. Until then (and
 // in programs without notes) nothing is loaded and nothing is released.
 #include "engine/AppSettings.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 
 namespace {
 

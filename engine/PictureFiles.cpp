@@ -1,6 +1,7 @@
 #include "engine/PictureFiles.h"
 
 #include "support/FileOps.h"
+#include "support/OnlineState.h"
 #include "support/Paths.h"
 
 #ifndef _WIN32
@@ -47,7 +48,13 @@ BOOL IsUrlPath(const char* path) {
 
 int IsPictureAvailable(const char* path) {
   if (path == NULL || *path == 0) return 0;
-  if (IsWebPagePath(path) || IsUrlPath(path)) return 1;
+  if (IsWebPagePath(path)) return 1;
+  // A picture on the web can be fetched only while the machine is online.
+#ifdef _WIN32
+  if (IsUrlPath(path)) return IsMachineOffline() ? 0 : 1;
+#else
+  if (IsUrlPath(path)) return 1;
+#endif
   return CheckPathExists(path) ? 1 : 0;
 }
 

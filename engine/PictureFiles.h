@@ -6,8 +6,9 @@
 
 #include "classlib/Core.h"
 
-// 1 when the path can be shown at all: a web page, a URL (the address is
-// not fetched), an archive member, or an existing file; else 0.
+// 1 when the path can be shown at all: a web page, a URL while the
+// machine is online (the address is not fetched), an archive member, or an
+// existing file; else 0.
 int IsPictureAvailable(const char* path);
 
 // TRUE when the path is an address with one of the schemes "http://",

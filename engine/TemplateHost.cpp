@@ -1,7 +1,7 @@
 #include "engine/TemplateHost.h"
 
 #include "engine/AppSettings.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/PluginModules.h"
 #include "engine/TemplateHeader.h"
 #include "engine/TrayWindowLink.h"

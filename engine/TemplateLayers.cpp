@@ -1,7 +1,7 @@
 #include "engine/TemplateLayers.h"
 
 #include "engine/AppSettings.h"
-#include "engine/GenerationSeams.h"
+#include "engine/TemplateMacros.h"
 #include "engine/RenderRequest.h"
 #include "engine/TemplateHeader.h"
 #include "engine/TemplateHost.h"

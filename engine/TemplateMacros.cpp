@@ -21,19 +21,28 @@ namespace {
 // so a nested pass counts against the outer budget.
 struct CExpansion {
   explicit CExpansion(IMacroEnvironment& environment)
-      : env(environment), start(environment.TickCount()), replacements(0), inclusions(0),
-        stopped(false) {}
-  // TRUE once the text, the replacements or the time went past the limits.
+      : env(environment), work(0), replacements(0), inclusions(0), stopped(false) {}
+  // One step of a loop over text; TRUE once the text, the replacements or
+  // the work went past the limits.
   bool Over(const CString& text) {
     if (stopped) return true;
-    if (text.GetLength() > kMacroMaxTextBytes || replacements > kMacroMaxReplacements ||
-        env.TickCount() - start > (DWORD)kMacroMaxMilliseconds) {
+    // A step searches the text and copies a part of it at least once.
+    Charge(2.0 * text.GetLength());
+    if (text.GetLength() > kMacroMaxTextBytes || replacements > kMacroMaxReplacements) {
       stopped = true;
     }
     return stopped;
   }
+  // Counts bytes walked or made; stops the expansion past the limit.
+  void Charge(double bytes) {
+    work += bytes + kStepBytes;
+    if (work > (double)kMacroMaxWorkBytes) stopped = true;
+  }
+  // What a step costs besides its bytes, so that steps over short texts
+  // are bounded too.
+  static const int kStepBytes = 256;
   IMacroEnvironment& env;
-  DWORD start;
+  double work;
   long replacements;
   int inclusions;
   bool stopped;
@@ -116,6 +125,7 @@ void ReplaceEverywhere(CString& text, const CString& what, const CString& with, 
   out.append(source + position, (size_t)(text.GetLength() - position));
   text = out.c_str();
   x.replacements += count;
+  x.Charge(grown);
 }
 
 // Replaces the one occurrence of length at start.
@@ -127,6 +137,7 @@ void ReplaceAt(CString& text, int start, int length, const CString& with, CExpan
   }
   text = text.Left(start) + with + text.Mid(start + length);
   ++x.replacements;
+  x.Charge(text.GetLength());
 }
 
 CString Decoded(const CString& raw) {
@@ -370,8 +381,9 @@ void ExpandParameters(CString& text, CExpansion& x) {
 // ---- Control constructs ---------------------------------------------------
 
 CString EvaluateCondition(const CString& content) {
-  int question = content.Find('?');
-  if (question < 0) question = content.GetLength();
+  // A content without "?" has no text to keep.
+  const int question = content.Find('?');
+  if (question < 0) return CString();
   static const char* const kOperators[] = {"==", "!=", ">=", "<=", ">", "<", ".gt.", ".lt."};
   // Only the condition in front of the "?" can hold the operator.
   const CString condition = content.Left(question);
@@ -383,10 +395,7 @@ CString EvaluateCondition(const CString& content) {
       at = found;
     }
   }
-  if (op < 0) {
-    if (question >= content.GetLength()) return CString();
-    return question >= 2 ? content.Mid(question + 1) : CString();
-  }
+  if (op < 0) return question >= 2 ? content.Mid(question + 1) : CString();
   const CString left = Decoded(content.Left(at));
   const CString rest = content.Mid(at + (int)strlen(kOperators[op]));
   const int mark = rest.Find('?');
@@ -423,6 +432,8 @@ BOOL ExpandConditionBlocks(const CString& name, CString& text, CExpansion& x, in
       continue;
     }
     const CString construct = text.Mid(start, end + close.GetLength() - start);
+    // The block, its content and the condition's parts are copies.
+    x.Charge(6.0 * construct.GetLength());
     ReplaceEverywhere(text, construct, EvaluateCondition(text.Mid(contentStart, end - contentStart)),
                       x, start);
     changed = TRUE;
@@ -790,8 +801,7 @@ BOOL IsSpecialTag(const char* tag) {
 
 // Removes the tags left, in one scan. A tag met before "DEBUG:TRUE" goes
 // everywhere without a trace; from then on removed tags leave a comment.
-// When time runs out only the part already cleaned is kept.
-void RemoveTags(CString& text, int keepSpecial, CExpansion& x) {
+void RemoveTags(CString& text, int keepSpecial) {
   const char* source = text;
   const int length = text.GetLength();
   std::string out;
@@ -800,7 +810,7 @@ void RemoveTags(CString& text, int keepSpecial, CExpansion& x) {
   BOOL debug = FALSE;
   // Removed tags are remembered only while a "DEBUG:TRUE" may follow.
   const BOOL debugLater = FindFrom(source, length, "$=<DEBUG:TRUE>", 14, 0) >= 0;
-  int position = 0, scanned = 0;
+  int position = 0;
   for (;;) {
     const int start = FindFrom(source, length, kTag, 3, position);
     const void* close = start < 0 ? NULL : memchr(source + start + 3, '>', (size_t)(length - start - 3));
@@ -830,9 +840,6 @@ void RemoveTags(CString& text, int keepSpecial, CExpansion& x) {
         out += "' -->";
       }
     }
-    if ((++scanned & 255) == 0 && x.env.TickCount() - x.start > (DWORD)kMacroMaxMilliseconds) {
-      break;
-    }
   }
   text = out.c_str();
 }
@@ -841,7 +848,7 @@ void Finish(CString& text, int keepSpecial, CExpansion& x) {
   const int cut = text.Find("$=<PAR:CUTLINE>");
   if (cut >= 0) text = text.Mid(cut + (int)strlen("$=<PAR:CUTLINE>"));
   JoinItemBlocks(text, x);
-  RemoveTags(text, keepSpecial, x);
+  RemoveTags(text, keepSpecial);
 }
 
 }  // namespace
@@ -854,11 +861,6 @@ void ExpandBasicMacros(CString& text, int lateOnly) {
 void ExpandParameterMacros(CString& text) {
   CExpansionScope scope;
   ExpandParametersAndControl(text, scope.Get());
-}
-
-void ExpandConditionals(const char* name, CString& text) {
-  CExpansionScope scope;
-  ExpandConditionBlocks(CString(name ? name : ""), text, scope.Get());
 }
 
 void ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request) {

@@ -3,9 +3,10 @@
 // functions that read files, the registry, the theme store and the network;
 // the final pass cuts the header off, joins item blocks and removes the tags
 // left. Templates are files users download: every expansion finishes and
-// stays within a budget (text size, number of replacements, time, number of
-// inclusions) on any input. Portable; the world outside comes through
-// engine/MacroEnvironment.h.
+// stays within a budget (text size, number of replacements, work done,
+// number of inclusions) on any input. The budget counts work, not time: a
+// slow network wait (bounded by its own limit) costs nothing of it.
+// Portable; the world outside comes through engine/MacroEnvironment.h.
 #ifndef ENGINE_TEMPLATEMACROS_H
 #define ENGINE_TEMPLATEMACROS_H
 
@@ -13,11 +14,13 @@
 
 struct CMacroRequest;
 
-// Limits of one expansion (and of one final pass).
+// Limits of one expansion (and of one final pass). The work is counted in
+// bytes: every step of a loop counts the length of the text it searches,
+// every replacement the length of the text it makes.
 enum {
   kMacroMaxTextBytes = 8 * 1024 * 1024,
   kMacroMaxReplacements = 200000,
-  kMacroMaxMilliseconds = 2000,
+  kMacroMaxWorkBytes = 128 * 1024 * 1024,
   kMacroMaxInclusions = 32
 };
 
@@ -27,8 +30,6 @@ void ExpandBasicMacros(CString& text, int lateOnly);
 // Basic variables, parameters, late functions, RND, SWITCH, IF blocks,
 // IN_LIST, RND_LIST.
 void ExpandParameterMacros(CString& text);
-// Every condition block of the name ("IF", "IF12", ...).
-void ExpandConditionals(const char* name, CString& text);
 // The full expansion; request may be null (no render request).
 void ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request);
 // The final pass: keepSpecial 1 keeps tags beginning "_", "!", "/_", "/!".

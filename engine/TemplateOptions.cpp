@@ -67,12 +67,14 @@ CString TemplateTitle(int index) {
 HWND WindowOf(CWnd* window) { return window != NULL ? window->m_hWnd : NULL; }
 
 // A plain clock page becomes a clock template on disk before its options
-// open; FALSE (reported) when the converted page could not be written.
+// open: the clock template filled from the page's own text, written over
+// the page whole or not at all. A page that cannot be read stays as it is.
+// FALSE (reported) when the converted page could not be written.
 BOOL ConvertPlainClock(const char* path) {
   CString text;
-  ReadFileToString(path, text);
+  if (!ReadFileToString(path, text)) return TRUE;
   if (text.Find("$=<PAR:CUTLINE>") >= 0) return TRUE;
-  CString converted;
+  CString converted = text;
   if (!ImportFlashClock(path, converted)) return TRUE;
   if (WriteStringToFile(path, converted)) return TRUE;
   RequestNotice(TranslateText("Failed to save clock settings") + "\n'" +

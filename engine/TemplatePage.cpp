@@ -2,7 +2,8 @@
 
 #include "engine/AppSettings.h"
 #include "engine/GenerateWallpaper.h"
-#include "engine/GenerationSeams.h"
+#include "engine/SnapshotClient.h"
+#include "engine/TemplateMacros.h"
 #include "engine/RenderRequest.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"
@@ -52,13 +53,34 @@ void AnnounceTemplatePage() {
                           &recipients, RegisterInstanceMessage(NULL), 2, 0);
 }
 
+// The page of the active page templates: head, sections, tail; empty when
+// no page template is active. With a request the head and every template
+// are expanded each by itself, so that each has the expansion budget and
+// the inclusion limit of its own.
+CString AssembleTemplatePage(const CRenderRequest* request) {
+  CStringArray active;
+  objSettings.ReadTextList(objSettings.m_activeTemplates, active);
+  CString page = kTemplatePageHead;
+  if (request != NULL) ExpandTemplateMacros(page, request);
+  int sections = 0;
+  for (int i = 0; i < active.GetSize(); ++i) {
+    CString text;
+    if (!ReadTemplateText(GetTemplatePath(active[i] + ".wpt"), &text)) continue;
+    if (text.Find("$=<RENDER:") >= 0) continue;
+    if (request != NULL) ExpandTemplateMacros(text, request);
+    page += "\r\n<!--" + active[i] + " -->\r\n" + text + "\r\n\r\n";
+    ++sections;
+  }
+  if (sections == 0) return CString();
+  return page + kTemplatePageTail;
+}
+
 // Builds, expands, announces and finishes the page file; FALSE on failure.
 // *empty is set when no page template is active.
 BOOL WriteTemplatePageFile(CRenderRequest& request, BOOL* empty) {
-  CString page = JoinTemplatePage();
+  CString page = AssembleTemplatePage(&request);
   *empty = page.IsEmpty();
   if (*empty) return FALSE;
-  ExpandTemplateMacros(page, &request);
   const CString path = objSettings.m_templatePagePath;
   if (!WriteStringToFile(path, page)) return FALSE;
   if (!request.bPreview) AnnounceTemplatePage();
@@ -69,21 +91,7 @@ BOOL WriteTemplatePageFile(CRenderRequest& request, BOOL* empty) {
 
 }  // namespace
 
-CString JoinTemplatePage() {
-  CStringArray active;
-  objSettings.ReadTextList(objSettings.m_activeTemplates, active);
-  CString page = kTemplatePageHead;
-  int sections = 0;
-  for (int i = 0; i < active.GetSize(); ++i) {
-    CString text;
-    if (!ReadTemplateText(GetTemplatePath(active[i] + ".wpt"), &text)) continue;
-    if (text.Find("$=<RENDER:") >= 0) continue;
-    page += "\r\n<!--" + active[i] + " -->\r\n" + text + "\r\n\r\n";
-    ++sections;
-  }
-  if (sections == 0) return CString();
-  return page + kTemplatePageTail;
-}
+CString JoinTemplatePage() { return AssembleTemplatePage(NULL); }
 
 int BuildTemplatePage(CRenderRequest& request) {
   BOOL built = FALSE;

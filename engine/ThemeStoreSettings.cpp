@@ -2,7 +2,7 @@
 // constructor, it reads and writes the options it uses in place, through
 // the members of objSettings.
 #include "engine/AppSettings.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/ThemeList.h"
 
 namespace {

@@ -239,7 +239,7 @@ void RunZoneAction(const char* action, int hover) {
   if (a.IsEmpty()) return;
 
   const bool noteMode = Has(a, "USE-NOTE-AS-EDITOR");
-  CString file = noteMode ? Item("EDIT-FILE:(", ")", a) : a;
+  CString file = noteMode ? GetParenthesisedText("EDIT-FILE:(", a) : a;
   const CString key = noteMode ? Item("EDIT-KEY:(", ")", a) : CString();
   const CString edit = Item("Edit[", "]", file);
   if (edit.IsEmpty() && !IsWebPagePath(file)) file = ResolveActionFile(file);

@@ -1,7 +1,7 @@
 #include "notes/DesktopNotes.h"
 
 #include "engine/AppSettings.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/ZoneNoteEditor.h"
 #include "notes/NoteCommands.h"
 #include "notes/DesktopNote.h"

@@ -248,7 +248,8 @@ void ApplyMaskAdjust(CEffectState& state) {
         value = n * 4;
       else if (s)
         value = n >> 2;
-      // Limited before halving: a negative value keeps no weight.
-      SetWeight(pixel, ClampByte(value) >> 1);
+      // Limited to a byte: a negative value keeps no weight, a large one
+      // shows the effect whole.
+      SetWeight(pixel, ClampByte(value));
     }
 }

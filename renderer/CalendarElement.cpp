@@ -16,16 +16,10 @@
 
 namespace {
 
-const SYSTEMTIME* gFixedToday = NULL;
-SYSTEMTIME gFixedTodayValue;
-
 // Today, read once per calendar.
 CCalendarDate ReadToday() {
   SYSTEMTIME now;
-  if (gFixedToday != NULL)
-    now = *gFixedToday;
-  else
-    GetLocalTime(&now);
+  GetLocalTime(&now);
   CCalendarDate today = {now.wYear, now.wMonth, now.wDay};
   return today;
 }
@@ -171,10 +165,11 @@ void DrawCalendar(HDC dc, const CCalendarSettings& s, const RECT& element, IHost
   const long long start = CalendarStartDay(reference, s.firstDay, s.startFromMonth);
   const int weeks = LimitCalendarWeeks(start, s.weeks, s.months);
   const int spacing = s.spacing;
-  // A notes path with ")" cannot stand in "EDIT-FILE:(": no title or day zones.
+  // A notes path whose parentheses do not pair up cannot stand in
+  // "EDIT-FILE:(": no title or day zones.
   IHostServices* zoneHost = (s.interactive != 0 && IsZoneFilePath(s.notesFile)) ? host : NULL;
   if (s.interactive != 0 && host != NULL && zoneHost == NULL)
-    ReportElement("calendar", number, "notes path holds \")\": no title or day zones");
+    ReportElement("calendar", number, "notes path holds an unpaired \")\": no title or day zones");
 
   RECT r = element;
   int gridLeft = element.left;
@@ -251,15 +246,6 @@ void DrawCalendar(HDC dc, const CCalendarSettings& s, const RECT& element, IHost
 }
 
 }  // namespace
-
-void SetCalendarTodayForTests(const SYSTEMTIME* today) {
-  if (today == NULL) {
-    gFixedToday = NULL;
-    return;
-  }
-  gFixedTodayValue = *today;
-  gFixedToday = &gFixedTodayValue;
-}
 
 void DrawCalendarElement(const CString& rawBlock, const CRenderPass& pass, int number) {
   const CString block = NormaliseCalendarBlock(rawBlock);

@@ -4,6 +4,7 @@
 
 #include "renderer/ScriptKeys.h"
 #include "support/DayEntries.h"
+#include "support/TextBetween.h"
 #include "support/TextHelpers.h"
 #include "support/XmlEscape.h"
 
@@ -97,8 +98,8 @@ void ReadCalendarSettings(const char* block, CCalendarSettings* s) {
   s->title = ReadKeyValue(block, "CALENDAR-TITLE:(");
   s->holidaysFile = ReadKeyLineValue(block, "RDAYS-FILE:(");
   s->cellBirthdays = ReadKeyNumber(block, "CELL-BIRTHDAYS:(");
-  s->eventsFile = ReadKeyValue(block, "BIRTHDAY-FILE:(");
-  s->notesFile = ReadKeyValue(block, "NOTES-FILE:(");
+  s->eventsFile = ReadKeyPathValue(block, "BIRTHDAY-FILE:(");
+  s->notesFile = ReadKeyPathValue(block, "NOTES-FILE:(");
   s->skin = ReadTagPair(block, "<calendar-skin>", "</calendar-skin>");
   for (int i = 0; i < 7; ++i) {
     s->weekdayNames[i] = ReadTagValue(block, FormatString("wdays[%i]='", i), "';");
@@ -284,7 +285,7 @@ CString EscapeZoneText(const char* text) {
   return escaped;
 }
 
-BOOL IsZoneFilePath(const char* path) { return path == NULL || strchr(path, ')') == NULL; }
+BOOL IsZoneFilePath(const char* path) { return HasBalancedParentheses(path); }
 
 const char kCalendarZoneHints[] =
     "HINTS:(USE-NOTE-AS-EDITOR,TITLE-DISABLED,NOSIZE,NOMOVE,REDRAW-AFTER-EDIT,FULL-WND-EDIT)";

@@ -143,7 +143,8 @@ void WalkCalendarGrid(const CCalendarGrid& grid, ICalendarGridPainter& painter);
 // "&", "<" and ">" as entities, so that a text from a file cannot end a
 // tooltip early or add to the action.
 CString EscapeZoneText(const char* text);
-// A notes path can stand in "EDIT-FILE:(" only without ")".
+// A notes path can stand in "EDIT-FILE:(" only when its parentheses pair
+// up ("Program Files (x86)"): the zone's reader then reads it whole.
 BOOL IsZoneFilePath(const char* path);
 
 // The hints every calendar zone starts with.

@@ -21,9 +21,6 @@ void DrawCalendarElement(const CString& block, const CRenderPass& pass, int numb
 void DrawTextElement(const CString& block, const CRenderPass& pass, int number);
 void DrawImageElement(const CString& block, const CRenderPass& pass, int number);
 
-// Tests fix the calendar's today (null: the local date again).
-void SetCalendarTodayForTests(const SYSTEMTIME* today);
-
 // Tests swap in their own connection test for network pictures (null:
 // the system's again).
 typedef BOOL (*ConnectionCheckFn)(const char* address);

@@ -16,6 +16,7 @@
 #include "renderer/RenderReport.h"
 #include "support/BitmapCanvas.h"
 #include "support/BitmapUtils.h"
+#include "support/BoundedCheck.h"
 #include "support/FitRect.h"
 #include "support/HostServices.h"
 #include "support/SystemLibrary.h"
@@ -40,8 +41,11 @@ BOOL SystemConnectionCheck(const char* address) {
 
 ConnectionCheckFn gConnectionCheck = NULL;
 
-BOOL CheckConnection(const char* address) {
-  return gConnectionCheck != NULL ? gConnectionCheck(address) : SystemConnectionCheck(address);
+// The test runs on a worker: a dead host holds the render no longer than
+// the element's limit (a limit that reads negative waits for the answer).
+BOOL CheckConnection(const char* address, DWORD limit) {
+  return RunCheckWithin(gConnectionCheck != NULL ? gConnectionCheck : SystemConnectionCheck,
+                        address, limit);
 }
 
 // A copy of the canvas (selected into dc): the canvas cannot be drawn
@@ -252,7 +256,7 @@ void DrawImageElement(const CString& block, const CRenderPass& pass, int number)
   if (kind == kImageNetwork) {
     const DWORD start = GetTickCount();
     const DWORD limit = (DWORD)settings.maxPing;
-    if (limit != 0 && !CheckConnection(path)) {
+    if (limit != 0 && !CheckConnection(path, limit)) {
       ReportElement("image", number, "the address did not answer: not drawn");
       return;
     }

@@ -29,8 +29,6 @@ void ReportElement(const char* kind, int number, const char* reason) {
                        reason != NULL ? reason : "");
 }
 
-CString GetRenderReport() { return ReportText(); }
-
 #ifdef _WIN32
 
 void PublishRenderReport() {

@@ -11,8 +11,6 @@ void ResetRenderReport();
 // One line: "<kind> element <number>: <reason>" (number counts the blocks
 // of that kind from 1; 0 for the script as a whole).
 void ReportElement(const char* kind, int number, const char* reason);
-// The lines so far, each ended by a line feed.
-CString GetRenderReport();
 
 #ifdef _WIN32
 // Hands the report to the debugger output and, when the environment

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include "support/TextBetween.h"
 #include "support/TextHelpers.h"
 #include "support/XmlEscape.h"
 
@@ -44,6 +45,14 @@ CString ReadKeyValue(const char* text, const char* key) { return ReadValueUpTo(t
 
 CString ReadKeyLineValue(const char* text, const char* key) {
   return ReadValueUpTo(text, key, ")\n");
+}
+
+CString ReadKeyPathValue(const char* text, const char* key) {
+  const int at = FindScriptKey(text, key, 0);
+  if (at < 0) return CString();
+  CString value = GetParenthesisedText(key, text + at);
+  UnescapeXmlText(value, 0);
+  return value;
 }
 
 int ParseScriptNumber(const char* text) {

@@ -20,6 +20,9 @@ int FindScriptKey(const char* text, const char* key, int start = 0);
 // when the key is absent or its closing text does not follow.
 CString ReadKeyValue(const char* text, const char* key);
 CString ReadKeyLineValue(const char* text, const char* key);
+// The value of a path key: pairs of "(" and ")" inside belong to the value
+// ("NOTES-FILE:(C:\Program Files (x86)\notes.txt)"), entities decoded.
+CString ReadKeyPathValue(const char* text, const char* key);
 
 // A leading decimal integer: leading blanks, an optional sign, digits; no
 // digits reads as 0; values beyond the int range saturate.

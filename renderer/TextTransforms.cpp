@@ -2,6 +2,10 @@
 
 #include <string.h>
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "renderer/ScriptKeys.h"
 #include "renderer/TextStyle.h"
 #include "support/TextBetween.h"
@@ -63,8 +67,12 @@ void TagsToText(CString& text) {
   text.Replace("&amp;", "&");
 }
 
-void SkipTags(CString& text) {
-  int position = 0;
+namespace {
+
+// The tag-by-tag walk: every tag found from position on is removed
+// wherever it stands, and the walk goes on where it was. Each tag is a
+// pass over the whole text.
+void SkipTagsStepwise(CString& text, int position) {
   while (position >= 0 && position < text.GetLength()) {
     // Raw, so that the tag removed is the one found (a decoded tag would
     // not be found again, and the scan would never end).
@@ -74,6 +82,92 @@ void SkipTags(CString& text) {
     if (text.Replace(whole, "") > 0) position -= whole.GetLength();
     if (position < 0) position = 0;
   }
+}
+
+// A hash of a text taken from its end, so that the hashes of all the
+// suffixes of a tag come in one walk.
+const unsigned long long kHashBase = 1099511628211ULL;
+
+unsigned long long HashFromEnd(const char* text, size_t length) {
+  unsigned long long hash = 0;
+  for (size_t i = length; i-- > 0;) hash = hash * kHashBase + (unsigned char)text[i];
+  return hash;
+}
+
+// The tags removed so far, found again by their text.
+class CRemovedTags {
+ public:
+  void Add(const char* tag, size_t length) {
+    const std::string text(tag, length);
+    if (m_texts.insert(text).second) {
+      m_order.push_back(text);
+      m_hashes.insert(Key(HashFromEnd(tag, length), length));
+    }
+  }
+  // TRUE when the tag holds "<" followed by a removed tag up to its end:
+  // removed first, that one would have changed where this tag ends.
+  bool EndsWithRemovedTag(const char* tag, size_t length) const {
+    unsigned long long hash = 0;
+    for (size_t i = length; i-- > 0;) {
+      if (tag[i] == '<' && m_hashes.count(Key(hash, length - i - 1)) &&
+          m_texts.count(std::string(tag + i + 1, length - i - 1))) {
+        return true;
+      }
+      hash = hash * kHashBase + (unsigned char)tag[i];
+    }
+    return false;
+  }
+  const std::vector<std::string>& InOrder() const { return m_order; }
+
+ private:
+  static unsigned long long Key(unsigned long long hash, size_t length) {
+    return hash ^ ((unsigned long long)length * 0x9E3779B97F4A7C15ULL);
+  }
+  std::unordered_set<std::string> m_texts;
+  std::unordered_set<unsigned long long> m_hashes;
+  std::vector<std::string> m_order;
+};
+
+}  // namespace
+
+void SkipTags(CString& text) {
+  // One walk: every tag goes as it is met, which removes each occurrence of
+  // it as the tag-by-tag walk would. Only a tag that runs over one already
+  // removed ("<i<b>" after "<b>") needs the tag-by-tag walk: from there on,
+  // the text is what that walk would have made of it.
+  const char* source = text;
+  const size_t length = (size_t)text.GetLength();
+  std::string out;
+  out.reserve(length);
+  CRemovedTags removed;
+  size_t at = 0;
+  for (;;) {
+    const char* open = (const char*)memchr(source + at, '<', length - at);
+    const char* close =
+        open == NULL ? NULL : (const char*)memchr(open + 1, '>', length - (open + 1 - source));
+    if (close == NULL) {
+      out.append(source + at, length - at);
+      break;
+    }
+    const size_t start = (size_t)(open - source), end = (size_t)(close - source);
+    out.append(source + at, start - at);
+    at = end + 1;
+    const size_t tagLength = end - start - 1;
+    if (tagLength == 0) {
+      out += "<>";
+      continue;
+    }
+    if (removed.EndsWithRemovedTag(open + 1, tagLength)) {
+      CString rest(source + start, (int)(length - start));
+      for (const std::string& tag : removed.InOrder()) rest.Replace(("<" + tag + ">").c_str(), "");
+      const int position = (int)out.size();
+      text = (out + (const char*)rest).c_str();
+      SkipTagsStepwise(text, position);
+      return;
+    }
+    removed.Add(open + 1, tagLength);
+  }
+  text = out.c_str();
 }
 
 void ApplyTextTransforms(const char* block, CString& text) {

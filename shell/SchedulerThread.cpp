@@ -11,7 +11,7 @@
 #include "shell/TrayIconRule.h"
 #include "shell/TrayWindow.h"
 #include "shell/UpdateChecker.h"
-#include "engine/GenerationSeams.h"
+#include "engine/DesktopWindows.h"
 #include "engine/PluginModules.h"
 #include "support/ReentryGuard.h"
 #include "support/SystemInfo.h"

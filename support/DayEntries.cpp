@@ -62,9 +62,22 @@ void ForEachLine(const char* content, Visit visit) {
   }
 }
 
-// The line's text after the key when the line starts with it.
+// The number of blanks at the start of a line: readers and writers alike
+// take the record to begin behind them.
+int LeadingBlanks(const char* line, int length) {
+  int start = 0;
+  while (start < length && (line[start] == ' ' || line[start] == '\t' || line[start] == '\r'))
+    ++start;
+  return start;
+}
+
+// The line's text after the key when the line, without its leading
+// blanks, starts with it.
 bool LineEntry(const char* line, int length, const char* key, CString& entry) {
   const int keyLength = (int)strlen(key);
+  const int start = LeadingBlanks(line, length);
+  line += start;
+  length -= start;
   if (keyLength == 0 || length < keyLength || strncmp(line, key, keyLength) != 0) return false;
   entry = CString(line + keyLength, length - keyLength);
   return true;
@@ -121,9 +134,7 @@ CString MakeHiddenBlock(const char* content) {
 void SplitDayRecords(const char* content, CStringArray& records) {
   records.RemoveAll();
   ForEachLine(content, [&](const char* line, int length) {
-    int start = 0;
-    while (start < length && (line[start] == ' ' || line[start] == '\t' || line[start] == '\r'))
-      ++start;
+    const int start = LeadingBlanks(line, length);
     if (start < length) records.Add(CString(line + start, length - start));
     return true;
   });

@@ -5,7 +5,8 @@
 // A record is one line: its key (which names the day) followed directly by
 // its text. Writers end every record with CR LF, the last one too; readers
 // take CR LF and a lone LF as a line break. A record belongs to a day exactly
-// when the day's key stands at the very start of the line, so the key of
+// when the day's key starts the line, after any blanks (spaces, tabs, CRs)
+// in front of it, which readers and writers alike skip; so the key of
 // 1 March inside the text of a line for 11 March never matches. In day
 // notes "<br>" stands for a line break, and a day's text may end with one
 // hidden block "[?CDATA{" ... "}?DATAC:)]" holding the note's look in the
@@ -42,8 +43,8 @@ int GetWeekOfMonth(int day);
 BOOL IsRecordOfDay(const char* line, const char* key);
 
 // The text of the first record of the day in content (a whole file, CR LF
-// or LF line ends): what follows the key at a line start up to the end of
-// that line. Empty when the day has none.
+// or LF line ends): what follows the key at a line start (after its
+// blanks) up to the end of that line. Empty when the day has none.
 CString FindDayEntry(const char* content, const char* key);
 // The texts of all records of the day in file order, joined with LF.
 CString GetDayEntries(const char* content, const char* key);

@@ -131,11 +131,13 @@ class CBitReader {
   int m_position;
 };
 
+// The frame rectangle at the start of data; the frame rate and count
+// behind it must fit in bytes too.
 BOOL ReadSwfRectangle(const BYTE* data, int bytes, int* width, int* height) {
   CBitReader bits(data, bytes);
   if (!bits.Has(5)) return FALSE;
   int n = (int)bits.Unsigned(5);
-  if (!bits.Has(4 * n)) return FALSE;
+  if ((5 + 4 * n + 7) / 8 + 4 > bytes) return FALSE;
   int xMin = bits.Signed(n), xMax = bits.Signed(n), yMin = bits.Signed(n), yMax = bits.Signed(n);
   *width = (int)(((long long)xMax - xMin) / 20);
   *height = (int)(((long long)yMax - yMin) / 20);
@@ -166,18 +168,21 @@ BOOL ReadSwfSize(FILE* file, int* width, int* height) {
   if (!ReadExactly(file, header, sizeof(header))) return FALSE;
   if ((header[0] != 'F' && header[0] != 'C') || header[1] != 'W' || header[2] != 'S')
     return FALSE;
-  DWORD fileLength = (DWORD)LittleEndian32(header + 4);
-  if (fileLength < 29) return FALSE;
+  // The header behind these 8 bytes is a rectangle of 2 to 17 bytes and
+  // the frame rate and count: the file's length must hold it.
+  const DWORD fileLength = (DWORD)LittleEndian32(header + 4);
+  if (fileLength < 8 + 2 + 4) return FALSE;
+  const int claimed = fileLength - 8 >= 40 ? 40 : (int)(fileLength - 8);
   BYTE rest[kSwfHeaderBytes];
   memset(rest, 0, sizeof(rest));
   int bytes = 0;
   if (header[0] == 'F') {
-    bytes = fileLength >= 40 ? 40 : (int)fileLength - 8;
+    bytes = claimed;
     if (!ReadExactly(file, rest, (size_t)bytes)) return FALSE;
   } else if (!InflateSwfHeader(file, rest, sizeof(rest), &bytes)) {
     return FALSE;
   }
-  return ReadSwfRectangle(rest, bytes, width, height);
+  return ReadSwfRectangle(rest, bytes < claimed ? bytes : claimed, width, height);
 }
 
 }  // namespace

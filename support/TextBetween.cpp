@@ -154,3 +154,30 @@ int FindLastBefore(const char* text, const char* substring, int limit) {
     last = (int)(next - text);
   }
 }
+
+CString GetParenthesisedText(const char* openMarker, const char* text) {
+  if (!text || !openMarker || !*openMarker) return CString();
+  const char* open = strstr(text, openMarker);
+  if (!open) return CString();
+  const char* start = open + strlen(openMarker);
+  int depth = 0;
+  for (const char* at = start; *at; ++at) {
+    if (*at == '(') {
+      ++depth;
+    } else if (*at == ')' && depth-- == 0) {
+      return CString(start, (int)(at - start));
+    }
+  }
+  const char* first = strchr(start, ')');
+  return first ? CString(start, (int)(first - start)) : CString();
+}
+
+BOOL HasBalancedParentheses(const char* text) {
+  if (!text) return TRUE;
+  int depth = 0;
+  for (; *text; ++text) {
+    if (*text == '(') ++depth;
+    if (*text == ')' && --depth < 0) return FALSE;
+  }
+  return depth == 0;
+}

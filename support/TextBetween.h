@@ -105,4 +105,14 @@ BOOL CutTextBetween(const char* openMarker, const char* closeMarker,
 // there is none (or the substring is empty).
 int FindLastBefore(const char* text, const char* substring, int limit);
 
+// The raw text behind the first openMarker (which ends with "(") up to the
+// ")" that closes it: pairs of "(" and ")" inside are part of the text, so
+// a path "C:\Program Files (x86)\a.txt" reads whole. When no ")" closes
+// it, the text up to the first ")"; empty when openMarker or every ")" is
+// missing.
+CString GetParenthesisedText(const char* openMarker, const char* text);
+// TRUE when every ")" of text closes an earlier "(" and none is left open:
+// such a text reads back whole through GetParenthesisedText.
+BOOL HasBalancedParentheses(const char* text);
+
 #endif  // SUPPORT_TEXTBETWEEN_H

@@ -77,8 +77,6 @@ PackTargetChooser SetPackTargetChooser(PackTargetChooser chooser) {
   return previous;
 }
 
-const CStringArray& GetPackList() { return g_packList; }
-
 CString GetPackArchivePath() {
   CSingleLock hold(&g_packLock, TRUE);
   return g_archivePath;

@@ -14,8 +14,7 @@ typedef BOOL (*PackTargetChooser)(CWnd* parent, CString& path);
 // Installs chooser (null: the system's) and returns the one replaced.
 PackTargetChooser SetPackTargetChooser(PackTargetChooser chooser);
 
-// The sources and the target of the last pack command.
-const CStringArray& GetPackList();
+// The target of the last pack command.
 CString GetPackArchivePath();
 
 #endif  // THEMES_THEMESPACKER_H

@@ -211,19 +211,24 @@ TEST_F(ApplyWallpaperTest, ActiveDesktopThatCannotBeUsedFailsCleanly) {
   EXPECT_EQ(-1, GetSelectedClockIndex());  // no clocks to choose from
   const std::string picture = Picture("a.bmp", kRed, kRed);
 
-  // Created, but every method "not implemented" (as under Wine).
+  // Created, but every method "not implemented" (as under Wine): the page
+  // is skipped and the bitmap set by the system call, with one notice.
   m_shell.activeDesktopAnswer = E_NOTIMPL;
-  EXPECT_EQ(0, PrepareAndSetWallpaper(picture.c_str(), kDisplayFit, "T"));
-  EXPECT_EQ(std::vector<std::string>({"open", "items 1 1", "release"}), m_shell.Calls());
-  // The file was written; the desktop was not told and nothing counts.
+  EXPECT_EQ(1, PrepareAndSetWallpaper(picture.c_str(), kDisplayFit, "T"));
+  EXPECT_EQ(std::vector<std::string>({"open", "items 1 1", "release", "system " + m_wallpaper}),
+            m_shell.Calls());
   EXPECT_TRUE(CScratchFolder::Exists(m_wallpaper));
-  EXPECT_FALSE(m_tray.Has("post 1031 0"));
-  EXPECT_EQ(1, objSettings.m_wallpaperNotSet);
-  EXPECT_EQ(0u, objSettings.m_appWPChanges);
+  EXPECT_TRUE(m_tray.Has("post 1031 0"));
+  EXPECT_EQ(0, objSettings.m_wallpaperNotSet);
+  EXPECT_EQ(1u, objSettings.m_appWPChanges);
+  ASSERT_EQ(1u, m_requests.Notices().size());
+  EXPECT_NE(std::string::npos,
+            std::string((const char*)m_requests.Notices()[0].text).find("Active Desktop"));
 
-  // Not created at all.
+  // Not created at all: the same, without a second notice.
   m_shell.activeDesktopAvailable = FALSE;
-  EXPECT_EQ(0, SetActiveDesktopPage(m_wallpaper.c_str()));
+  EXPECT_EQ(1, SetActiveDesktopPage(m_wallpaper.c_str()));
+  EXPECT_EQ(1u, m_requests.Notices().size());
 
   // Without a clock, Active Desktop that is on is switched off and the
   // system call shows the bitmap.
@@ -250,7 +255,8 @@ TEST_F(ApplyWallpaperTest, SystemActiveDesktopOfWineIsNotUsable) {
   IDesktopShell* recording = SetDesktopShell(NULL);
   objSettings.m_HTML_ACTIVECLOCKS = "Some clock";
   ASSERT_TRUE(WritePicture(m_wallpaper, 8, 8, [](int, int) { return kRed; }));
-  EXPECT_EQ(0, SetActiveDesktopPage(m_wallpaper.c_str()));
+  // The page is skipped; the system call still shows the bitmap.
+  EXPECT_EQ(1, SetActiveDesktopPage(m_wallpaper.c_str()));
   EXPECT_EQ(0, EnableActiveDesktop(1));
   SetDesktopShell(recording);
 }

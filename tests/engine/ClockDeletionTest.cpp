@@ -78,6 +78,14 @@ TEST_F(ClockDeletionTest, PageAndFilesNamedAfterItGoTheRestStays) {
   EXPECT_EQ("'Blue' Deleted successfully!", CCaughtRequests::Texts()[0]);
 }
 
+TEST_F(ClockDeletionTest, ACompanionPageThatIsAClockLeavesTheListToo) {
+  AddClock("Old blue", "blue_old.html");
+  Delete("Blue", 1);
+  EXPECT_EQ("bluebird.jpg .html red.html", Left());
+  EXPECT_EQ("Nameless Red", Titles());
+  EXPECT_EQ(2, objSettings.m_clockFiles.GetSize());
+}
+
 TEST_F(ClockDeletionTest, APageWithoutANameTakesNothingElseAlong) {
   Delete("Nameless", 1);
   EXPECT_EQ("blue.html blue.swf blue_old.html bluebird.jpg red.html", Left());

@@ -14,7 +14,7 @@
 
 #include "engine/AppSettings.h"
 #include "engine/BrowserHostWnd.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/GenerateWallpaper.h"
 #include "engine/RenderRequest.h"
 #include "tests/engine/GenerationTestSupport.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/MacroEnvironment.h"
@@ -44,6 +45,7 @@ class CScriptedMacroEnvironment : public IMacroEnvironment {
     return TRUE;
   }
   BOOL FetchUrl(const char* url, CString& out) override {
+    if (fetchDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(fetchDelayMs));
     auto found = urls.find(url);
     if (found == urls.end()) return FALSE;
     out = found->second.c_str();
@@ -66,14 +68,6 @@ class CScriptedMacroEnvironment : public IMacroEnvironment {
     if (text.size() > 2 && (text[1] == ':' || text[0] == '/')) return name;
     return (templateFolder + text).c_str();
   }
-  DWORD TickCount() override {
-    if (clockStep == 0) {
-      return (DWORD)std::chrono::duration_cast<std::chrono::milliseconds>(
-                 std::chrono::steady_clock::now().time_since_epoch())
-          .count();
-    }
-    return (DWORD)(clockStep * ++ticks);
-  }
 
   CMacroMoment moment;
   std::vector<int> draws;
@@ -87,9 +81,8 @@ class CScriptedMacroEnvironment : public IMacroEnvironment {
   unsigned lastLimit = 0;
   int lastDirection = -9;
   size_t next = 0;
-  // Milliseconds that pass per TickCount call (0: the real clock).
-  unsigned clockStep = 0;
-  unsigned long ticks = 0;
+  // Milliseconds each fetch takes, as behind a slow network.
+  unsigned fetchDelayMs = 0;
 
  private:
   IMacroEnvironment* m_previous;

@@ -111,6 +111,7 @@ TEST_F(TemplateMacros, Table) {
       {kParams, "$=<IF:abc==?yes/IF>", ""},
       {kParams, "$=<IF:==\"\"?empty/IF>$=<IF:a!=\"\"?full/IF>", "emptyfull"},
       {kParams, "$=<IF:ab?t/IF>|$=<IF:a?t/IF>|$=<IF:a/IF>", "t||"},
+      {kParams, "[$=<IF:a!=b/IF>][$=<IF:a==a/IF>][$=<IF:2>1/IF>]", "[][][]"},
       {kParams, "$=<IF:1>=1?ge/IF>$=<IF:1<=0?le/IF>$=<IF:x>=\"\"?q/IF>", "geq"},
       {kParams, "$=<IF12:1==1?a/IF12> $=<IF:", "a $=<IF:"},
       {kParams, "$=<IF:1==1?p/IF>$=<IF7:2<3?q/IF7>$=<IF:1==1?r", "pq$=<IF:1==1?r"},
@@ -247,7 +248,10 @@ TEST_F(TemplateMacros, HostileInputFinishesBounded) {
     ApplyDesktopPageTags(page, "f", background);
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_LT(text.GetLength(), kMacroMaxTextBytes + 1) << input.substr(0, 40);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 6)
+    // The budget counts work: a pass ends in milliseconds natively and in
+    // some seconds with the sanitizers on a loaded machine; an endless
+    // construct would not end at all.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 30)
         << input.substr(0, 40);
   }
   CString self("$=<INCLUDE(self.txt)>");
@@ -259,15 +263,28 @@ TEST_F(TemplateMacros, HostileInputFinishesBounded) {
 }
 
 TEST_F(TemplateMacros, BudgetStopsARunawayExpansionAndFinishKeepsWhatIsClean) {
-  m_env.clockStep = 1;  // every look at the clock takes a millisecond
+  // Each draw copies the whole text: 20000 of them over 240 KB is far more
+  // work than the budget allows.
   std::string many;
-  for (int i = 0; i < 5000; ++i) many += "$=<RND(1,2)>";
+  for (int i = 0; i < 20000; ++i) many += "$=<RND(1,2)>";
   CString text(many.c_str());
   ExpandParameterMacros(text);
   EXPECT_NE(-1, text.Find("$=<RND("));  // stopped before the end
-  m_env.clockStep = 0;
+  EXPECT_EQ(-1, text.Left(100).Find("$=<RND("));  // after a good part
   FinishTemplateText(text, 0);
   EXPECT_EQ(-1, text.Find("$=<"));
+}
+
+// The budget counts work, not time: a fetch that takes longer than any
+// time budget would allow loses nothing, nor does what follows it.
+TEST_F(TemplateMacros, ASlowFetchLosesNothing) {
+  m_env.urls["http://slow/"] = "<p>late</p>";
+  m_env.fetchDelayMs = 2100;
+  CString text = "$=<DECLARE_URL(http://slow/,ASIS)>|$=<TEST_URL(http://slow/,5)>|"
+                 "$=<PARDEF:n=3>$=<PAR:n>|$=<YEAR>";
+  ExpandTemplateMacrosFor(text, NULL);
+  FinishTemplateText(text, 0);
+  EXPECT_EQ("<p>late</p>|true|3|2005", std::string((const char*)text));
 }
 
 TEST_F(TemplateMacros, DesktopPageTags) {

@@ -368,28 +368,33 @@ TEST_F(TemplateOptionsTest, OkWritesTheValuesAndAsksForTheWallpaperAgain) {
 
 TEST_F(TemplateOptionsTest, APlainClockPageIsConvertedOnlyWhenTheClockTemplateExists) {
   CScratchFolder clocks;
-  const std::string page = clocks.Path("blue.html");
-  const std::string plain = "<html><title>Blue</title><body>clock</body></html>";
+  // The page's own title, movie and size, not those its file name suggests.
+  const std::string page = clocks.Path("mg_page.html");
+  const std::string plain =
+      "<html><title>Morning Glory</title><body><object width=\"320\" height=\"240\">"
+      "<param name=\"movie\" value=\"glory.swf\"></object></body></html>";
   CScratchFolder::WriteFile(page, plain);
   m_files.push_back((const char*)GetTemplateConfigPath(page.c_str()));
   const std::string clockTemplate = std::string(GetProgramFolder()) + "clocktempl.wpt";
   DeleteFileA(clockTemplate.c_str());
 
-  EXPECT_EQ(1, OpenTemplateOptions(NULL, CString(), "Blue", page.c_str(), -1));
+  EXPECT_EQ(1, OpenTemplateOptions(NULL, CString(), "Morning Glory", page.c_str(), -1));
   EXPECT_EQ(plain, CScratchFolder::ReadFile(page));
   EXPECT_EQ(std::vector<std::string>{"No parameters found!"}, CCaughtRequests::Texts());
 
   CScratchFolder::WriteFile(clockTemplate,
-                            "$=<PARDEF:title=%TITLE%>$=<PARDSC:title=Title>$=<PAR:CUTLINE>%SWF%");
+                            "$=<PARDEF:title=%TITLE%>$=<PARDSC:title=Title>$=<PAR:CUTLINE>"
+                            "%SWF% %X%x%Y%");
   m_files.push_back(clockTemplate);
   std::vector<Shown> shown;
   RunTimerSteps({[&] {
     shown = Options();
     Dialog()->PostMessage(WM_COMMAND, IDCANCEL);
   }}, 300, 100);
-  EXPECT_EQ(1, OpenTemplateOptions(NULL, CString(), "Blue", page.c_str(), -1));
+  EXPECT_EQ(1, OpenTemplateOptions(NULL, CString(), "Morning Glory", page.c_str(), -1));
   const std::string converted = CScratchFolder::ReadFile(page);
-  EXPECT_EQ(0u, converted.find("$=<PARDEF:title=Blue>")) << converted;
+  EXPECT_EQ(0u, converted.find("$=<PARDEF:title=Morning Glory>")) << converted;
+  EXPECT_NE(std::string::npos, converted.find("glory.swf 320x240")) << converted;
   ASSERT_EQ(1u, shown.size());  // a clock gets neither link
   EXPECT_EQ("Title", shown[0].title);
 }

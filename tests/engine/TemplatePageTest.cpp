@@ -86,6 +86,24 @@ TEST_F(TemplatePage, PageIsWrittenAndAnnouncedUnlessPreviewAndFailsCleanlyWithou
   }
 }
 
+// A template that uses up its inclusions leaves the next one its own.
+TEST_F(TemplatePage, EachTemplateHasAnExpansionBudgetOfItsOwn) {
+  WriteTemplate("self", "x$=<INCLUDE(self.wpt)>");
+  WriteTemplate("part", "second part");
+  WriteTemplate("greedy", "<p>$=<INCLUDE(self.wpt)></p>");
+  WriteTemplate("second", "[$=<INCLUDE(part.wpt)>]");
+  Activate({"greedy", "second"});
+  CRenderRequest request;
+  request.nDisplayMode = 2;
+  request.bPreview = 1;
+  request.hResult = MakeDesktopBitmap(RGB(1, 2, 3));
+  BuildTemplatePage(request);
+  DeleteObject(request.hResult);
+  const std::string page = CScratchFolder::ReadFile(PagePath());
+  EXPECT_NE(std::string::npos, page.find("<p>" + std::string(32, 'x') + "</p>")) << page;
+  EXPECT_NE(std::string::npos, page.find("[second part]")) << page;
+}
+
 // Another program hears where the page is: the instance message with
 // wParam 2 reaches a listener's window after a page is built (a preview
 // announces nothing).

@@ -6,6 +6,7 @@
 
 #include "engine/PictureFiles.h"
 #include "engine/ThemeSync.h"
+#include "support/OnlineState.h"
 #include "tests/engine/ThemeStoreFixture.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -196,7 +197,15 @@ TEST(ThemeSyncDecision, OtherCountsSynchroniseEveryThreeTimesThatManyStarts) {
   EXPECT_FALSE(DecideThemeSync(theme, 0, 1));
 }
 
+#ifdef _WIN32
+BOOL ReportOffline() { return TRUE; }
+BOOL ReportOnline() { return FALSE; }
+#endif
+
 TEST(PictureFiles, AvailabilityOfPicturesAddressesAndArchiveMembers) {
+#ifdef _WIN32
+  const OfflineCheck previous = SetOfflineCheck(ReportOnline);
+#endif
   CScratchFolder folder;
   const std::string present = folder.Path("here.jpg");
   CScratchFolder::WriteFile(present, "x");
@@ -216,7 +225,22 @@ TEST(PictureFiles, AvailabilityOfPicturesAddressesAndArchiveMembers) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.available, IsPictureAvailable(c.path.c_str())) << c.path;
   EXPECT_EQ(0, IsPictureAvailable(NULL));
+#ifdef _WIN32
+  SetOfflineCheck(previous);
+#endif
 }
+
+#ifdef _WIN32
+TEST(PictureFiles, WebPicturesAreAvailableOnlyOnline) {
+  const OfflineCheck previous = SetOfflineCheck(ReportOffline);
+  EXPECT_EQ(0, IsPictureAvailable("http://example.com/picture.jpg"));
+  EXPECT_EQ(0, IsPictureAvailable("ftp://example.com/a.bmp"));
+  EXPECT_EQ(1, IsPictureAvailable("http://example.com/page.html"));
+  SetOfflineCheck(ReportOnline);
+  EXPECT_EQ(1, IsPictureAvailable("http://example.com/picture.jpg"));
+  SetOfflineCheck(previous);
+}
+#endif
 
 TEST(PictureFiles, SecondsSinceTheStartOf2000) {
   struct Case {

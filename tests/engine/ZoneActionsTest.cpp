@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,18 @@ TEST_F(ZoneActionsTest, ANoteClosedWithoutOkOrWithoutAnEditorWritesNothing) {
   SetZoneNoteEditor(NULL);
   RunZoneAction(NoteAction(file, "K ").c_str(), 0);
   EXPECT_EQ(CScratchFolder::ReadFile(file), before);
+}
+
+TEST_F(ZoneActionsTest, ANotesPathWithParenthesesIsEditedWhole) {
+  std::filesystem::create_directories(m_scratch.Path("Program Files (x86)"));
+  const std::string file = m_scratch.Path("Program Files (x86)\\days.txt");
+  CScratchFolder::WriteFile(file, "K first\r\n");
+  g_editor.newText = "changed";
+  RunZoneAction(NoteAction(file, "K ").c_str(), 0);
+  ASSERT_EQ(g_editor.calls, 1);
+  EXPECT_EQ(S(g_editor.seen.text), "first");
+  EXPECT_NE(CScratchFolder::ReadFile(file).find("K changed"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("Program Files (x86")));
 }
 
 TEST_F(ZoneActionsTest, AKeyAskedOfTheLibrary) {

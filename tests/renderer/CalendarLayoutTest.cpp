@@ -251,16 +251,21 @@ TEST(CalendarLayout, ZoneDescriptors) {
       "EDIT-FILE:(n.txt)<TOOLTIP>tip</TOOLTIP>",
       CalendarTitleAction(cell, 1, 2, "n.txt", "tip"));
   EXPECT_TRUE(IsZoneFilePath("c:\\notes.txt"));
-  EXPECT_FALSE(IsZoneFilePath("c:\\notes (old).txt"));
+  EXPECT_TRUE(IsZoneFilePath("C:\\Program Files (x86)\\notes.txt"));
+  EXPECT_FALSE(IsZoneFilePath("c:\\notes old).txt"));
+  EXPECT_FALSE(IsZoneFilePath("c:\\notes (old.txt"));
 }
 
 TEST(CalendarLayout, ReadsKeysAndNamesFromTheBlock) {
   const CString block = NormaliseCalendarBlock(
       "WEEKS_TO_SHOW:(6)FIRST-DAY:(1)\r\nSUBTITLE:(a (b) c)\r\nRDAYS-FILE:(c:\\h (1).txt)\r\n"
       "wdays[0]='Sun';wdays_short[0]='S';month[11]='Dec';"
+      "NOTES-FILE:(C:\\Program Files (x86)\\notes.txt)BIRTHDAY-FILE:(c:\\b (2).txt)"
       "<calendar-skin><CELL>OPACITY:(50)</CELL></calendar-skin>");
   CCalendarSettings s;
   ReadCalendarSettings(block, &s);
+  EXPECT_STREQ("C:\\Program Files (x86)\\notes.txt", s.notesFile);
+  EXPECT_STREQ("c:\\b (2).txt", s.eventsFile);
   EXPECT_EQ(6, s.weeks);
   EXPECT_EQ(1, s.firstDay);
   EXPECT_STREQ("a (b) c", s.subtitle);

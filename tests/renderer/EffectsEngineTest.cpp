@@ -5,12 +5,14 @@
 #include <string.h>
 
 #include <algorithm>
+#include <set>
 
 #include <gtest/gtest.h>
 
 #include "renderer/BlendMasks.h"
 #include "renderer/EffectState.h"
 #include "renderer/EffectsEngine.h"
+#include "support/ColourFunctions.h"
 #include "support/Dib32.h"
 #include "support/TextHelpers.h"
 
@@ -248,11 +250,11 @@ TEST(BlendMasks, MaskAdjustTable) {
     int expected;
   };
   const Case cases[] = {
-      {100, 100, 10, 20},   // both near their peaks: n * 4, halved
-      {100, 100, 200, 127}, // limited to 255 before halving
+      {100, 100, 10, 40},   // both near their peaks: n * 4
+      {100, 100, 200, 255}, // limited to 255: the effect whole
       {250, 100, 10, 0},    // canvas alone, n = -140: no weight
-      {100, 250, 10, 20},   // source alone: (10 - 100 + 250) / 4, halved
-      {250, 250, 10, 5},    // neither: the weight, halved
+      {100, 250, 10, 40},   // source alone: (10 - 100 + 250) / 4
+      {250, 250, 10, 10},   // neither: the weight
   };
   for (const Case& c : cases) {
     CEffectState state;
@@ -304,4 +306,106 @@ TEST(EffectsEngine, EveryWordOnAwkwardElements) {
                       *state.canvas.PixelAt(x, y) & 0xFFFFFF)
                 << word << " " << x << "," << y;
       }
+}
+
+// The wave mask's weights from its formula, the coefficients drawn in the
+// order written: b1..b5, kx (two draws), ky (two draws), p1, p2, t.
+TEST(BlendMasks, WaveWeightsFollowTheirFormula) {
+  const DWORD seed = 7;
+  CEffectState state;
+  MakeStrip(state, 0x808080, 3, 20, 10, "WAVE");
+  SeedRandomForTests(seed);
+  RunEffectWords(state, CEffectInputs());
+  SeedRandomForTests(seed);
+  const double b1 = RandomDouble(10, 50) / 150, b2 = RandomDouble(50, 150) / 150;
+  const double b3 = RandomDouble(10, 50) / 150, b4 = RandomDouble(50, 150) / 150;
+  const double b5 = RandomDouble(10, 100) / 150;
+  double kx = RandomDouble(0, 200) / 3;
+  kx += RandomDouble(10, 100);
+  double ky = RandomDouble(0, 200) / 3;
+  ky += RandomDouble(10, 100);
+  double p1 = RandomDouble(0, 150) / 150;
+  if (p1 > 0.5) p1 = 0;
+  double p2 = RandomDouble(0, 150) / 150;
+  if (p2 > 0.5) p2 = 0;
+  double t = RandomDouble(50, 155) / 15000;
+  int strong = 0;
+  for (int y = 0; y < 10; ++y)
+    for (int x = 3; x < 23; ++x) {
+      t += b5;
+      const double h2 = x / 23.0 * kx + 1, h3 = y / 10.0 * ky + 1;
+      const double v = sin(h2 * b1 + t * p1 * 0.001 + b2) * cos(h3 * b3 + b4) +
+                       cos(h3 * b2 + t * p2 * 0.001 + b1) * sin(h2 * b4 + b3);
+      const int expected = v > 0.45 ? 255 : v < -0.45 ? 0 : (int)((v + 0.5) * 255);
+      strong += expected != 0;
+      ASSERT_EQ(expected, WeightAt(state, x, y)) << x << "," << y;
+    }
+  EXPECT_GT(strong, 0);
+}
+
+// Over a wallpaper of one colour each shard of the broken mirror shows
+// that colour, darkened on its upper and left edges and lightened on the
+// others (a later shard mirrors the edges of earlier ones and shades them
+// again); the rest of the element keeps its picture.
+TEST(EffectsEngine, BrokenMirrorShardsOverOneColour) {
+  const DWORD colour = 0x604020;
+  std::set<DWORD> shades = {colour};
+  for (int round = 0; round < 30; ++round) {
+    std::set<DWORD> next = shades;
+    for (DWORD c : shades) {
+      next.insert(MixColours(0, c, 0.5, 1));
+      next.insert(MixColours(c, 0xFFFFFF, 0.5, 1));
+    }
+    shades.swap(next);
+  }
+  CEffectState state;
+  MakeStrip(state, colour, 10, 300, 300, "BROMI");
+  SeedRandomForTests(4);
+  RunEffectWords(state, CEffectInputs());
+  int plain = 0, darker = 0, lighter = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 10; x < 310; ++x) {
+      const DWORD p = *state.source.PixelAt(x, y) & 0xFFFFFF;
+      if (p == kSourceMark) continue;
+      ASSERT_TRUE(shades.count(p)) << x << "," << y << " " << std::hex << p;
+      plain += p == colour;
+      darker += (p & 0xFF) < (colour & 0xFF);
+      lighter += (p & 0xFF) > (colour & 0xFF);
+    }
+  EXPECT_GT(plain, darker + lighter);
+  EXPECT_GT(darker, 0);
+  EXPECT_GT(lighter, 0);
+}
+
+// The wave lens over one colour: the displacement shows nothing, so every
+// pixel is the colour, darkened by 1 - 0.7 wave where the wave of its row
+// (or column, when vertical) is above 0. The draws: the direction, g1..g6.
+TEST(EffectsEngine, WaveLensShadesOneColourByItsFormula) {
+  const DWORD colour = 0x80C040;
+  for (DWORD seed : {2u, 3u}) {
+    CEffectState state;
+    MakeStrip(state, colour, 4, 30, 20, "GAPAREL");
+    SeedRandomForTests(seed);
+    RunEffectWords(state, CEffectInputs());
+    SeedRandomForTests(seed);
+    const bool vertical = RandomInRange(1, 100) >= 51;
+    const double g1 = RandomDouble(10, 50) * 0.02, g2 = RandomDouble(50, 150) / 150;
+    const double g3 = RandomDouble(10, 50) * 0.02, g4 = RandomDouble(50, 150) / 150;
+    const double g5 = RandomDouble(50, 150) * 0.1, g6 = RandomDouble(50, 155) * 0.1;
+    int shaded = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 4; x < 34; ++x) {
+        const double a = (vertical ? x : y) * g5 / 20 + g6;
+        const double wave = cos(a * g3 + g4) * sin(a * g1 + g2);
+        DWORD expected = colour;
+        if (wave > 0) {
+          expected = 0;
+          for (int k = 0; k < 3; ++k)
+            expected |= (DWORD)(int)(((colour >> (8 * k)) & 0xFF) * (1 - 0.7 * wave)) << (8 * k);
+          ++shaded;
+        }
+        ASSERT_EQ(expected, *state.source.PixelAt(x, y) & 0xFFFFFF) << seed << " " << x << "," << y;
+      }
+    EXPECT_GT(shaded, 0) << seed;
+  }
 }

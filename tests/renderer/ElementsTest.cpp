@@ -299,13 +299,21 @@ TEST_F(ImageElement, BrokenPicturesAndSlowAddressesDrawNothingButKeepTheZone) {
   EXPECT_STREQ("<TOOLTIP>z</TOOLTIP>", host.actions[0]);
   source.log.clear();
 
-  // A check that takes 800 ms against a 500 ms limit; a closed port.
+  // A check that answers only after the render (or 10 s) against a 200 ms
+  // limit: the render does not wait for it.
+  static HANDLE s_release = CreateEventA(NULL, TRUE, FALSE, NULL);
+  static LONG volatile s_answered = 0;
+  ResetEvent(s_release);
+  InterlockedExchange(&s_answered, 0);
   SetConnectionCheckForTests([](const char*) -> BOOL {
-    Sleep(800);
+    WaitForSingleObject(s_release, 10000);
+    InterlockedExchange(&s_answered, 1);
     return TRUE;
   });
-  Draw(DrawImageElement, "W:(100)H:(100)MAX-PING:(500)<image-src>http://h/red.bmp</image-src>",
+  Draw(DrawImageElement, "W:(100)H:(100)MAX-PING:(200)<image-src>http://h/red.bmp</image-src>",
        canvas, NULL);
+  EXPECT_EQ(0, InterlockedCompareExchange(&s_answered, 0, 0));
+  SetEvent(s_release);
   EXPECT_EQ(kBlack, canvas.At(50, 50));
   EXPECT_EQ("", source.log);
   SetConnectionCheckForTests(NULL);

@@ -1,6 +1,7 @@
 // Picture generators on small strips, seeded: their invariants (grey
 // steps, symmetry, columns), the wallpaper outside the element and the
 // preserve rule.
+#include <math.h>
 #include <string.h>
 
 #include <algorithm>
@@ -10,7 +11,10 @@
 
 #include "renderer/EffectState.h"
 #include "renderer/EffectsEngine.h"
+#include "renderer/PerlinNoise.h"
 #include "renderer/PictureGenerators.h"
+#include "renderer/RandomWave.h"
+#include "support/ColourFunctions.h"
 #include "support/Dib32.h"
 #include "support/TextHelpers.h"
 
@@ -235,4 +239,238 @@ TEST(PictureGenerators, WaterWithoutStrengthDarkensTheWallpaperInPlace) {
         }
       }
   }
+}
+
+namespace {
+
+// Runs the generators on a strip with the seed, then seeds the generator
+// again, so that the test can draw what they drew.
+void GenerateAndReplay(CEffectState& state, DWORD seed, int left, int width, int height,
+                       const char* words, const char* block = "") {
+  MakeStrip(state, left, width, height, words, block);
+  SeedRandomForTests(seed);
+  RunGenerators(state);
+  SeedRandomForTests(seed);
+}
+
+// The noise object of a generator as it draws one: seed, frequency,
+// octaves.
+CPerlinNoise DrawnNoise(double lo, double hi, int tableSize, int maxOctaves = 10) {
+  const int seed = RandomInRange(0, 500);
+  const double frequency = RandomDouble(lo, hi);
+  const int octaves = RandomInRange(1, maxOctaves);
+  return CPerlinNoise(octaves, frequency, 1, seed, tableSize);
+}
+
+int Level(CPerlinNoise& noise, double u, double v) {
+  return TruncateToInt(noise.OctaveSum2(u, v) * 127 + 128) & 0xFF;
+}
+
+// Every byte of the element's pixels within 3 of the expected picture
+// (the generator reads the noise through a grid of its own).
+void ExpectPicture(CEffectState& state, const std::vector<DWORD>& expected, int stride) {
+  for (int y = 0; y < state.height; ++y)
+    for (int x = state.left; x < state.right; ++x) {
+      const DWORD got = *state.source.PixelAt(x, y), want = expected[(size_t)y * stride + x];
+      for (int k = 0; k < 3; ++k)
+        ASSERT_NEAR((int)((want >> (8 * k)) & 0xFF), (int)((got >> (8 * k)) & 0xFF), 3)
+            << x << "," << y << " byte " << k;
+    }
+}
+
+}  // namespace
+
+// Clouds from their formula: every layer's ramp from 255 down to 30 read
+// at the pixel's noise level, the first layer painted, each later one
+// mixed over it by 1 - level / 255. The draws: the layer count; per layer
+// a hue, then the noise's seed, frequency and octaves.
+TEST(PictureGenerators, CloudsFollowTheirFormula) {
+  const DWORD seed = 9;
+  CEffectState state;
+  GenerateAndReplay(state, seed, 2, 12, 6, "GENE_CLOUD");
+  const int layers = RandomInRange(3, 10);
+  BYTE ramp[256] = {};
+  for (int i = 0; i < 255; ++i) ramp[i] = (BYTE)TruncateToInt(30 * (i / 255.0) + 255 * (1 - i / 255.0));
+  std::vector<DWORD> expected(14 * 6, 0);
+  for (int layer = 0; layer < layers; ++layer) {
+    RandomInRange(0, 255);
+    CPerlinNoise noise = DrawnNoise(1, 10, 14);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 2; x < 14; ++x) {
+        const int pos = Level(noise, (double)x / 14, (double)y / 6);
+        DWORD& pixel = expected[(size_t)y * 14 + x];
+        pixel = layer == 0 ? ramp[pos] : MixColours(pixel, ramp[pos], 1 - pos / 255.0, 1);
+      }
+  }
+  ExpectPicture(state, expected, 14);
+}
+
+// Wood from its formula: rings of the noise at (sx u, sy v), grain of the
+// same noise at (50 v, u), coloured by the light-to-dark palette that a
+// second noise object wobbles.
+TEST(PictureGenerators, WoodFollowsItsFormula) {
+  const DWORD seed = 21;
+  CEffectState state;
+  GenerateAndReplay(state, seed, 3, 16, 8, "GENE_WOOD");
+  const double sx = RandomDouble(0.7, 1.3), sy = RandomDouble(0.7, 1.3);
+  const int rings = RandomInRange(1, 10);
+  DWORD light = 0, dark = 0;
+  for (int k = 2; k >= 0; --k) light |= (DWORD)RandomInRange(200, 255) << (8 * k);
+  for (int k = 2; k >= 0; --k) dark |= (DWORD)RandomInRange(0, 100) << (8 * k);
+  CPerlinNoise grain = DrawnNoise(0.5, 5, 100, 4);
+  CPerlinNoise noise = DrawnNoise(0.5, 5, 19, 4);
+  std::vector<DWORD> expected(19 * 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 3; x < 19; ++x) {
+      const double u = x / 19.0, v = y / 8.0;
+      const double n = noise.OctaveSum2(sx * u, v * sy) * rings;
+      const double fr = n - TruncateToInt(n);
+      const double e = noise.OctaveSum2(v * 50, u);
+      const int index = std::min(255, std::max(0, TruncateToInt(ceil((e * (1 - fr) / 3 + fr) * 255))));
+      expected[(size_t)y * 19 + x] = MixColours(light, dark, grain.OctaveSum1(index / 256.0) + index / 256.0, 1);
+    }
+  ExpectPicture(state, expected, 19);
+}
+
+// The three-layer mix from its formula: the first layer painted from its
+// ramps, the second mixed in below its limit, the third above its own;
+// table entries at or above a layer's limit keep the earlier layers'.
+TEST(PictureGenerators, TwoMixFollowsItsFormula) {
+  const DWORD seed = 5;
+  CEffectState state;
+  GenerateAndReplay(state, seed, 1, 14, 7, "GENE_2MIX");
+  BYTE table[3][256] = {};
+  std::vector<DWORD> expected(15 * 7, 0);
+  static const double kLow[3] = {1, 1, 0.1}, kHigh[3] = {10, 5, 7};
+  for (int layer = 0; layer < 3; ++layer) {
+    const int limit = layer == 0 ? 255 : layer == 1 ? RandomInRange(150, 220) : RandomInRange(50, 150);
+    int c[6];
+    for (int k = 0; k < (layer == 2 ? 6 : 3); ++k) c[k] = RandomInRange(0, 255);
+    for (int i = 0; i < limit; ++i) {
+      const double t = (double)i / limit;
+      if (layer == 0) {
+        table[2][i] = (BYTE)TruncateToInt(c[0] * (1 - t));
+        table[1][i] = (BYTE)TruncateToInt(c[1] * (1 - t));
+        table[0][i] = (BYTE)TruncateToInt(c[2] * t + 255 * (1 - t));
+      } else if (layer == 1) {
+        table[2][i] = (BYTE)TruncateToInt(c[0] * (1 - t));
+        table[1][i] = (BYTE)TruncateToInt(c[1] * t + 255 * (1 - t));
+        table[0][i] = (BYTE)TruncateToInt(c[2] * (1 - t));
+      } else {
+        for (int k = 0; k < 3; ++k) table[2 - k][i] = (BYTE)MixColours(c[2 * k], c[2 * k + 1], t, 1);
+      }
+    }
+    CPerlinNoise noise = DrawnNoise(kLow[layer], kHigh[layer], 15);
+    for (int y = 0; y < 7; ++y)
+      for (int x = 1; x < 15; ++x) {
+        const int pos = Level(noise, (double)x / 15, (double)y / 7);
+        const DWORD colour = table[0][pos] | ((DWORD)table[1][pos] << 8) | ((DWORD)table[2][pos] << 16);
+        DWORD& pixel = expected[(size_t)y * 15 + x];
+        if (layer == 0) pixel = colour;
+        else if (layer == 1 ? pos < limit : pos > limit) pixel = MixColours(pixel, colour, pos / 255.0, 1);
+      }
+  }
+  ExpectPicture(state, expected, 15);
+}
+
+// 3DLAND by noise: each pixel's wallpaper colour rises as a column from its
+// row to row + h x strength, h = (noise + 1) / 2, the rows painted from the
+// bottom up. The draws: the noise (seed, frequency, octaves) first.
+TEST(PictureGenerators, LandColumnsByNoiseFollowTheirFormula) {
+  const DWORD seed = 14;
+  CEffectState state;
+  GenerateAndReplay(state, seed, 2, 10, 30, "3DLAND", "EFFECT-LAND-MET:(2) EFFECT-LAND-STR:(12)");
+  CPerlinNoise noise = DrawnNoise(0.1, 40, 30);
+  std::vector<DWORD> expected(12 * 30, kMark);
+  int columns = 0;
+  for (int y = 29; y >= 0; --y)
+    for (int x = 11; x >= 2; --x) {
+      const double h = (noise.OctaveSum2(x / 12.0, y / 30.0) + 1) * 0.5;
+      const int top = std::min(TruncateToInt(h * 12 + y), 30);
+      for (int row = y; row < top; ++row)
+        expected[(size_t)row * 12 + x] = (DWORD)(x * 7 + y * 13) * 0x010101u & 0xFFFFFF;
+      columns += top - y > 1;
+    }
+  for (int y = 0; y < 30; ++y)
+    for (int x = 2; x < 12; ++x)
+      ASSERT_EQ(expected[(size_t)y * 12 + x], *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
+  EXPECT_GT(columns, 0);
+}
+
+// SQGRAN from its formula: the wallpaper displaced by the two land waves,
+// their roles exchanged in the lower half of every gs x gs square. The
+// draws: the amplitude, a1..a4, s1, s2, ts, dt, t, the four points, the
+// distance.
+TEST(PictureGenerators, GranulesFollowTheirFormula) {
+  const DWORD seed = 8;
+  CEffectState state;
+  GenerateAndReplay(state, seed, 3, 20, 16, "SQGRAN",
+            "EFFECT-LAND-MET:(1) EFFECT-WAVE-STR:(20) EFFECT-GRAN-STR:(6)");
+  const int amplitude = RandomInRange(5, 10);
+  const double a1 = RandomDouble(1, 3), a2 = a1 - RandomDouble(1, 3);
+  const double a3 = RandomDouble(1, 3), a4 = a3 - RandomDouble(1, 3);
+  const double s1 = RandomDouble(1, 30), s2 = RandomDouble(1, 30);
+  int moved = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 3; x < 23; ++x) {
+      const double p = y / 16.0 * s2, q = x / 23.0 * s1;
+      const double w1 = sin(q * a4 + a3) * cos(q * a2 + a1) + sin(p * a1 + a2) * cos(p * a3 + a4);
+      const double w2 = cos(q * a1 + a4) * sin(q * a3 + a2) + cos(p * a1 + a4) * sin(p * a3 + a2);
+      const bool lower = y % 6 >= x % 6;
+      const int fx = TruncateToInt((lower ? w2 : w1) * amplitude + x);
+      const int fy = TruncateToInt((lower ? w1 : w2) * amplitude + y);
+      BYTE b[3] = {0, 0, 0};
+      state.canvas.GetPixel(fx, fy, &b[0], &b[1], &b[2], 1, 0);
+      const DWORD expected = b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16);
+      moved += fx != x || fy != y;
+      ASSERT_EQ(expected, *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
+    }
+  EXPECT_GT(moved, 0);
+}
+
+// GENE_LANDS from its formula: three colour waves read at sums of sines of
+// the distances to four drawn points, the fourth point drifting with t as
+// the pixels are painted from the bottom right. The draws: a1..a5, s1, s2,
+// ts, dt, t, the points, the three waves, the distance, the gain.
+TEST(PictureGenerators, LandsFollowTheirFormula) {
+  const DWORD seed = 17;
+  CEffectState state;
+  GenerateAndReplay(state, seed, 2, 14, 9, "GENE_LANDS");
+  const double a1 = RandomDouble(1, 3), a2 = a1 - RandomDouble(1, 3);
+  const double a3 = RandomDouble(1, 3), a4 = a3 - RandomDouble(1, 3);
+  const double a5 = RandomDouble(1, 3);
+  const double s1 = RandomDouble(1, 30), s2 = RandomDouble(1, 30);
+  const double ts = RandomDouble(100, 1000), dt = RandomDouble(0, 1);
+  double t = RandomDouble(0.0001, 0.2);
+  int px[4], py[4];
+  for (int i = 0; i < 4; ++i) {
+    px[i] = RandomInRange(0, 16);
+    py[i] = RandomInRange(0, 9);
+  }
+  CRandomWave vb, vg, vr;
+  vb.Create(255, 1);
+  vg.Create(255, 1);
+  vr.Create(255, 1);
+  const double d = PointDistance(0, 0, 16, 9) + RandomInRange(-300, 300);
+  const double gain = RandomDouble(0.5, 5);
+  auto reach = [&](int x, int y, int i) { return PointDistance(x, y, px[i], py[i]) / d; };
+  for (int y = 8; y >= 0; --y)
+    for (int x = 15; x >= 2; --x) {
+      t += dt;
+      const double d1 = reach(x, y, 0) * s1, d2 = reach(x, y, 1) * s2;
+      const double a = sin(d1 * a1 + a2) * cos(d1 * a3 + a4) + sin(d2 * a4 + a3) * cos(d2 * a2 + a1);
+      const double b = cos(d2 * a2 + a4) * sin(d2 * a4 + a1) + sin(d1 * a3 + a2) * cos(d1 * a3 + a2);
+      const double cc = cos(d1 * a4 + a2) * sin(d1 * a3 + a5) + sin(d2 * a3 + a1) * sin(d2 * a2 + a1);
+      const double m = t / ts;
+      const double e1 = reach(x, y, 2) * (m + s1);
+      const double e2 = PointDistance(x, y, TruncateToInt(px[3] + m), py[3]) / d * s2;
+      const double e = sin(e2 * a2 + a1);
+      const double a6 = cos(e1 * a1 + a2) * cos(e1 * a3 + a4) + a + sin(e2 * a4 + a3) * e;
+      const double b6 = cos(e2 * a2 + a4) * sin(e2 * a4 + a1) + sin(e1 * a3 + a2) * cos(e1 * a3 + a2) + b;
+      const double c6 = fabs(cos(e1 * a4 + a2) * sin(e1 * a3 + a5) + cc + sin(e2 * a3 + a1) * e) * gain;
+      const DWORD expected = (DWORD)(BYTE)TruncateToInt(vb.Evaluate(fabs(a6) * gain)) |
+                             ((DWORD)(BYTE)TruncateToInt(vg.Evaluate(fabs(b6) * gain)) << 8) |
+                             ((DWORD)(BYTE)TruncateToInt(vr.Evaluate(c6)) << 16);
+      ASSERT_EQ(expected, *state.source.PixelAt(x, y) & 0xFFFFFF) << x << "," << y;
+    }
 }

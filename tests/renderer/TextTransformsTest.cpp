@@ -36,6 +36,12 @@ TEST(TextTransforms, PairsAndTransforms) {
       {"<text-transform-skiptags/><text-transform-tags-to-text/>", "x&lt;b&gt;y", "xy"},
       {"<text-transform-skiptags/>", "<b>a</b><b>c<>d<i", "ac<>d<i"},
       {"<text-transform-skiptags/>", "<a&amp;b>x<a&amp;b>", "x"},
+      // A tag that runs over one removed before ends where the text
+      // without that one lets it end.
+      {"<text-transform-skiptags/>", "<b>x<i<b>y>z", "xz"},
+      {"<text-transform-skiptags/>", "<a>1<z<a>>2<a>3", "123"},
+      {"<text-transform-skiptags/>", "<<b>i>", "i>"},
+      {"<text-transform-skiptags/>", "a<b>c<s>if (x<y) z</s>d<y) z</s>e", "acif (xde"},
       {"<text-transform-trimwhitespaces/>", " \r\n a b \t", "a b"},
       {"", " a ", " a "},
   };

@@ -29,6 +29,14 @@ TEST(DayEntries, LookupMatchesOnlyAtALineStart) {
   EXPECT_STREQ("Labour", FindDayEntry("x\n1/5*Labour", "1/5*"));
   EXPECT_STREQ("", FindDayEntry("1/5*\r\n", "1/5*"));
   EXPECT_TRUE(IsRecordOfDay("1/3 x", "1/3 "));
+  // Blanks in front of a key do not hide the record: what is found is what
+  // a store replaces.
+  const char* indented = "\t 05/3/2004 old\r\n";
+  EXPECT_STREQ("old", FindDayEntry(indented, "05/3/2004 "));
+  EXPECT_STREQ("old", GetDayEntries(indented, "05/3/2004 "));
+  CString stored = indented;
+  SetDayRecord(stored, "05/3/2004 ", "new", "");
+  EXPECT_STREQ("05/3/2004 new\r\n", stored);
   EXPECT_FALSE(IsRecordOfDay("11/3 x", "1/3 "));
 }
 
@@ -153,7 +161,7 @@ TEST(DayEntries, DamagedTextsGiveEmptyOrPlainEntries) {
   // A lone CR is no line break; a missing final line end still ends the
   // last record; NUL bytes end a text read as a C string.
   EXPECT_STREQ("a\rb", FindDayEntry("1/3 a\rb", "1/3 "));
-  EXPECT_STREQ("", FindDayEntry("\r1/3 a", "1/3 "));
+  EXPECT_STREQ("a", FindDayEntry("\r1/3 a", "1/3 "));
   EXPECT_STREQ("", FindDayEntry("", "1/3 "));
   EXPECT_STREQ("", FindDayEntry("\r\r\n\n", "1/3 "));
   const std::string withNul("x\n\0" "1/3 a\n", 9);

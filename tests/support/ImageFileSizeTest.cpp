@@ -113,7 +113,14 @@ TEST(ImageFileSize, FlashHeadersPlainAndCompressed) {
       {CompressedSwf(negative, (unsigned)(8 + negative.size())), TRUE, 400, 200, "compressed negative"},
       // The length in the header sizes nothing: a huge claim still works.
       {CompressedSwf(body, 0x7FFFFFF0u), TRUE, 640, 480, "huge claimed length"},
-      {CompressedSwf(body, 20), FALSE, -1, -1, "length below 29"},
+      {CompressedSwf(body, 20), FALSE, -1, -1, "length shorter than the header"},
+      // The shortest valid files: the header alone, 22 and 24 bytes.
+      {PlainSwf(SwfBody(0, 320 * 20, 0, 240 * 20, 18).substr(0, 14)), TRUE, 320, 240, "plain, 22 bytes"},
+      {PlainSwf(SwfBody(0, 320 * 20, 0, 240 * 20, 22).substr(0, 16)), TRUE, 320, 240, "plain, 24 bytes"},
+      {CompressedSwf(SwfBody(0, 320 * 20, 0, 240 * 20, 18).substr(0, 14), 22), TRUE, 320, 240,
+       "compressed, 22 bytes"},
+      {PlainSwf(SwfBody(0, 320 * 20, 0, 240 * 20, 22).substr(0, 15)), FALSE, -1, -1,
+       "plain, frame count cut off"},
       {CompressedSwf(body, 100).substr(0, 9), FALSE, -1, -1, "compressed, cut off"},
       {std::string("CWS\x06", 4) + Le32(100) + std::string(40, 'x'), FALSE, -1, -1, "not zlib"},
       {PlainSwf(body).substr(0, 20), FALSE, -1, -1, "plain, cut off"},

@@ -134,6 +134,19 @@ TEST(CutTextBetween, HonoursThePosition) {
   EXPECT_EQ("[a]", Text(text));
 }
 
+TEST(GetParenthesisedText, PairsInsideBelongToTheText) {
+  const char* path = "EDIT-FILE:(C:\\Program Files (x86)\\n.txt)EDIT-KEY:(k )";
+  EXPECT_EQ("C:\\Program Files (x86)\\n.txt", Text(GetParenthesisedText("EDIT-FILE:(", path)));
+  EXPECT_EQ("k ", Text(GetParenthesisedText("EDIT-KEY:(", path)));
+  // Left open: up to the first ")" as a plain read gives it.
+  EXPECT_EQ("a (b", Text(GetParenthesisedText("F:(", "F:(a (b)")));
+  EXPECT_EQ("", Text(GetParenthesisedText("F:(", "F:(abc")));
+  EXPECT_EQ("", Text(GetParenthesisedText("G:(", "F:(abc)")));
+  EXPECT_TRUE(HasBalancedParentheses("a (b) (c (d))"));
+  EXPECT_FALSE(HasBalancedParentheses("a )b("));
+  EXPECT_FALSE(HasBalancedParentheses("a (b"));
+}
+
 TEST(FindLastBefore, FindsTheLastOccurrenceBeforeTheLimit) {
   EXPECT_EQ(4, FindLastBefore("abcabcabc", "bc", 5));
   EXPECT_EQ(1, FindLastBefore("abcabcabc", "bc", 1));

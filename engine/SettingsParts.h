@@ -1,13 +1,10 @@
-// Seams: the functions that the settings object calls into parts of the
-// program that are not in this build yet. Each is defined in its own
-// "...Seam.cpp" file, does nothing and says so; the part that provides the
-// real function replaces that file (same declaration) and drops it from
-// engine/CMakeLists.txt. Already provided for real: CreateThemeStore and
-// DestroyThemeStore (ThemeStoreSettings.cpp), GetModuleImageSource
-// (ModuleImageSource.cpp), SetWallpaperStyleKeys (WallpaperKeys.cpp),
-// DestroySnapshotClient (HtmlSnapshot.cpp), LoadTemplateList (TemplateHost.cpp).
-#ifndef ENGINE_ENGINESEAMS_H
-#define ENGINE_ENGINESEAMS_H
+// What the settings object calls in other parts of the program when it
+// loads, saves and releases its state: the desktop notes (through the
+// hooks the notes install), the theme store, the off-screen HTML
+// renderer's client, the desktop's wallpaper style keys and the image
+// cache handed to modules.
+#ifndef ENGINE_SETTINGSPARTS_H
+#define ENGINE_SETTINGSPARTS_H
 
 #include "classlib/Core.h"
 
@@ -43,4 +40,4 @@ void SetWallpaperStyleKeys(int tile, int style);
 // slot; null while there is none.
 IImageSource* GetModuleImageSource();
 
-#endif  // ENGINE_ENGINESEAMS_H
+#endif  // ENGINE_SETTINGSPARTS_H

@@ -1,0 +1,36 @@
+#!/bin/bash
+# Growth of the renderer's tag removal: pages of 200 KB to 1.6 MB, each
+# twice the one before, beside sed removing the same tags from the same
+# files in the same run (a linear reference). A linear walk keeps the
+# "growth" column near 2 from one size to the next, as sed's does; a
+# quadratic one shows 4. Times are printed, never asserted.
+#   tests/bench/textwalks-bench.sh path/to/textwalks_bench[.exe]
+set -eu
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+EXE=$(realpath "$1")
+source "$ROOT/tests/bench/bench-common.sh"
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/dktextwalks.XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+case "$EXE" in
+  *.exe)
+    BUILD=$(build_of "$EXE"); say_build "$BUILD"
+    OURS=$("$ROOT/scripts/wine-env" --build "$BUILD" "$ROOT/scripts/wine-run" "$EXE" "Z:$WORK")
+    ;;
+  *)
+    echo "measured build: native"
+    OURS=$("$EXE" "$WORK")
+    ;;
+esac
+
+printf "%-18s %9s %7s %10s %7s %8s %7s\n" page bytes tags "skip ms" growth "sed ms" growth
+last_ms=""; last_sed=""
+while read -r name bytes tags ms; do
+  [ -n "$name" ] || continue
+  sed_ms=$(best_of_n 3 3 sed -e 's/<[^>]*>//g' "$WORK/$name")
+  printf "%-18s %9d %7d %10.3f %7s %8s %7s\n" "$name" "$bytes" "$tags" "$ms" \
+    "$( [ -n "$last_ms" ] && ratio "$ms" "$last_ms" || echo -)" "$sed_ms" \
+    "$( [ -n "$last_sed" ] && ratio "$sed_ms" "$last_sed" || echo -)"
+  last_ms=$ms; last_sed=$sed_ms
+done <<< "$(echo "$OURS" | tr -d '\r')"
