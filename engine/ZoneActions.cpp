@@ -72,12 +72,17 @@ int CallEditFunction(const CString& edit, CString& file) {
   const CString rest = colon >= 0 ? edit.Mid(colon + 1) : CString();
   const int semicolon = rest.Find(';');
   const CString function = semicolon >= 0 ? rest.Left(semicolon) : rest;
-  if (rest.GetLength() > function.GetLength() + 1) file = ResolveActionFile(rest.Mid(semicolon + 1));
+  const CString name = rest.GetLength() > function.GetLength() + 1 ? rest.Mid(semicolon + 1) : "";
+  if (!name.IsEmpty()) file = ResolveTemplatePath(name);
   HMODULE library = LoadTemplateModule(module);
   if (library == NULL) return 0;
   int result = 0;
   ZoneEditFn edit_ = (ZoneEditFn)(void*)GetProcAddress(library, function);
-  if (edit_ != NULL) result = edit_(GetTrayHostServices(), file, EditOwner()) ? 33 : 0;
+  if (edit_ != NULL) {
+    // Only a library that will edit it gets the file made.
+    if (!name.IsEmpty()) file = ResolveActionFile(name);
+    result = edit_(GetTrayHostServices(), file, EditOwner()) ? 33 : 0;
+  }
   FreeLibrary(library);
   return result;
 }

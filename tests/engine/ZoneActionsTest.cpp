@@ -119,16 +119,21 @@ TEST_F(ZoneActionsTest, EditItemsCallTheLibraryWithTheirFileOrTheWholeAction) {
 }
 
 TEST_F(ZoneActionsTest, FailedOrRefusedLibraryCallsAreReported) {
+  const std::string file = TemplateFile("zone-refused.txt");
   const char* const actions[] = {
       "Edit[dk_zone_stub.dll:EditFails]",
       "Edit[..\\Template\\dk_zone_stub.dll:EditFile]",
       "Edit[dk_zone_stub.dll:NoSuchFunction]",
       "Edit[missing.dll:EditFile]",
+      "Edit[..\\Template\\dk_zone_stub.dll:EditFile;zone-refused.txt]",
+      "Edit[dk_zone_stub.dll:NoSuchFunction;zone-refused.txt]",
   };
   for (const char* action : actions) RunZoneAction(action, 0);
   EXPECT_EQ(ReadLog(), "EditFails|Edit[dk_zone_stub.dll:EditFails]|host=0|owner=0\n");
+  // A library that is refused or lacks the function gets no file made.
+  EXPECT_FALSE(CScratchFolder::Exists(file));
   const std::vector<CShellNotice> notices = m_notices.Notices();
-  ASSERT_EQ(notices.size(), 4u);
+  ASSERT_EQ(notices.size(), 6u);
   for (const CShellNotice& notice : notices)
     EXPECT_EQ(S(notice.text).rfind("Failed to open '", 0), 0u) << S(notice.text);
 }
