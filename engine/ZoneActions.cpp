@@ -60,6 +60,30 @@ HWND EditOwner() {
   return GetTrayWindowHandle();
 }
 
+// The renderers write "&", "<" and ">" of a zone's tooltip as entities
+// (the tooltip sits between markers of its own); the hint shows the text.
+CString DecodeZoneTooltip(const CString& tip) {
+  static const struct {
+    const char* entity;
+    int length;
+    char ch;
+  } kEntities[] = {{"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}};
+  CString text;
+  const char* at = tip;
+  while (*at != 0) {
+    bool decoded = false;
+    for (const auto& e : kEntities) {
+      if (strncmp(at, e.entity, (size_t)e.length) != 0) continue;
+      text += e.ch;
+      at += e.length;
+      decoded = true;
+      break;
+    }
+    if (!decoded) text += *at++;
+  }
+  return text;
+}
+
 void ReportFailure(const CString& file) {
   RequestNotice(TranslateText("Failed to open") + " '" + ShortenForDisplay(file, 20, 3) + "'!");
 }
@@ -236,7 +260,7 @@ void RunZoneAction(const char* action, int hover) {
   ExpandParameterMacros(a);
   const CString tip = Item("<TOOLTIP>", "</TOOLTIP>", a);
   if (hover) {
-    if (!tip.IsEmpty() && HasTrayWindow()) ShowTrayDesktopHint(tip);
+    if (!tip.IsEmpty() && HasTrayWindow()) ShowTrayDesktopHint(DecodeZoneTooltip(tip));
     return;
   }
   a.Replace("<TOOLTIP>" + tip + "</TOOLTIP>", "");

@@ -102,7 +102,9 @@ TEST_F(ZoneActionsTest, ATooltipAloneShowsOnHoverAndDoesNothingOnAClick) {
   RunZoneAction("<TOOLTIP>Today's note</TOOLTIP>", 1);
   RunZoneAction("<TOOLTIP>Today's note</TOOLTIP>", 0);
   RunZoneAction("notes.txt", 1);  // no tooltip: no hint
-  EXPECT_EQ(g_tray.hints, std::vector<std::string>{"Today's note"});
+  // The renderers' entities are decoded once.
+  RunZoneAction("<TOOLTIP>Mom &amp; Dad &lt;3&gt; &amp;lt; &x</TOOLTIP>", 1);
+  EXPECT_EQ(g_tray.hints, (std::vector<std::string>{"Today's note", "Mom & Dad <3> &lt; &x"}));
   EXPECT_TRUE(m_shell.Requests().empty());
   EXPECT_TRUE(m_notices.Notices().empty());
 }
