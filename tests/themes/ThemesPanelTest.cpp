@@ -202,11 +202,18 @@ TEST_F(ThemesPanelTest, PeriodThroughApplyAndOptions) {
   }
 }
 
-// A period set in the Preferences shows in the window, and its OK keeps it.
+// A period set in the Preferences shows in the window, and its OK keeps it;
+// so does one set while the window is open (the Preferences from the tray).
 TEST_F(ThemesPanelTest, APeriodSetInThePreferencesIsShownAndKept) {
   AddTheme("A", 1, 0);
   objSettings.m_changePeriodMin = 1;
+  objSettings.m_changePeriodically = 1;
   Open();
+  objSettings.m_changePeriodMin = 3;
+  objSettings.m_changePeriodically = 0;
+  ASSERT_EQ(1, m_window->ApplyChanges(1));
+  EXPECT_EQ(3u, objSettings.m_changePeriodMin);
+  EXPECT_EQ(0u, objSettings.m_changePeriodically);
   g_periodSetInPreferences = 2;
   Command(m_window, IDC_THEMES_OPTIONS);
   g_periodSetInPreferences = 0;
