@@ -66,7 +66,9 @@ CInfoWindowParams::CInfoWindowParams()
       icon(IDI_INFO_WARNING),
       timeoutMs(0),
       startHidden(0),
-      textFormat(DT_WORDBREAK) {}
+      textFormat(DT_WORDBREAK),
+      buttonCallback(NULL),
+      buttonParameter(NULL) {}
 
 CInfoWindowParams::~CInfoWindowParams() {}
 
@@ -226,6 +228,9 @@ BOOL CInfoWindow::OnInitDialog() {
     m_textEffects = kSeeThroughEffects;
     SetLayeredAttributes(m_hWnd, m_backColour, 0);
     Invalidate();
+  }
+  if (m_params->buttonCallback != NULL) {
+    SetButtonCallback(m_params->buttonCallback, m_params->buttonParameter);
   }
   return TRUE;
 }

@@ -48,6 +48,10 @@ class CInfoWindowParams {
   int startHidden;      // 1: starts hidden (tray icon only), or minimised as an application window
   unsigned textFormat;  // DrawText format of the message
   CRect rect;           // when not empty: the window's exact place; no size from the text
+  // When set: the window's button callback (CInfoWindow::SetButtonCallback),
+  // set on the window's own thread as it is made.
+  int (*buttonCallback)(void* parameter, int code, HWND window);
+  void* buttonParameter;
 };
 
 // What the message window takes from the program's settings and from the

@@ -527,6 +527,15 @@ BOOL CInplaceSlider::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
 
 LRESULT CInplaceSlider::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_GETDLGCODE:
+      // Esc and Enter end the editor, not the dialog around the list.
+      return DLGC_WANTALLKEYS | CSliderCtrl::WindowProc(message, wParam, lParam);
+    case WM_KEYDOWN:
+      if (wParam == VK_ESCAPE || wParam == VK_RETURN) {
+        ::SetFocus(::GetParent(m_hWnd));
+        return 0;
+      }
+      break;
     case WM_CHAR:
       if (wParam >= '0' && wParam <= '9') TypeDigit((int)(wParam - '0'));
       break;

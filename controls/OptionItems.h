@@ -112,12 +112,17 @@ class CColorOption : public COptionItem {
   COLORREF* variable;
 };
 
-// The variable holds a font handle; a chosen font replaces it at once and
-// the old handle is deleted.
+// The variable holds a font handle. A chosen font is kept here until the
+// dialog applies it; the dialog deletes the old handle once the finish
+// callback has handed the new one to its users.
 class CFontOption : public COptionItem {
  public:
-  CFontOption(int groupKey) : COptionItem(groupKey, kOptionFont), variable(NULL) {}
+  CFontOption(int groupKey) : COptionItem(groupKey, kOptionFont), variable(NULL), chosen(NULL) {}
+  ~CFontOption() override {
+    if (chosen != NULL) ::DeleteObject(chosen);
+  }
   HFONT* variable;
+  HFONT chosen;  // the font picked and not applied yet, or null
 };
 
 class CDateOption : public COptionItem {

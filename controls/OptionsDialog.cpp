@@ -16,6 +16,8 @@ namespace {
 
 const int kMinWidth = 400;
 const int kMinHeight = 300;
+// The narrowest option column that still shows a word.
+const int kReadableColumn = 40;
 
 // Splits "key\value" at the last backslash; FALSE without one.
 BOOL SplitPlacementKey(const CString& path, CString& key, CString& value) {
@@ -72,6 +74,7 @@ COptionsDialog::COptionsDialog(COptionsDialogDesc* desc, CWnd* parent)
       m_Parent(parent),
       m_FirstItem(TLI_NONE),
       m_OptionCount(0),
+      m_Built(0),
       m_Desc(desc),
       m_toolsAdded(FALSE),
       m_lastOptionRow(-1),
@@ -79,9 +82,13 @@ COptionsDialog::COptionsDialog(COptionsDialogDesc* desc, CWnd* parent)
       m_lastSectionRow(-1),
       m_lastSectionColumn(-1),
       m_lastControl(0),
-      m_lastMatch(TLI_NONE) {}
+      m_lastMatch(TLI_NONE),
+      m_lastMatchRow(TLI_NONE) {}
 
-COptionsDialog::~COptionsDialog() { ClearOptionTree(1); }
+COptionsDialog::~COptionsDialog() {
+  ClearOptionTree(1);
+  DeleteRetiredFonts();
+}
 
 void COptionsDialog::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
@@ -284,6 +291,7 @@ int COptionsDialog::Build() {
     Close(IDCANCEL);
     return 0;
   }
+  m_Built = 1;
   // The first entry: the section of the matched row or of its nearest
   // ancestor that has one; else the first entry with a page.
   HTLITEM first = TLI_NONE;
@@ -380,6 +388,8 @@ int COptionsDialog::Finish(int code, int closing) {
     m_Desc->firstSection = m_LList.GetItemText(m_LList.GetSelectedItem(), 0);
   }
   const int rebuild = m_Desc->finishCallback(closing, code, this);
+  // The callback has handed the applied fonts to the windows that use them.
+  DeleteRetiredFonts();
   if (rebuild && !closing) {
     HCURSOR old = ::SetCursor(::LoadCursor(NULL, IDC_WAIT));
     ++m_OptionsList.m_drawingSuspended;
@@ -443,7 +453,8 @@ void COptionsDialog::ClearOptionTree(int final) {
 
 int COptionsDialog::SavePaneSizes() {
   CString key, value;
-  if (!SplitPlacementKey(m_Desc->placementKey, key, value)) return 0;
+  // A dialog that showed nothing keeps the sizes of the last one that did.
+  if (!m_Built || !SplitPlacementKey(m_Desc->placementKey, key, value)) return 0;
   if (m_OptionsList.m_hWnd == NULL || m_LList.m_hWnd == NULL) return 0;
   CRect sections, options;
   m_LList.GetWindowRect(&sections);
@@ -490,6 +501,10 @@ void COptionsDialog::RestorePaneSizes() {
   if (h < 30) h = 30;
   m_OptionsList.MoveWindow(options.left, options.top, options.Width(), h);
   const int width = options.Width();
+  // Columns too narrow to read, or one wider than the list, are split anew.
+  if (col1 < kReadableColumn || col2 < kReadableColumn || col1 > width - kReadableColumn) {
+    col1 = col2 = 0;
+  }
   if (col1 == 0 || col2 == 0) {
     const int total = width - ::GetSystemMetrics(SM_CYVSCROLL) - 5;
     col2 = (int)(total * 0.4);

@@ -97,6 +97,8 @@ class COptionsDialog : public CDialog {
 
   // ---- groups and values ----
   int ApplyOptions(int key);
+  // Deletes the font handles that Apply replaced.
+  void DeleteRetiredFonts();
   int RefreshOptions(int key);
   int RefreshOption(int index);
   void ResetOptionsToDefaults();
@@ -147,6 +149,7 @@ class COptionsDialog : public CDialog {
   int m_ShowFind;
   CDWordArray m_ChangedGroups;
   CPtrArray m_Options;      // COptionItem*; removed records leave null
+  CPtrArray m_RetiredFonts;  // HFONT replaced by Apply, deleted after the finish callback
   CPtrArray m_MenuActions;  // CActionOption*
   std::map<HTLITEM, HTLITEM> m_Sections;  // option-tree folder -> section entry
   CString m_HelpTopic;
@@ -164,6 +167,7 @@ class COptionsDialog : public CDialog {
   CImageList m_OptionImages;
   CImageList m_SectionImages;
   int m_OptionCount;
+  int m_Built;  // 1 once a build succeeded: only then are the pane sizes saved
   COptionsDialogDesc* m_Desc;
   CLayoutManager m_Layout;
   CTreeListCtrl m_OptionsList;
@@ -201,7 +205,9 @@ class COptionsDialog : public CDialog {
   int m_lastSectionRow, m_lastSectionColumn;
   int m_lastControl;
   CString m_lastWord;
-  HTLITEM m_lastMatch;
+  // The last match of Find: its section entry and its option row (none
+  // when the section's own title matched).
+  HTLITEM m_lastMatch, m_lastMatchRow;
 };
 
 #endif  // CONTROLS_OPTIONSDIALOG_H

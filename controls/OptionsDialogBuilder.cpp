@@ -200,10 +200,11 @@ HTLITEM COptionsDialog::AddListOption(HTLITEM parent, const char* text, int* var
   SplitChoices(choices, parts);
   const int count = (int)parts.GetSize();
   if (initial < 0 || initial >= count) initial = 0;
-  if (variable != NULL && (*variable < 0 || *variable >= count)) *variable = initial;
+  // A stored choice outside the choices shows the default; only OK writes it.
   CListOption* option = new CListOption(group);
   option->variable = variable;
-  option->current = variable != NULL ? *variable : initial;
+  option->current =
+      variable != NULL && *variable >= 0 && *variable < count ? *variable : initial;
   option->initial = initial;
   option->choices = choices != NULL ? choices : "";
   const int index = RegisterOption(option, TLI_NONE, kept);
@@ -276,12 +277,12 @@ HTLITEM COptionsDialog::AddDateOption(HTLITEM parent, const char* text, COleDate
   else if (image < -1) shown = -image;
   const HTLITEM row = InsertOptionRow(parent, title, shown, 0);
   if (row == TLI_NONE) return row;
-  if (variable != NULL && variable->GetStatus() != COleDateTime::valid) {
-    *variable = COleDateTime::GetCurrentTime();
-  }
+  // An invalid stored date shows today; only OK writes it.
   CDateOption* option = new CDateOption(group);
   option->variable = variable;
-  option->current = variable != NULL ? *variable : COleDateTime::GetCurrentTime();
+  option->current = variable != NULL && variable->GetStatus() == COleDateTime::valid
+                        ? *variable
+                        : COleDateTime::GetCurrentTime();
   option->initial = initial;
   const int index = RegisterOption(option, row, kept);
   m_OptionsList.SetCellData(row, 0, index);

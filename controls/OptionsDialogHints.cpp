@@ -5,6 +5,10 @@
 
 #include <shellapi.h>
 
+#include <utility>
+#include <vector>
+
+
 #include "resources/controls/OptionsDialogIds.h"
 #include "support/Menus.h"
 #include "support/TextHelpers.h"
@@ -243,15 +247,16 @@ COptionItem* COptionsDialog::GetOptionAtCursor(int* index) {
 }
 
 void COptionsDialog::HandleDrop(HDROP drop) {
-  int index = -1;
-  COptionItem* option = GetOptionAtCursor(&index);
+  COptionItem* option = GetOptionAtCursor(NULL);
   if (option != NULL && option->type == kOptionString && ::DragQueryFileA(drop, 0xFFFFFFFF, NULL, 0) > 0) {
     // The path is taken whole, up to the longest path.
     char path[MAX_PATH + 1] = {0};
     ::DragQueryFileA(drop, 0, path, sizeof(path));
+    // An edit like a typed one: OK or Apply writes it.
     CStringOption* text = (CStringOption*)option;
-    if (text->variable != NULL) *text->variable = path;
-    RefreshOption(index);
+    text->current = path;
+    SetValueText(option, text->current);
+    MarkOptionChanged(option);
   }
   ::DragFinish(drop);
 }
@@ -268,16 +273,16 @@ void COptionsDialog::FindOption() {
     return;
   }
   HWND box = ::GetDlgItem(m_hWnd, IDC_OPTIONS_FIND_TEXT);
+  const BOOL typing = ::GetFocus() == box;
   ::EnableWindow(box, FALSE);
-  if (word != m_lastWord) m_lastMatch = TLI_NONE;
-  BOOL take = m_lastMatch == TLI_NONE;
+  if (word != m_lastWord) m_lastMatch = m_lastMatchRow = TLI_NONE;
   m_lastWord = word;
   // Matches in display order: the section entries, then the option rows
   // with the section they belong to.
-  std::vector<HTLITEM> matches;
+  std::vector<std::pair<HTLITEM, HTLITEM>> matches;
   for (int row = 0; row < m_LList.CListCtrl::GetItemCount(); ++row) {
     const HTLITEM entry = m_LList.GetItemFromRow(row);
-    if (Lower(m_LList.GetItemText(entry, 0)).Find(word) >= 0) matches.push_back(entry);
+    if (Lower(m_LList.GetItemText(entry, 0)).Find(word) >= 0) matches.push_back({entry, TLI_NONE});
   }
   // Display order of the option tree: depth first from the top-level rows.
   std::vector<HTLITEM> ordered;
@@ -303,20 +308,27 @@ void COptionsDialog::FindOption() {
          up = m_OptionsList.GetParentItem(up)) {
       entry = GetSectionEntry(up);
     }
-    if (entry != TLI_NONE) matches.push_back(entry);
+    if (entry != TLI_NONE) matches.push_back({entry, item});
   }
-  for (HTLITEM entry : matches) {
-    if (take) {
-      m_lastMatch = entry;
-      SelectSection(entry, 1);
-      ::EnableWindow(box, TRUE);
-      return;
+  // The match after the last one, from the first again past the end.
+  size_t next = 0;
+  for (size_t i = 0; i < matches.size(); ++i) {
+    if (matches[i].first == m_lastMatch && matches[i].second == m_lastMatchRow) next = i + 1;
+  }
+  if (next >= matches.size()) next = 0;
+  m_lastMatch = m_lastMatchRow = TLI_NONE;
+  if (!matches.empty()) {
+    m_lastMatch = matches[next].first;
+    m_lastMatchRow = matches[next].second;
+    SelectSection(m_lastMatch, 1);
+    if (m_lastMatchRow != TLI_NONE && m_OptionsList.ItemExists(m_lastMatchRow)) {
+      m_OptionsList.EnsureCellVisible(m_lastMatchRow, 0, 1);
+      m_OptionsList.SetCurrentItem(m_lastMatchRow, 1, 0);
     }
-    if (entry == m_lastMatch) take = TRUE;
   }
-  m_lastWord.Empty();
-  m_lastMatch = TLI_NONE;
   ::EnableWindow(box, TRUE);
+  // Enter in the find box goes on to the next match.
+  if (typing) ::SetFocus(box);
 }
 
 void COptionsDialog::ShowMenuAt(HMENU menu, POINT at, int additional) {

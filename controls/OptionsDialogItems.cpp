@@ -171,8 +171,10 @@ LRESULT COptionsDialog::OnButtonPressed(CTreeListNotify* record) {
     case kOptionFont: {
       CFontOption* font = (CFontOption*)option;
       LOGFONTA description;
-      if (font->variable == NULL || *font->variable == NULL ||
-          !::GetObjectA(*font->variable, sizeof(description), &description)) {
+      const HFONT shown =
+          font->chosen != NULL ? font->chosen : font->variable != NULL ? *font->variable : NULL;
+      if (font->variable == NULL || shown == NULL ||
+          !::GetObjectA(shown, sizeof(description), &description)) {
         break;
       }
       CFontDialog chooser(&description,
@@ -184,8 +186,8 @@ LRESULT COptionsDialog::OnButtonPressed(CTreeListNotify* record) {
         chooser.GetCurrentFont(&chosen);
         HFONT made = ::CreateFontIndirectA(&chosen);
         if (made != NULL) {
-          ::DeleteObject(*font->variable);
-          *font->variable = made;
+          if (font->chosen != NULL) ::DeleteObject(font->chosen);
+          font->chosen = made;
           SetValueText(option, GetFontDisplayText(made));
           MarkOptionChanged(option);
         }
@@ -243,11 +245,24 @@ int COptionsDialog::ApplyOptions(int key) {
       case kOptionDate:
         if (((CDateOption*)option)->variable) *((CDateOption*)option)->variable = ((CDateOption*)option)->current;
         break;
+      case kOptionFont: {
+        CFontOption* font = (CFontOption*)option;
+        if (font->variable == NULL || font->chosen == NULL) break;
+        if (*font->variable != NULL) m_RetiredFonts.Add(*font->variable);
+        *font->variable = font->chosen;
+        font->chosen = NULL;
+        break;
+      }
       default:
         break;
     }
   }
   return (int)m_Options.GetSize();
+}
+
+void COptionsDialog::DeleteRetiredFonts() {
+  for (int i = 0; i < m_RetiredFonts.GetSize(); ++i) ::DeleteObject((HFONT)m_RetiredFonts[i]);
+  m_RetiredFonts.RemoveAll();
 }
 
 int COptionsDialog::RefreshOption(int index) {
@@ -316,7 +331,7 @@ int COptionsDialog::RefreshOptions(int key) {
 void COptionsDialog::ResetOptionsToDefaults() {
   const CString question =
       TranslateText("Warning: *ALL* settings will be reverted to default values!\nThis operation can`t be undone. Continue") + "?";
-  if (::MessageBoxA(m_hWnd, question, NULL, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (::MessageBoxA(m_hWnd, question, m_Desc->caption, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   SetWindowText(m_Desc->caption);
   for (int i = 0; i < m_Options.GetSize(); ++i) {
     COptionItem* option = GetOption(i);

@@ -58,11 +58,13 @@ CInfoWindowParams* MakeRequest(CWnd* parent, int x, int y, int w, int h) {
   return request;
 }
 
-// Waits for the result or for the window to be gone; TRUE with a result.
-BOOL WaitForPlace(CPositionWait& wait, HWND window) {
+// Waits for the window's close callback, or for the window that hosts it
+// to be gone (it takes the window along); TRUE with a result. The window
+// itself is never touched here: closed by the user, it deletes itself.
+BOOL WaitForPlace(CPositionWait& wait, HWND host) {
   for (;;) {
     if (WaitForSingleObject(wait.done, kWindowCheckMs) == WAIT_OBJECT_0) return TRUE;
-    if (!IsWindow(window)) return WaitForSingleObject(wait.done, 0) == WAIT_OBJECT_0;
+    if (!IsWindow(host)) return WaitForSingleObject(wait.done, 0) == WAIT_OBJECT_0;
   }
 }
 
@@ -73,15 +75,15 @@ int EditWith(CWnd* parent, int* x, int* y, int* w, int* h, const CParentControl&
   wait.done = CreateEventA(NULL, FALSE, FALSE, NULL);
   if (wait.done == NULL) return 0;
   control.disable(control.context);
-  CInfoWindow* window = (CInfoWindow*)PostInfoAndWait(MakeRequest(parent, *x, *y, *w, *h));
-  if (window == NULL) {
+  CInfoWindowParams* request = MakeRequest(parent, *x, *y, *w, *h);
+  request->buttonCallback = StorePlace;
+  request->buttonParameter = &wait;
+  if (PostInfoAndWait(request) == 0) {
     control.restore(control.context);
     CloseHandle(wait.done);
     return 0;
   }
-  const HWND handle = window->m_hWnd;
-  if (handle != NULL && IsWindow(handle)) window->SetButtonCallback(StorePlace, &wait);
-  const BOOL placed = handle != NULL && WaitForPlace(wait, handle);
+  const BOOL placed = WaitForPlace(wait, host);
   CloseHandle(wait.done);
   control.restore(control.context);
   if (!placed || wait.result.IsRectEmpty()) return 1;

@@ -60,6 +60,30 @@ HWND EditOwner() {
   return GetTrayWindowHandle();
 }
 
+// The renderers write "&", "<" and ">" of a zone's tooltip as entities
+// (the tooltip sits between markers of its own); the hint shows the text.
+CString DecodeZoneTooltip(const CString& tip) {
+  static const struct {
+    const char* entity;
+    int length;
+    char ch;
+  } kEntities[] = {{"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&gt;", 4, '>'}};
+  CString text;
+  const char* at = tip;
+  while (*at != 0) {
+    bool decoded = false;
+    for (const auto& e : kEntities) {
+      if (strncmp(at, e.entity, (size_t)e.length) != 0) continue;
+      text += e.ch;
+      at += e.length;
+      decoded = true;
+      break;
+    }
+    if (!decoded) text += *at++;
+  }
+  return text;
+}
+
 void ReportFailure(const CString& file) {
   RequestNotice(TranslateText("Failed to open") + " '" + ShortenForDisplay(file, 20, 3) + "'!");
 }
@@ -72,12 +96,17 @@ int CallEditFunction(const CString& edit, CString& file) {
   const CString rest = colon >= 0 ? edit.Mid(colon + 1) : CString();
   const int semicolon = rest.Find(';');
   const CString function = semicolon >= 0 ? rest.Left(semicolon) : rest;
-  if (rest.GetLength() > function.GetLength() + 1) file = ResolveActionFile(rest.Mid(semicolon + 1));
+  const CString name = rest.GetLength() > function.GetLength() + 1 ? rest.Mid(semicolon + 1) : "";
+  if (!name.IsEmpty()) file = ResolveTemplatePath(name);
   HMODULE library = LoadTemplateModule(module);
   if (library == NULL) return 0;
   int result = 0;
   ZoneEditFn edit_ = (ZoneEditFn)(void*)GetProcAddress(library, function);
-  if (edit_ != NULL) result = edit_(GetTrayHostServices(), file, EditOwner()) ? 33 : 0;
+  if (edit_ != NULL) {
+    // Only a library that will edit it gets the file made.
+    if (!name.IsEmpty()) file = ResolveActionFile(name);
+    result = edit_(GetTrayHostServices(), file, EditOwner()) ? 33 : 0;
+  }
   FreeLibrary(library);
   return result;
 }
@@ -231,7 +260,7 @@ void RunZoneAction(const char* action, int hover) {
   ExpandParameterMacros(a);
   const CString tip = Item("<TOOLTIP>", "</TOOLTIP>", a);
   if (hover) {
-    if (!tip.IsEmpty() && HasTrayWindow()) ShowTrayDesktopHint(tip);
+    if (!tip.IsEmpty() && HasTrayWindow()) ShowTrayDesktopHint(DecodeZoneTooltip(tip));
     return;
   }
   a.Replace("<TOOLTIP>" + tip + "</TOOLTIP>", "");

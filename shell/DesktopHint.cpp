@@ -73,21 +73,36 @@ LRESULT HandleDesktopMouseMove(HWND tray, CHintTip& hint) {
   if (!IsHoverThreadRunning()) AfxBeginThread(HoverThread, (LPVOID)tray);
   g_lastMouseX = cursor.x;
   g_lastMouseY = cursor.y;
-  InterlockedExchange(&g_lastMoveTick, (LONG)::GetTickCount());
+  const DWORD now = ::GetTickCount();
+  InterlockedExchange(&g_lastMoveTick, (LONG)(now != 0 ? now : 1));
   return 1;
 }
 
-UINT __cdecl HoverThread(LPVOID parameter) {
+namespace {
+
+// Watches while it is the only detector, until no move is recorded any
+// more; FALSE when another detector runs.
+BOOL WatchForHover(HWND tray, UINT hoverTime) {
   CReentryGuard guard(&g_hoverRunning, kReentryTryEnter);
-  if (!guard.IsEntered()) return 0;
-  const HWND tray = (HWND)parameter;
-  UINT hoverTime = 0;
-  if (!::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0)) hoverTime = kDefaultHoverMs;
+  if (!guard.IsEntered()) return FALSE;
   while (g_hoverAlive()) {
     ::Sleep(kHoverPollMs);
+    const LONG before = g_lastMoveTick;
+    // Nothing moved for a while: the detector rests until the next report.
+    if (before == 0) break;
     POINT cursor = {0, 0};
     ::GetCursorPos(&cursor);
-    const LONG before = g_lastMoveTick;
+    // Moves are reported a few times a second at most, so the last part of
+    // a movement may go unreported: a cursor that went on over the desktop
+    // counts as a move seen now.
+    if (HasMovedAway(cursor.x, cursor.y, g_lastMouseX, g_lastMouseY) &&
+        IsUnderCursorDesktop(cursor)) {
+      g_lastMouseX = cursor.x;
+      g_lastMouseY = cursor.y;
+      const DWORD now = ::GetTickCount();
+      InterlockedCompareExchange(&g_lastMoveTick, (LONG)(now != 0 ? now : 1), before);
+      continue;
+    }
     DWORD lastMove = (DWORD)before;
     const BOOL due = IsHoverDue(::GetTickCount(), &lastMove, cursor.x, cursor.y, g_lastMouseX,
                                 g_lastMouseY, hoverTime);
@@ -95,7 +110,21 @@ UINT __cdecl HoverThread(LPVOID parameter) {
     if ((LONG)lastMove != before) InterlockedCompareExchange(&g_lastMoveTick, (LONG)lastMove, before);
     if (due) ::PostMessageA(tray, WM_DK_DESKTOP_HOVER, 0, 0);
   }
-  return 0;
+  return TRUE;
+}
+
+}  // namespace
+
+UINT __cdecl HoverThread(LPVOID parameter) {
+  const HWND tray = (HWND)parameter;
+  UINT hoverTime = 0;
+  if (!::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &hoverTime, 0)) hoverTime = kDefaultHoverMs;
+  for (;;) {
+    if (!WatchForHover(tray, hoverTime)) return 0;
+    // A move recorded just as the detector ended found it still running:
+    // it is watched here.
+    if (g_lastMoveTick == 0 || !g_hoverAlive()) return 0;
+  }
 }
 
 BOOL IsHoverThreadRunning() { return g_hoverRunning != 0; }

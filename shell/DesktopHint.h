@@ -19,9 +19,13 @@ int ShowHintAtCursor(CHintTip& hint, const char* text);
 // when it is not running and records the move. Returns 1.
 LRESULT HandleDesktopMouseMove(HWND tray, CHintTip& hint);
 
-// The hover detector (one at a time): while the program runs, looks once
-// a second whether the cursor rests since the last recorded move, and then
-// posts WM_DK_DESKTOP_HOVER to the tray window (parameter: its handle).
+// The hover detector (one at a time): while the program runs and moves
+// are recorded, looks once a second whether the cursor rests since the
+// last recorded move (a cursor that went on over the desktop since counts
+// as a move), and then posts WM_DK_DESKTOP_HOVER to the tray window
+// (parameter: its handle). It ends once no move is recorded any more (the
+// next move report starts it again), so nothing runs while the mouse is
+// elsewhere.
 UINT __cdecl HoverThread(LPVOID tray);
 
 // TRUE while a hover detector runs.

@@ -145,7 +145,7 @@ void SwitchDesktopIcons() {
   }
   HWND window = icons;
   for (int i = 0; i <= kIconViewAncestors && window != NULL; ++i) {
-    ::ShowWindow(window, SW_SHOW);
+    ::ShowWindowAsync(window, SW_SHOW);
     window = ::GetParent(window);
   }
   objSettings.m_hideIcons = 0;

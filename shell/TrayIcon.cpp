@@ -69,6 +69,7 @@ void CTrayWindow::ShowBusyTrayIcon(int iconId) {
   if (icon == 0) return;
   CSingleLock hold(&m_trayLock, TRUE);
   m_trayIcon.SetIconResource(icon);
+  m_trayIcon.ShowIcon();
 }
 
 void CTrayWindow::RestoreIdleTrayIcon() {
@@ -88,6 +89,7 @@ void CTrayWindow::ShowIdleTrayIcon(HBITMAP wallpaper) {
   m_hWallpaperIcon = NULL;
   if (wallpaper == NULL) {
     m_trayIcon.SetIconResource(IDI_MAIN);
+    m_trayIcon.ShowIcon();
     if (previous != NULL) DestroyIcon(previous);
     return;
   }
@@ -104,5 +106,6 @@ void CTrayWindow::ShowIdleTrayIcon(HBITMAP wallpaper) {
     m_trayIcon.SetIcon(icon);
     m_hWallpaperIcon = icon;
   }
+  m_trayIcon.ShowIcon();
   if (previous != NULL) DestroyIcon(previous);
 }

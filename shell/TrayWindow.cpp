@@ -431,6 +431,7 @@ BOOL CTrayWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
       RestoreImageList(this);
       return TRUE;
     case ID_TRAY_PREFERENCES:
+      ShowTrayIcon();
       objSettings.ShowPreferences(NULL, NULL);
       return TRUE;
     default:
@@ -563,7 +564,10 @@ LRESULT CTrayWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   if (message == WM_ENDSESSION) {
     const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    // Another program may cancel the end of the session: the program then
+    // goes on as before, and its Exit asks again.
     if (wParam) ShutdownTray();
+    else objSettings.m_exitFlag = 0;
     return result;
   }
   if (message >= 0xC000 && message <= 0xFFFF) {

@@ -22,8 +22,6 @@ LONG g_adopting = 0;
 // Grows with every offer in this process, so that two pictures adopted in
 // one run never share a name.
 int g_offerCounter = 0;
-// Counts the templates drawn over a foreign picture while it runs.
-LONG g_templateApplications = 0;
 
 // Offers the picture for the collection; on Yes it is saved among the
 // user's pictures and the themes window opens to select it.
@@ -80,7 +78,8 @@ int AdoptForeignWallpaper(LPARAM lParam) {
   const CString own = objSettings.ReadText(objSettings.m_wallpaperFilePath);
   if (own.IsEmpty() || path.CompareNoCase(own) == 0 || lParam == 0) return 1;
   OfferForCollection(path);
-  CReentryGuard counted(&g_templateApplications);
+  // Morphing templates are not drawn over another program's picture.
+  CReentryGuard counted(&objSettings.m_noMorphing);
   ApplyTemplatesToImageFile(path, objSettings.m_lasUsrWallTile);
   return 1;
 }

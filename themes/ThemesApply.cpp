@@ -25,6 +25,20 @@ void CThemesDialog::EnableIntervalFields() {
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_MINUTES), m_periodically != 0);
 }
 
+// The settings may have changed while the window was open (the
+// Preferences): what it still shows from before must not undo that.
+void CThemesDialog::StoreEditedPeriod() {
+  if (m_periodically != m_shownPeriodically) {
+    objSettings.m_changePeriodically = (DWORD)m_periodically;
+  }
+  if (m_hoursText == m_shownHours && m_minutesText == m_shownMinutes) return;
+  const DWORD period = JoinChangePeriod(m_hoursText, m_minutesText);
+  if (period != objSettings.m_changePeriodMin) {
+    objSettings.m_changePeriodMin = period;
+    UpdateTrayTipText();
+  }
+}
+
 void CThemesDialog::OnPeriodically() {
   UpdateData(TRUE);
   EnableIntervalFields();
@@ -43,12 +57,7 @@ int CThemesDialog::ApplyChanges(int quiet) {
   if (!bListLoaded) return 0;
   UpdateData(TRUE);
   ApplyDesktopAnimationState();
-  objSettings.m_changePeriodically = (DWORD)m_periodically;
-  const DWORD period = JoinChangePeriod(m_hoursText, m_minutesText);
-  if (period != objSettings.m_changePeriodMin) {
-    objSettings.m_changePeriodMin = period;
-    UpdateTrayTipText();
-  }
+  StoreEditedPeriod();
   objSettings.m_previewImage = (DWORD)m_showPreview;
   objSettings.m_cycleType = (DWORD)(m_sequence < 0 ? 0 : m_sequence);
   RECT client;
@@ -98,9 +107,8 @@ void CThemesDialog::OnOptions() {
   UpdateData(TRUE);
   objSettings.m_previewImage = (DWORD)m_showPreview;
   objSettings.m_cycleType = (DWORD)(m_sequence < 0 ? 0 : m_sequence);
-  objSettings.m_changePeriodically = (DWORD)m_periodically;
   // The same rule as applying: no 0-minute period is stored.
-  objSettings.m_changePeriodMin = JoinChangePeriod(m_hoursText, m_minutesText);
+  StoreEditedPeriod();
   objSettings.ShowPreferences(TranslateText("Wallpapers list"), this);
   if (m_hWnd == NULL || IsGone()) return;
   m_showPreview = (int)objSettings.m_previewImage;

@@ -45,6 +45,7 @@ CThemesDialog::CThemesDialog(CWnd* parent)
       m_showPreview(0),
       m_periodically(0),
       m_sequence(0),
+      m_shownPeriodically(0),
       m_refs(1),
       m_gone(0),
       m_fillStarted(0),
@@ -447,6 +448,9 @@ void CThemesDialog::SetupList() {
 
 void CThemesDialog::ShowInterval() {
   SplitChangePeriod(objSettings.m_changePeriodMin, m_hoursText, m_minutesText);
+  m_shownHours = m_hoursText;
+  m_shownMinutes = m_minutesText;
+  m_shownPeriodically = m_periodically;
 }
 
 void CThemesDialog::ShowStatus(const char* text, int priority) {

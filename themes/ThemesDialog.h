@@ -249,6 +249,10 @@ class CThemesDialog : public CDialog {
   int m_showPreview;
   int m_periodically;
   int m_sequence;
+  // The change period and its switch as the window showed them from the
+  // settings last: only what the user changed since is written back.
+  CString m_shownHours, m_shownMinutes;
+  int m_shownPeriodically;
   CToolTipCtrl m_toolTips;
   // The current wallpaper's path, for the rotation rebuild.
   CString m_currentWallpaperPath;
@@ -297,6 +301,8 @@ class CThemesDialog : public CDialog {
   void OnListMouseMove(const MSG* msg);
   CString DescribeEntry(int index);
   void EnableIntervalFields();
+  // Writes the change period and its switch where the user changed them.
+  void StoreEditedPeriod();
   void ShowPostedStatus();
   void RefreshSortedRows();
   // The rows of the selection (several selected rows), else the current

@@ -79,6 +79,7 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (id == ID_REFRESH_CYCLE_STATUS) {
         m_periodically = (int)objSettings.m_changePeriodically;
+        m_shownPeriodically = m_periodically;
         UpdateData(FALSE);
         OnPeriodically();
         return 1;

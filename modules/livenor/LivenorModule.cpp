@@ -10,6 +10,8 @@
 #include "modules/livenor/LivenorModule.h"
 
 #include <time.h>
+
+#include <string>
 #include <utility>
 
 #include "classlib/WinApp.h"
@@ -37,11 +39,74 @@ CLivenorApp theApp;
 // the other threads already, and a lock one of them held stays held.
 int g_processEnding = 0;
 
+// The running worker's thread, 0 when none runs.
+volatile DWORD g_workerThread = 0;
+// 1 while an error box of the worker is shown.
+volatile LONG g_workerBoxShown = 0;
+
+struct CErrorBoxRequest {
+  HMODULE self;
+  std::string text;
+};
+
+DWORD WINAPI ShowWorkerErrorBox(LPVOID parameter) {
+  CErrorBoxRequest* request = (CErrorBoxRequest*)parameter;
+  MessageBoxA(NULL, request->text.c_str(), "Error", MB_OK);
+  const HMODULE self = request->self;
+  delete request;
+  InterlockedExchange(&g_workerBoxShown, 0);
+  FreeLibraryAndExitThread(self, 0);
+  return 0;
+}
+
+// An overlay failure is shown in a box. The worker's box is shown on a
+// thread of its own that holds the module: the worker holds its lock for
+// its whole run, and switching off, StopLivenor and the program's exit wait
+// for that lock, never for the user. One such box at a time.
+void ReportOverlayError(const char* text) {
+  if (GetCurrentThreadId() != g_workerThread) {
+    MessageBoxA(NULL, text, "Error", MB_OK);
+    return;
+  }
+  if (InterlockedCompareExchange(&g_workerBoxShown, 1, 0) != 0) return;
+  HMODULE self = NULL;
+  CErrorBoxRequest* request = NULL;
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                         (LPCSTR)(void*)&ShowWorkerErrorBox, &self)) {
+    request = new CErrorBoxRequest{self, text != NULL ? text : ""};
+    HANDLE thread = CreateThread(NULL, 0, ShowWorkerErrorBox, request, 0, NULL);
+    if (thread != NULL) {
+      CloseHandle(thread);
+      return;
+    }
+    delete request;
+    FreeLibrary(self);
+  }
+  InterlockedExchange(&g_workerBoxShown, 0);
+}
+
+#ifdef DK_LIVENOR_MEMORY_PRESENTER
+// The tests' presenter: a memory surface that can be told to refuse its
+// set-ups, reporting as the overlay does.
+class CTestPresenter : public CMemoryPresenter {
+ public:
+  CTestPresenter() : CMemoryPresenter(kFormatRgb32), refuse(0) {}
+  int CreateOverlay(const CLivenorState& state) override {
+    if (refuse) {
+      ReportOverlayError("Failed to create the overlay surface.");
+      return -1;
+    }
+    return CMemoryPresenter::CreateOverlay(state);
+  }
+  volatile LONG refuse;
+};
+#endif
+
 IFramePresenter* Presenter() {
 #ifdef DK_LIVENOR_MEMORY_PRESENTER
-  static CMemoryPresenter presenter(kFormatRgb32);
+  static CTestPresenter presenter;
 #else
-  static COverlaySurface presenter(GetDirectDrawDevice(), NULL);
+  static COverlaySurface presenter(GetDirectDrawDevice(), ReportOverlayError);
 #endif
   return &presenter;
 }
@@ -136,6 +201,7 @@ bool WorkerStaysOn() {
 DWORD WINAPI AnimationWorker(LPVOID moduleReference) {
   CLivenorModule& m = g_module;
   EnterCriticalSection(&m.workerLock);
+  g_workerThread = GetCurrentThreadId();
   InterlockedIncrement(&m.workers);
   {
     CLock frame(&m.frameLock);
@@ -156,6 +222,7 @@ DWORD WINAPI AnimationWorker(LPVOID moduleReference) {
     }
   }
   // Uncounted inside the lock: whoever waits for the lock finds no worker.
+  g_workerThread = 0;
   InterlockedDecrement(&m.workers);
   LeaveCriticalSection(&m.workerLock);
   // The thread holds its own reference to the module, so the module stays
@@ -329,10 +396,19 @@ int WINAPI LivenorOptions(HWND) {
 // What the tests of the module look at: the workers counted as running,
 // the frames shown and the overlay set-ups, and a copy of the frame.
 extern "C" int WINAPI LivenorTestCounters(LONG* workers, LONG* frames, LONG* creations) {
-  CMemoryPresenter* presenter = static_cast<CMemoryPresenter*>(Presenter());
+  CTestPresenter* presenter = static_cast<CTestPresenter*>(Presenter());
   if (workers) *workers = g_module.workers;
   if (frames) *frames = presenter->m_frames;
   if (creations) *creations = presenter->m_creations;
+  return 1;
+}
+
+// Loses the surface; with refuse, setting it up again fails (and reports)
+// until called with 0.
+extern "C" int WINAPI LivenorTestLoseOverlay(int refuse) {
+  CTestPresenter* presenter = static_cast<CTestPresenter*>(Presenter());
+  presenter->refuse = refuse;
+  if (refuse) presenter->LoseSurface();
   return 1;
 }
 

@@ -17,6 +17,9 @@ static HWND volatile g_listView DK_SHARED = NULL;
 
 // Per process: the module, handed to the system with the hook.
 static HINSTANCE g_instance = NULL;
+// Per process, used on the hooked thread only: the last move reported.
+static DWORD g_lastMoveTick = 0;
+static POINT g_lastMovePoint = {-1, -1};
 
 // The desktop's list view, cached in the shared section and searched again
 // when the cached one is no longer a window (the shell restarted).
@@ -53,9 +56,23 @@ static BOOL IsEmptyPlace(HWND tested, POINT screenPoint) {
   return (int)result == -1;
 }
 
+// A move to a new point, when the last report is old enough.
+static void ReportMove(HWND notify, POINT point) {
+  if (point.x == g_lastMovePoint.x && point.y == g_lastMovePoint.y) return;
+  const DWORD now = GetTickCount();
+  if (g_lastMoveTick != 0 && now - g_lastMoveTick < DK_PINLET_MOVE_REPORT_MS) return;
+  g_lastMoveTick = now != 0 ? now : 1;
+  g_lastMovePoint = point;
+  PostMessageA(notify, WM_DK_DESKTOP_MOUSEMOVE, 0,
+               MAKELPARAM((WORD)(SHORT)point.x, (WORD)(SHORT)point.y));
+}
+
 static LRESULT CALLBACK DesktopClickHook(int code, WPARAM message, LPARAM mouse) {
   const MOUSEHOOKSTRUCT* info = (const MOUSEHOOKSTRUCT*)mouse;
   HWND notify = g_notify;
+  if (g_active && code >= 0 && info != NULL && notify != NULL && message == WM_MOUSEMOVE) {
+    ReportMove(notify, info->pt);
+  }
   if (g_active && code >= 0 && info != NULL && notify != NULL && message == WM_LBUTTONDBLCLK) {
     HWND tested = LocateDesktopListView();
     if (tested == NULL) tested = info->hwnd;

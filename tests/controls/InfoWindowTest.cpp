@@ -458,6 +458,38 @@ TEST_F(InfoWindowTest, AButtonCallbackRunsOnceAndMayKeepTheWindowOpen) {
   EXPECT_EQ(1, calls.count);
 }
 
+// A callback carried in the request is set on the window's own thread as
+// it is made: a worker never touches a window that may delete itself.
+TEST_F(InfoWindowTest, ARequestCarriesItsButtonCallbackToTheWindowsThread) {
+  static CallbackCalls calls;
+  static DWORD callbackThread = 0;
+  calls = CallbackCalls();
+  std::thread worker([] {
+    CInfoWindowParams* params = new CInfoWindowParams;
+    params->text = "Place the frame";
+    params->title = "Carried callback";
+    params->buttonCallback = [](void* parameter, int code, HWND) -> int {
+      CallbackCalls* c = (CallbackCalls*)parameter;
+      ++c->count;
+      c->code = code;
+      callbackThread = GetCurrentThreadId();
+      return 1;
+    };
+    params->buttonParameter = &calls;
+    PostInfoAndWait(params);
+  });
+  HWND window = NULL;
+  EXPECT_TRUE(PumpUntil([&] { return (window = FindDialog("Carried callback")) != NULL; }, 10000));
+  worker.join();
+  ASSERT_TRUE(window != NULL);
+  EXPECT_EQ(IDC_INFO_TEXT, LOWORD(SendMessageA(window, DM_GETDEFID, 0, 0)));
+  Press(window, IDCANCEL);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 10000));
+  EXPECT_EQ(1, calls.count);
+  EXPECT_EQ(2, calls.code);
+  EXPECT_EQ(GetCurrentThreadId(), callbackThread);
+}
+
 // A 16x16 bitmap of one colour.
 HBITMAP SolidBitmap(COLORREF colour) {
   HDC screen = GetDC(NULL);

@@ -3,6 +3,8 @@
 // boxes it raises are answered by a watcher thread.
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -11,6 +13,10 @@
 
 #include "classlib/Registry.h"
 #include "classlib/Win.h"
+// After the class layer, which brings windows.h.
+#include <shlobj.h>
+
+#include "controls/InplaceEditors.h"
 #include "controls/OptionsDialog.h"
 #include "resources/controls/OptionsDialogIds.h"
 #include "tests/controls/GuiHelpers.h"
@@ -52,6 +58,8 @@ class BoxAnswerer {
           char text[512] = {0};
           ::GetDlgItemTextA(box, 0xFFFF, text, sizeof(text));
           m_lastText = text;
+          ::GetWindowTextA(box, text, sizeof(text));
+          m_lastTitle = text;
           ::PostMessageA(box, WM_COMMAND, m_button, 0);
           ++m_answered;
           Sleep(300);
@@ -65,7 +73,7 @@ class BoxAnswerer {
     m_thread.join();
   }
   int Answered() const { return m_answered; }
-  std::string m_lastText;
+  std::string m_lastText, m_lastTitle;
 
  private:
   int m_button;
@@ -238,17 +246,55 @@ TEST_F(OptionsDialogTest, ApplyRebuildsAtTheSameSectionOkWritesCancelKeeps) {
   EXPECT_EQ(1, state.finishes[0].closing);
   EXPECT_EQ(2, state.finishes[0].code);
   EXPECT_TRUE(state.finishes[0].changed.empty());
-  // A choice variable outside its choices was set to the default.
+  // OK wrote the default of a choice variable outside its choices.
   EXPECT_EQ(1, state.values.messy);
 }
 
 TEST_F(OptionsDialogTest, RefusingBuilderCancels) {
   state.builderAnswer = 0;
+  desc.placementKey = kPlacement;
   COptionsDialog refused(&desc);
   EXPECT_EQ(IDCANCEL, refused.DoModal());
   ASSERT_EQ(1u, state.finishes.size());
   EXPECT_EQ(1, state.finishes[0].closing);
   EXPECT_EQ(2, state.finishes[0].code);
+  // A dialog that showed nothing stores no pane sizes.
+  EXPECT_EQ(std::string::npos,
+            RunAndCapture("reg query \"HKCU\\SOFTWARE\\Quillbeam\\DekoramaTests\"").find("cW"));
+}
+
+// Stored columns too narrow to read or wider than the list are split anew
+// and stored corrected.
+TEST_F(OptionsDialogTest, UnreadableStoredColumnsAreSplitAnew) {
+  desc.placementKey = kPlacement;
+  for (const char* stored : {"col1={10};col2={10};w={224};h={230}",
+                             "col1={9999};col2={100};w={200};h={270}"}) {
+    {
+      CRegistryKey key;
+      ASSERT_EQ(ERROR_SUCCESS, key.Create(HKEY_CURRENT_USER, kKey));
+      key.SetStringValue("Wnd_OptionscW", stored);
+    }
+    int col1 = 0, col2 = 0, width = 0;
+    Run({[&] {
+      ::SetWindowPos(dialog->m_hWnd, NULL, 0, 0, 600, 500, SWP_NOMOVE | SWP_NOZORDER);
+      dialog->RestorePaneSizes();
+      RECT client;
+      dialog->m_OptionsList.GetClientRect(&client);
+      width = client.right;
+      col1 = dialog->m_OptionsList.GetColumnWidth(0);
+      col2 = dialog->m_OptionsList.GetColumnWidth(1);
+    }});
+    EXPECT_GT(col2, 40) << stored;
+    EXPECT_NEAR(col1 * 0.4, col2 * 0.6, 3.0) << stored;
+    EXPECT_LE(col1 + col2, width + ::GetSystemMetrics(SM_CYVSCROLL) + 5) << stored;
+    CRegistryKey key;
+    CString kept;
+    ASSERT_EQ(ERROR_SUCCESS, key.Open(HKEY_CURRENT_USER, kKey, KEY_READ));
+    ASSERT_EQ(ERROR_SUCCESS, key.QueryStringValue("Wnd_OptionscW", kept));
+    EXPECT_NE(std::string::npos,
+              std::string((const char*)kept).find("col1={" + std::to_string(col1) + "}"))
+        << (const char*)kept;
+  }
 }
 
 TEST_F(OptionsDialogTest, NumbersOutOfRangeAreRefused) {
@@ -349,9 +395,152 @@ TEST_F(OptionsDialogTest, FindWalksTheSectionsInOrder) {
   EXPECT_EQ("General", shown[0]);
   EXPECT_EQ("Display", shown[1]);
   EXPECT_EQ("Child", shown[2]);
-  EXPECT_EQ("Child", shown[3]);  // nothing more: the last stays
-  EXPECT_EQ("General", shown[4]);
+  EXPECT_EQ("General", shown[3]);  // past the last match: the first again
+  EXPECT_EQ("Display", shown[4]);
   EXPECT_EQ(1, answerer.Answered());  // the empty word's notice
+}
+
+// Enter in the find box goes from option to option, also within one
+// section, and the box keeps the focus for the next Enter.
+TEST_F(OptionsDialogTest, FindGoesOnToTheNextMatchingOption) {
+  std::vector<std::string> rows;
+  std::vector<bool> focused;
+  HWND box = NULL;
+  auto enter = [&] {
+    ::SetFocus(box);
+    MSG key = {box, WM_KEYDOWN, VK_RETURN, 0};
+    dialog->PreTranslateMessage(&key);
+    CTreeListCtrl& options = dialog->m_OptionsList;
+    rows.push_back((const char*)(Shown() + "/" + options.GetItemText(options.GetSelectedItem(), 0)));
+    focused.push_back(::GetFocus() == box);
+  };
+  Run({[&] {
+         box = ::GetDlgItem(dialog->m_hWnd, IDC_OPTIONS_FIND_TEXT);
+         dialog->SetDlgItemText(IDC_OPTIONS_FIND_TEXT, "m");
+       },
+       enter, enter, enter, enter});
+  EXPECT_EQ((std::vector<std::string>{"General/Name", "General/Minutes", "General/Mode",
+                                      "General/Messy"}),
+            rows);
+  EXPECT_EQ(std::vector<bool>(4, true), focused);
+}
+
+TEST_F(OptionsDialogTest, EscapeInASliderCellEndsTheEditorOnly) {
+  bool opened = false, gone = false;
+  BOOL stillOpen = FALSE;
+  Run({[&] {
+    CNumberOption* level = Option<CNumberOption>(&state.values.level);
+    CTreeListCtrl& list = dialog->m_OptionsList;
+    list.SetFocus();
+    list.SelectCell(level->item, 1, 0);
+    MSG enter = {list.m_hWnd, WM_KEYDOWN, VK_RETURN, 0};
+    dialog->PreTranslateMessage(&enter);
+    CInplaceSlider* slider = CInplaceSlider::GetLive();
+    opened = slider != NULL;
+    if (!opened) return;
+    ::SetFocus(slider->m_hWnd);
+    // As the modal loop handles the key.
+    MSG escape = {slider->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0};
+    if (!dialog->PreTranslateMessage(&escape)) ::DispatchMessageA(&escape);
+    stillOpen = state.finishes.empty();  // closing calls the finish callback
+    gone = CInplaceSlider::GetLive() == NULL;
+  }});
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(gone);
+}
+
+// Presses OK in the font chooser of this process once it shows.
+void PressOkInTheFontChooser(std::atomic<bool>* stop) {
+  while (!*stop) {
+    HWND chooser = ::FindWindowA("#32770", "Font");
+    if (chooser != NULL && ::IsWindowVisible(chooser)) {
+      ::PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+      return;
+    }
+    Sleep(30);
+  }
+}
+
+// A picked font waits for OK: Cancel keeps the old handle alive and bound,
+// OK binds the new one and deletes the old one.
+TEST_F(OptionsDialogTest, APickedFontIsBoundByOkOnly) {
+  for (const int ok : {0, 1}) {
+    const HFONT before = state.values.font;
+    HFONT boundAfterPick = NULL;
+    std::atomic<bool> stop(false);
+    std::thread presser(PressOkInTheFontChooser, &stop);
+    auto pick = [&] {
+      CFontOption* font = Option<CFontOption>(&state.values.font);
+      CTreeListNotify record = {};
+      record.item = font->item;
+      record.column = 1;
+      dialog->OnButtonPressed(&record);
+      boundAfterPick = state.values.font;
+    };
+    if (ok) {
+      COptionsDialog run(&desc);
+      dialog = &run;
+      RunSteps({pick, [&] { run.PostMessage(WM_COMMAND, IDOK); }});
+      run.DoModal();
+      dialog = NULL;
+    } else {
+      Run({pick});
+    }
+    stop = true;
+    presser.join();
+    EXPECT_EQ(before, boundAfterPick) << ok;
+    if (ok) {
+      EXPECT_NE(before, state.values.font);
+      EXPECT_EQ(0u, (unsigned)::GetObjectType(before));  // deleted
+      EXPECT_EQ((DWORD)OBJ_FONT, ::GetObjectType(state.values.font));
+    } else {
+      EXPECT_EQ(before, state.values.font);
+      EXPECT_EQ((DWORD)OBJ_FONT, ::GetObjectType(before));
+    }
+  }
+}
+
+// A dropped file's path: global memory as the shell hands it over.
+HDROP MakeDrop(const char* path) {
+  const size_t length = strlen(path);
+  HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + length + 2);
+  DROPFILES* files = (DROPFILES*)::GlobalLock(memory);
+  files->pFiles = sizeof(DROPFILES);
+  memcpy((char*)(files + 1), path, length);
+  ::GlobalUnlock(memory);
+  return (HDROP)memory;
+}
+
+// Opening and cancelling writes nothing, also where a stored value is out
+// of range; a dropped file is an edit that waits for OK.
+TEST_F(OptionsDialogTest, OpeningCancellingAndADropWriteNothing) {
+  state.values.messy = 7;
+  state.values.date.SetStatus(COleDateTime::invalid);
+  std::string pathDuring, shown;
+  int changed = 0;
+  Run({[&] { dialog->SelectSection(Entry("Keys"), 1); },
+       [&] {
+         CStringOption* file = Option<CStringOption>(&state.values.path);
+         CTreeListCtrl& list = dialog->m_OptionsList;
+         RECT cell;
+         int column = 1;
+         ASSERT_TRUE(list.GetCellRect(list.GetItemRow(file->item), column, &cell));
+         POINT point = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+         list.ClientToScreen(&point);
+         ASSERT_TRUE(PlaceCursor(point));
+         MSG drop = {list.m_hWnd, WM_DROPFILES, (WPARAM)MakeDrop("C:\\dropped.txt"), 0};
+         dialog->PreTranslateMessage(&drop);
+         pathDuring = (const char*)state.values.path;
+         shown = (const char*)list.GetItemText(file->item, 1);
+         changed = dialog->IsGroupChanged(7);
+       }});
+  EXPECT_EQ(7, state.values.messy);
+  EXPECT_EQ(COleDateTime::invalid, state.values.date.GetStatus());
+  EXPECT_EQ("C:\\old.txt", pathDuring);
+  EXPECT_EQ("C:\\dropped.txt", shown);
+  EXPECT_EQ(1, changed);
+  EXPECT_STREQ("C:\\old.txt", (const char*)state.values.path);
 }
 
 TEST_F(OptionsDialogTest, SectionActionsAndMenus) {
@@ -408,6 +597,7 @@ TEST_F(OptionsDialogTest, ResetShowsDefaultsUntilOk) {
     variableDuring = state.values.minutes;
   }});
   EXPECT_EQ(1, answerer.Answered());
+  EXPECT_EQ(std::string((const char*)desc.caption), answerer.m_lastTitle);
   EXPECT_EQ("10", shownMinutes);
   EXPECT_EQ(30, variableDuring);
   EXPECT_EQ(30, state.values.minutes);  // cancelled: nothing written

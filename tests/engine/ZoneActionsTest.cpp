@@ -103,7 +103,9 @@ TEST_F(ZoneActionsTest, ATooltipAloneShowsOnHoverAndDoesNothingOnAClick) {
   RunZoneAction("<TOOLTIP>Today's note</TOOLTIP>", 1);
   RunZoneAction("<TOOLTIP>Today's note</TOOLTIP>", 0);
   RunZoneAction("notes.txt", 1);  // no tooltip: no hint
-  EXPECT_EQ(g_tray.hints, std::vector<std::string>{"Today's note"});
+  // The renderers' entities are decoded once.
+  RunZoneAction("<TOOLTIP>Mom &amp; Dad &lt;3&gt; &amp;lt; &x</TOOLTIP>", 1);
+  EXPECT_EQ(g_tray.hints, (std::vector<std::string>{"Today's note", "Mom & Dad <3> &lt; &x"}));
   EXPECT_TRUE(m_shell.Requests().empty());
   EXPECT_TRUE(m_notices.Notices().empty());
 }
@@ -120,16 +122,21 @@ TEST_F(ZoneActionsTest, EditItemsCallTheLibraryWithTheirFileOrTheWholeAction) {
 }
 
 TEST_F(ZoneActionsTest, FailedOrRefusedLibraryCallsAreReported) {
+  const std::string file = TemplateFile("zone-refused.txt");
   const char* const actions[] = {
       "Edit[dk_zone_stub.dll:EditFails]",
       "Edit[..\\Template\\dk_zone_stub.dll:EditFile]",
       "Edit[dk_zone_stub.dll:NoSuchFunction]",
       "Edit[missing.dll:EditFile]",
+      "Edit[..\\Template\\dk_zone_stub.dll:EditFile;zone-refused.txt]",
+      "Edit[dk_zone_stub.dll:NoSuchFunction;zone-refused.txt]",
   };
   for (const char* action : actions) RunZoneAction(action, 0);
   EXPECT_EQ(ReadLog(), "EditFails|Edit[dk_zone_stub.dll:EditFails]|host=0|owner=0\n");
+  // A library that is refused or lacks the function gets no file made.
+  EXPECT_FALSE(CScratchFolder::Exists(file));
   const std::vector<CShellNotice> notices = m_notices.Notices();
-  ASSERT_EQ(notices.size(), 4u);
+  ASSERT_EQ(notices.size(), 6u);
   for (const CShellNotice& notice : notices)
     EXPECT_EQ(S(notice.text).rfind("Failed to open '", 0), 0u) << S(notice.text);
 }

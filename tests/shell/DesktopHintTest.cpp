@@ -233,10 +233,24 @@ TEST_F(DesktopHintTest, MouseMoveStartsTheHoverDetectorAndHidesTheHint) {
   PumpFor(50);
   EXPECT_TRUE(Visible(*m_hint));
   EXPECT_TRUE(IsHoverThreadRunning());
-  // The cursor rests: one hover report.
+  // The cursor rests: one hover report, and the detector then rests too.
   EXPECT_TRUE(PumpUntil([] { return g_hovers > 0; }, 4000));
   PumpFor(1200);
   EXPECT_EQ(g_hovers, 1);
+  EXPECT_TRUE(PumpUntil([] { return !IsHoverThreadRunning(); }, 2500));
+  // The end of a movement that was not reported still counts: the cursor
+  // rests where it went on to.
+  MoveCursor(300, 260);
+  PostMessageA(m_tray, WM_DK_DESKTOP_MOUSEMOVE, 0, 0);
+  PumpFor(50);
+  MoveCursor(340, 290);
+  EXPECT_TRUE(PumpUntil([] { return g_hovers > 1; }, 5000));
+  EXPECT_EQ(g_hovers, 2);
+  MoveCursor(400, 300);
+  PostMessageA(m_tray, WM_DK_DESKTOP_MOUSEMOVE, 0, 0);
+  PumpFor(50);
+  ASSERT_EQ(ShowHintAtCursor(*m_hint, "Zone"), 1);
+  ASSERT_TRUE(Visible(*m_hint));
   // Moved away: the hint goes.
   MoveCursor(270, 252);
   PostMessageA(m_tray, WM_DK_DESKTOP_MOUSEMOVE, 0, 0);

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/Win.h"
+// After the class layer, which brings windows.h.
+#include <commctrl.h>
+
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
 #include "engine/ThemeList.h"
@@ -459,6 +463,62 @@ TEST_F(TrayMenuTest, NotesSwitchRedrawsTheCurrentWallpaper) {
   EXPECT_TRUE(Command(ID_DISABLE_NOTES));
   EXPECT_EQ(objSettings.m_disableNotes, 0u);
   EXPECT_EQ(g_requests, (std::vector<int>{kChangeCurrentAgain, kChangeCurrentAgain}));
+}
+
+// A desktop shell whose thread hangs: Progman, its view and a hidden list
+// view, made on a thread that then stops handling messages for a while.
+class CHungShell {
+ public:
+  explicit CHungShell(DWORD hangMs) : m_ready(CreateEventA(NULL, TRUE, FALSE, NULL)) {
+    m_thread = std::thread([this, hangMs] { Run(hangMs); });
+    WaitForSingleObject(m_ready, 10000);
+  }
+  ~CHungShell() {
+    m_thread.join();
+    CloseHandle(m_ready);
+  }
+  HWND list = NULL;
+
+ private:
+  void Run(DWORD hangMs) {
+    INITCOMMONCONTROLSEX init = {sizeof(init), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&init);
+    WNDCLASSA cls = {};
+    cls.lpfnWndProc = DefWindowProcA;
+    cls.hInstance = GetModuleHandleA(NULL);
+    cls.lpszClassName = "Progman";
+    RegisterClassA(&cls);
+    cls.lpszClassName = "SHELLDLL_DefView";
+    RegisterClassA(&cls);
+    HWND progman = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP, 0, 0, 200, 200,
+                                   NULL, NULL, cls.hInstance, NULL);
+    HWND view = CreateWindowExA(0, "SHELLDLL_DefView", "", WS_CHILD, 0, 0, 200, 200, progman,
+                                NULL, cls.hInstance, NULL);
+    list = CreateWindowExA(0, WC_LISTVIEWA, "FolderView", WS_CHILD, 0, 0, 200, 200, view, NULL,
+                           cls.hInstance, NULL);
+    SetEvent(m_ready);
+    Sleep(hangMs);
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    DestroyWindow(progman);
+    UnregisterClassA("Progman", cls.hInstance);
+    UnregisterClassA("SHELLDLL_DefView", cls.hInstance);
+  }
+
+  HANDLE m_ready;
+  std::thread m_thread;
+};
+
+TEST_F(TrayMenuTest, ShowingDesktopIconsDoesNotWaitForAHungShell) {
+  objSettings.m_hideIcons = 1;
+  CHungShell shell(5000);
+  ASSERT_NE(shell.list, (HWND)NULL);
+  ASSERT_FALSE(IsWindowVisible(shell.list));
+  const DWORD start = GetTickCount();
+  EXPECT_TRUE(Command(ID_HIDE_SHOW_ICONS));
+  // A call that waits for the shell takes the whole hang.
+  EXPECT_LT(GetTickCount() - start, 2500u);
+  EXPECT_EQ(objSettings.m_hideIcons, 0u);
 }
 
 }  // namespace

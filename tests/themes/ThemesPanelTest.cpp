@@ -17,8 +17,13 @@
 #include "themes/ThemesChoosers.h"
 #include "themes/ThemesPacker.h"
 
-// The preferences belong to the shell; the window only opens them.
-int CAppSettings::ShowPreferences(const char*, CWnd*) { return 0; }
+// The preferences belong to the shell; the window only opens them. A
+// test may give the period the user sets there.
+DWORD g_periodSetInPreferences = 0;
+int CAppSettings::ShowPreferences(const char*, CWnd*) {
+  if (g_periodSetInPreferences != 0) m_changePeriodMin = g_periodSetInPreferences;
+  return 1;
+}
 
 namespace {
 
@@ -228,6 +233,30 @@ TEST_F(ThemesPanelTest, PeriodThroughApplyAndOptions) {
     Command(m_window, IDC_THEMES_OPTIONS);
     EXPECT_EQ(c.period, objSettings.m_changePeriodMin) << "Options " << c.hours << "/" << c.minutes;
   }
+}
+
+// A period set in the Preferences shows in the window, and its OK keeps it;
+// so does one set while the window is open (the Preferences from the tray).
+TEST_F(ThemesPanelTest, APeriodSetInThePreferencesIsShownAndKept) {
+  AddTheme("A", 1, 0);
+  objSettings.m_changePeriodMin = 1;
+  objSettings.m_changePeriodically = 1;
+  Open();
+  objSettings.m_changePeriodMin = 3;
+  objSettings.m_changePeriodically = 0;
+  ASSERT_EQ(1, m_window->ApplyChanges(1));
+  EXPECT_EQ(3u, objSettings.m_changePeriodMin);
+  EXPECT_EQ(0u, objSettings.m_changePeriodically);
+  g_periodSetInPreferences = 2;
+  Command(m_window, IDC_THEMES_OPTIONS);
+  g_periodSetInPreferences = 0;
+  char hours[16] = "", minutes[16] = "";
+  GetDlgItemTextA(m_window->m_hWnd, IDC_HOURS, hours, sizeof(hours));
+  GetDlgItemTextA(m_window->m_hWnd, IDC_MINUTES, minutes, sizeof(minutes));
+  EXPECT_STREQ("00", hours);
+  EXPECT_STREQ("02", minutes);
+  ASSERT_EQ(1, m_window->ApplyChanges(1));
+  EXPECT_EQ(2u, objSettings.m_changePeriodMin);
 }
 
 TEST_F(ThemesPanelTest, ApplyRefusesWhileBusyAndWarnsOfLargeLists) {

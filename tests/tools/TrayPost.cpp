@@ -30,6 +30,9 @@
 //       program does; prints "held: 1" or "held: 0"
 //   dk_tray_post.exe keystate KEY    whether the virtual key is down now, as
 //       the desktop's programs see it: prints "down: 1" or "down: 0"
+//   dk_tray_post.exe [wait=SECONDS] hint    the tray window's process's
+//       tooltip windows: prints "visible: 0|1" (1 when one is shown) and
+//       "text: TEXT", the shown one's tip as it answers WM_GETTEXT
 //
 // With --title TEXT every verb but event, windows and gone works on the
 // top-level windows titled TEXT instead of the tray window: "window" then
@@ -130,6 +133,25 @@ BOOL CALLBACK FindOpenMenu(HWND window, LPARAM found) {
   return FALSE;
 }
 
+struct HintSearch {
+  DWORD process;
+  HWND shown;  // a visible tooltip window of the process
+};
+
+BOOL CALLBACK FindShownTooltip(HWND window, LPARAM param) {
+  HintSearch* search = (HintSearch*)param;
+  char name[32] = "";
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  GetClassNameA(window, name, sizeof(name));
+  if (process != search->process || _stricmp(name, "tooltips_class32") != 0 ||
+      !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  search->shown = window;
+  return FALSE;
+}
+
 struct TitleSearch {
   std::string title;
   HWND first;
@@ -161,7 +183,7 @@ HWND WaitForTitledWindow(const std::string& title, int seconds, int* count) {
 
 int Usage() {
   fprintf(stderr, "usage: dk_tray_post [--title TEXT] [--control ID] [wait=SECONDS] [desktop=NAME] window|command|message|send|copydata|"
-                  "copydata-raw|event|gone|windows|foreground|wallpaper|menu|show-window|hold-hotkey ...\n");
+                  "copydata-raw|event|gone|windows|foreground|wallpaper|menu|show-window|hold-hotkey|hint ...\n");
   return 2;
 }
 
@@ -295,6 +317,20 @@ int main(int argc, char** argv) {
     const LPARAM lParam = Number(rest, args, 2);
     if (verb == "message") return PostMessageA(window, message, wParam, lParam) ? 0 : 1;
     printf("result: %ld\n", (long)SendMessageA(window, message, wParam, lParam));
+    return 0;
+  }
+  if (verb == "hint") {
+    HintSearch search = {0, NULL};
+    GetWindowThreadProcessId(window, &search.process);
+    EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), FindShownTooltip,
+                       (LPARAM)&search);
+    char text[1024] = "";
+    DWORD_PTR copied = 0;
+    if (search.shown != NULL) {
+      SendMessageTimeoutA(search.shown, WM_GETTEXT, sizeof(text), (LPARAM)text,
+                          SMTO_ABORTIFHUNG, 5000, &copied);
+    }
+    printf("visible: %d\ntext: %s\n", search.shown != NULL ? 1 : 0, text);
     return 0;
   }
   if (verb == "copydata") {

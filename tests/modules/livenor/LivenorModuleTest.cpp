@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "classlib/Core.h"
@@ -204,6 +205,48 @@ TEST(LivenorModule, OneWorkerThroughQuickSwitching) {
   EXPECT_EQ(1, module.Workers());
   EXPECT_EQ(1, module.Stop());
   EXPECT_EQ(0, module.Workers());
+  DeleteObject(wallpaper);
+}
+
+// A visible "Error" box of this process, waiting up to ms for it.
+HWND WaitForErrorBox(DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 50) {
+    HWND box = FindWindowA("#32770", "Error");
+    if (box != NULL && IsWindowVisible(box)) return box;
+    Sleep(50);
+  }
+  return NULL;
+}
+
+// The worker meets a lost overlay it cannot set up again: its box does not
+// hold up switching off and the stop, which wait for the worker.
+TEST(LivenorModule, AWorkersErrorBoxNeverHoldsUpSwitchingOff) {
+  typedef int(WINAPI * LoseFn)(int);
+  WriteOptions(kQualityLow, 320, 200, 10, kEffectNoise);
+  CModule module;
+  ASSERT_EQ(1, module.Start());
+  HBITMAP wallpaper = MakeWallpaper(160, 100);
+  COLORREF key = 0;
+  ASSERT_EQ(1, module.Background(&wallpaper, &key));
+  ASSERT_EQ(1, module.State(1));
+  ASSERT_TRUE(module.WaitFrames(2));
+  const LoseFn lose = (LoseFn)(void*)module.Proc("LivenorTestLoseOverlay");
+  ASSERT_TRUE(lose != NULL);
+  lose(1);
+  const HWND box = WaitForErrorBox(5000);
+  ASSERT_TRUE(box != NULL);
+  // Closed after a while in any case, so that a waiting switch ends.
+  std::thread closer([box] {
+    Sleep(4000);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+  });
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(1, module.State(0));
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  EXPECT_TRUE(IsWindowVisible(box));
+  closer.join();
+  lose(0);
+  EXPECT_EQ(1, module.Stop());
   DeleteObject(wallpaper);
 }
 

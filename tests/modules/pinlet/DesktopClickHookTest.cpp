@@ -18,9 +18,14 @@ struct Posted {
   bool activatedBefore;  // the window was activated before it arrived
 };
 std::vector<Posted> g_posted;
+std::vector<POINT> g_moves;
 bool g_activated = false;
 
 LRESULT CALLBACK NotifyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DK_DESKTOP_MOUSEMOVE) {
+    g_moves.push_back({(short)LOWORD(lParam), (short)HIWORD(lParam)});
+    return 0;
+  }
   if (message == WM_DK_DESKTOP_DBLCLK) {
     g_posted.push_back({wParam, lParam, g_activated});
     return 0;
@@ -80,6 +85,7 @@ class DesktopClickHookTest : public ::testing::Test {
   // 1.2 s (longer than the double-click time, so that actions never join).
   std::vector<Posted> Act(const std::string& action) {
     g_posted.clear();
+    g_moves.clear();
     g_activated = false;
     EXPECT_TRUE(RunXdotool(action));
     Pump(1200);
@@ -122,6 +128,24 @@ TEST_F(DesktopClickHookTest, IconsSingleClicksRightDoubleClicksAndMovesPostNothi
   EXPECT_TRUE(Act("mousemove 500 300 mousemove 650 450").empty());
   // The hook is still there: the empty place still reports.
   EXPECT_EQ(DoubleClickAt(empty).size(), 1u);
+}
+
+TEST_F(DesktopClickHookTest, MovesOverTheDesktopAreReportedAFewTimesASecond) {
+  ASSERT_TRUE(s_setHook(m_shell.listView, m_notify));
+  Act("mousemove 500 300 sleep 0.5 mousemove 650 450");
+  ASSERT_EQ(g_moves.size(), 2u);
+  EXPECT_EQ(At(g_moves[1]), "650 450");
+  // Many moves at once: one report (two on a slow machine); the same
+  // point again: none.
+  Act("mousemove 600 400 mousemove 601 400 mousemove 602 400 mousemove 603 400 "
+      "mousemove 604 400 mousemove 605 400");
+  EXPECT_GE(g_moves.size(), 1u);
+  EXPECT_LE(g_moves.size(), 2u);
+  Act("sleep 0.5 mousemove 605 400");
+  EXPECT_TRUE(g_moves.empty());
+  // Over a window of the program: nothing.
+  Act("mousemove 950 20 sleep 0.3 mousemove 960 25");
+  EXPECT_TRUE(g_moves.empty());
 }
 
 TEST_F(DesktopClickHookTest, UnhookingAndTargetsThatAreNoWindows) {
