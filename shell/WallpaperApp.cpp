@@ -19,6 +19,7 @@
 #include "support/ImageCache.h"
 #include "support/ImageListName.h"
 #include "support/Instance.h"
+#include "support/StaleTemporaries.h"
 #include "support/SystemInfo.h"
 
 namespace {
@@ -132,6 +133,9 @@ BOOL CWallpaperApp::InitInstance() {
     return FALSE;
   }
   RestoreSettingsArchiveAtStart();
+  // Saves cut short by an earlier end of the program left their
+  // temporaries; a complete one whose file is missing is that file.
+  CleanStaleTemporaries(GetSettingsDataFolder());
   // ActiveX controls need no container set-up in this class layer: the
   // off-screen HTML renderer hosts its browser control itself.
   InstallDesktopNotes();

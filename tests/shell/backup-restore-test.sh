@@ -59,6 +59,106 @@ exit_program || fail "the restored instance's exit question was not answered"
 check "the archived settings were loaded" \
   "$(setting "$DATA/${DESKTOP}_Dekorama.conf" dkrm-changePeriodMin)" 45
 
+
+echo "== restore of large, many and damaged members"
+# The peak resident memory (kB) of the program's process while it runs,
+# kept in a file by a poller in the background.
+# The program's own process: its first argument the program, its data
+# folder this test's.
+program_pid() {
+  local f tag
+  tag=$(basename "$WORK")
+  for f in /proc/[0-9]*/cmdline; do
+    tr '\0' '\n' <"$f" 2>/dev/null | head -1 | grep -q 'Dekorama\.exe$' || continue
+    tr '\0' '\n' <"$f" 2>/dev/null | grep -q "$tag" || continue
+    f=${f#/proc/}
+    echo "${f%/cmdline}"
+    return
+  done
+}
+watch_memory() {  # file
+  local pid="" peak=0 now i
+  for i in $(seq 1 600); do
+    [ -n "$pid" ] || pid=$(program_pid)
+    if [ -n "$pid" ]; then
+      now=$(sed -n 's/^VmHWM: *\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
+      [ -z "$now" ] && break
+      [ "$now" -gt "$peak" ] && peak=$now && echo "$peak" >"$1"
+    fi
+    sleep 0.2
+  done
+}
+temporaries() { find "$DATA" -name '~dk*' | wc -l; }
+# Restores the archive at start and waits for the tray window, answering
+# the box that tells of members not restored when one is expected; the
+# seconds it took and the peak memory in MB.
+restore_once() {  # archive, box expected (1|0)
+  rm -f "$WORK/peak"
+  local start=$SECONDS
+  watch_memory "$WORK/peak" &
+  local watcher=$!
+  launch "$DATA" "-restore=$(winpath "$1")"
+  if [ "$2" = 1 ]; then
+    answer_box "Dekorama\$" Return 1 || fail "no box told of the members not restored"
+  fi
+  post wait=120 window >/dev/null || fail "the tray window did not come after restoring $(basename "$1")"
+  RESTORE_SECONDS=$((SECONDS - start))
+  exit_program || fail "the exit question after restoring $(basename "$1") was not answered"
+  wait $watcher
+  RESTORE_PEAK_MB=$(( $(cat "$WORK/peak" 2>/dev/null || echo 0) / 1024 ))
+}
+python3 - "$WORK" <<'PY'
+import sys, zipfile, struct
+work = sys.argv[1]
+# 1 GB of settings-like text, streamed into the archive (it deflates small).
+line = b"<note-line value=\"restored from a backup of the settings\"/>\r\n"
+block = line * (16384 // len(line))
+with zipfile.ZipFile(work + "/big.dkb", "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
+    z.writestr("small.conf", "small\n")
+    with z.open("big.dat", "w") as out:
+        left = 1000000000
+        while left > 0:
+            piece = block[:min(len(block), left)]
+            out.write(piece)
+            left -= len(piece)
+with zipfile.ZipFile(work + "/many.dkb", "w", zipfile.ZIP_DEFLATED) as z:
+    for i in range(10000):
+        z.writestr("Many%d/n%d.txt" % (i % 100, i), "note %d\n" % i)
+# A member whose data reads back with another CRC once 2 MB have come.
+with zipfile.ZipFile(work + "/crc.dkb", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("first.conf", "first restored\n")
+    z.writestr("damaged.dat", bytes(range(256)) * 16384)
+    z.writestr("last.conf", "last restored\n")
+data = bytearray(open(work + "/crc.dkb", "rb").read())
+with zipfile.ZipFile(work + "/crc.dkb") as z:
+    info, pos = z.getinfo("damaged.dat"), z.start_dir
+data[info.header_offset + 14] ^= 1
+while data[pos:pos + 4] == b"PK\x01\x02":
+    length, extra, comment = struct.unpack("<HHH", data[pos + 28:pos + 34])
+    if data[pos + 46:pos + 46 + length] == b"damaged.dat":
+        data[pos + 16] ^= 1
+    pos += 46 + length + extra + comment
+open(work + "/crc.dkb", "wb").write(bytes(data))
+PY
+printf 'old damaged\n' >"$DATA/damaged.dat"
+restore_once "$WORK/big.dkb" 0
+echo "   1 GB member: ${RESTORE_SECONDS} s, peak ${RESTORE_PEAK_MB} MB"
+check "the 1 GB member arrives whole" "$(stat -c %s "$DATA/big.dat" 2>/dev/null)" 1000000000
+[ "$RESTORE_PEAK_MB" -gt 0 ] && [ "$RESTORE_PEAK_MB" -lt 100 ] && echo "ok: memory stayed under 100 MB" ||
+  fail "memory while restoring 1 GB: ${RESTORE_PEAK_MB} MB"
+rm -f "$DATA/big.dat"
+check "no temporary after the 1 GB member" "$(temporaries)" 0
+restore_once "$WORK/many.dkb" 0
+echo "   10000 members: ${RESTORE_SECONDS} s, peak ${RESTORE_PEAK_MB} MB"
+check "10000 members arrive" "$(find "$DATA" -path "$DATA/Many*" -name 'n*.txt' | wc -l)" 10000
+check "no temporary after 10000 members" "$(temporaries)" 0
+rm -rf "$DATA"/Many*
+restore_once "$WORK/crc.dkb" 1
+check "the damaged member leaves the old file" "$(cat "$DATA/damaged.dat")" "old damaged"
+check "the members around it arrive" "$(cat "$DATA/first.conf" "$DATA/last.conf")" "first restored
+last restored"
+check "no temporary after the damaged member" "$(temporaries)" 0
+
 fi
 echo "== update check at start"
 mkdir -p "$WORK/server"
