@@ -104,7 +104,8 @@ void BackupSettings() {
   if (missing > 0 || !refused.IsEmpty()) {
     CString text;
     if (missing > 0)
-      text.Format("%s: %i", (const char*)TranslateText("Backup created, but files could not be read"),
+      text.Format("%s: %i",
+                  (const char*)TranslateText("Backup created, but files could not be read"),
                   missing);
     if (!refused.IsEmpty()) {
       if (!text.IsEmpty()) text += "\r\n";

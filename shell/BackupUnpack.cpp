@@ -106,7 +106,8 @@ CString ReportText(const CRestoreReport& report) {
       return TranslateText("Not enough free disk space to restore settings, nothing was restored");
   }
   CString text;
-  text.Format("%s: %i", (const char*)TranslateText("Settings restored, but files could not be restored"),
+  text.Format("%s: %i",
+              (const char*)TranslateText("Settings restored, but files could not be restored"),
               report.failed + report.refused);
   return text;
 }

@@ -86,7 +86,8 @@ const char* ReadHex(const char* text, unsigned long* value) {
   *value = 0;
   const char* p = text;
   for (; isxdigit((unsigned char)*p); p++) {
-    const int digit = isdigit((unsigned char)*p) ? *p - '0' : (tolower((unsigned char)*p) - 'a' + 10);
+    const int ch = tolower((unsigned char)*p);
+    const int digit = isdigit(ch) ? ch - '0' : ch - 'a' + 10;
     *value = *value * 16 + (unsigned long)digit;
   }
   return p > text && p - text <= 8 ? p : NULL;

@@ -13,7 +13,10 @@ const DWORD kLongestTail = 0xFFFF + kZipEndRecordSize;
 CZipDirectory::CZipDirectory()
     : m_entries(NULL),
       m_dataLimits(NULL),
-      m_entryCount(0), m_directory(NULL), m_directorySize(0), m_directoryStart(0) {
+      m_entryCount(0),
+      m_directory(NULL),
+      m_directorySize(0),
+      m_directoryStart(0) {
   memset(m_endRecord, 0, sizeof(m_endRecord));
 }
 
@@ -108,7 +111,8 @@ BOOL CZipDirectory::FindDataLimits() {
   if (!m_dataLimits) return FALSE;
   std::vector<std::pair<DWORD, int> > starts;
   starts.reserve((size_t)count);
-  for (int i = 0; i < count; i++) starts.push_back(std::make_pair(ReadZipDword(m_entries[i] + 42), i));
+  for (int i = 0; i < count; i++)
+    starts.push_back(std::make_pair(ReadZipDword(m_entries[i] + 42), i));
   std::sort(starts.begin(), starts.end());
   for (int k = 0; k < count; k++) {
     const int index = starts[(size_t)k].second;

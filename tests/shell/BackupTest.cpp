@@ -110,6 +110,9 @@ TEST_F(BackupTest, ArchiveHoldsTheDataFilesByRelativeNameButNoBitmaps) {
   Write("x.bmp\\y.conf", "in a folder named like a bitmap");
   Write("Notes\\n1.txt", "note one");
   Write("backup.dkb", "an earlier archive");
+  // Left by saves that never finished.
+  Write("~dk1f_3.tmp", "half a save");
+  Write("Notes\\~dk1f_4=n2.txt.tmp", "a whole save");
   // Typed without the extension: the archive in the data folder is meant.
   g_dialogAnswers = {m_data + "backup"};
   BackupSettings();
@@ -119,7 +122,8 @@ TEST_F(BackupTest, ArchiveHoldsTheDataFilesByRelativeNameButNoBitmaps) {
   EXPECT_EQ("Backup created successfully!", g_boxes[1]);
   const std::string archive = m_data + "backup.dkb";
   // The settings are saved into the folder first and travel with it; the
-  // archive itself and its temporary file do not.
+  // archive itself, its temporary file and those of unfinished saves do
+  // not.
   EXPECT_EQ((std::set<std::string>{"Notes\\n1.txt", "b.BMP", "shell_Dekorama.conf"}),
             MemberNames(archive));
   // Every member reads back whole (sizes and CRC checked by the reader).
@@ -280,7 +284,8 @@ TEST_F(BackupTest, DamagedMembersLeaveTheOldFilesAndNoTemporary) {
   // The second member's CRC fails once its data has been read halfway and
   // more: the temporary is dropped, the user's file stays.
   const std::string big = SampleNoise(3 * kZipStreamPiece, 5);
-  std::string bytes = BuildArchive(m_scratch, {{"a.conf", "new a"}, {"big.dat", big}, {"c.conf", "new c"}});
+  std::string bytes =
+      BuildArchive(m_scratch, {{"a.conf", "new a"}, {"big.dat", big}, {"c.conf", "new c"}});
   bytes[LocalHeaderOffset(bytes, 1) + 14] ^= 1;
   bytes[CentralHeaderOffset(bytes, 1) + 16] ^= 1;
   const std::string archive = m_scratch.Path("damaged.dkb");
@@ -321,7 +326,9 @@ TEST_F(BackupTest, ArchivesThatCannotFitWriteNothing) {
        kUnknownFreeSpace, kRestoreTooLarge},
       {"more than the disk holds", [](std::string&) {}, 10, kRestoreNoSpace},
       {"two entries at one member's data",
-       [](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 42, (DWORD)LocalHeaderOffset(b, 0)); },
+       [](std::string& b) {
+         PatchDword(b, CentralHeaderOffset(b, 1) + 42, (DWORD)LocalHeaderOffset(b, 0));
+       },
        kUnknownFreeSpace, kRestoreUnreadable},
   };
   const RestoreFreeSpaceFn previous = SetRestoreFreeSpaceProbe(FakeFreeSpace);

@@ -17,10 +17,10 @@ last_check() {
   wine reg query "$REGKEY" /v LastVersionCheck 2>/dev/null </dev/null | tr -d '\r' |
     sed -n 's/^ *LastVersionCheck *REG_SZ *//p'
 }
-# Everything below the work folder but the data folder, and the places the
-# refused members would name.
+# Everything below the work folder but the data folder and the test's own
+# log, and the places the refused members would name.
 outside() {
-  find "$WORK" -path "$DATA" -prune -o -print | sort
+  find "$WORK" -path "$DATA" -prune -o ! -name wine.log -print | sort
   ls -d /x "$WINEPREFIX/drive_c/x" 2>/dev/null
 }
 
@@ -50,6 +50,8 @@ launch "$DATA" -wait=yes "-restore=$(winpath "$ARCHIVE")"
 sleep 4
 check "the new instance waits for the running one" "$(ls "$DATA/Notes" 2>/dev/null)" ""
 exit_program || fail "the exit question was not answered"
+# The refused members are told of once, before the settings are read.
+answer_box "Dekorama\$" Return 1 || fail "no box told of the refused members"
 post wait=60 window >/dev/null || fail "the restored instance's tray window did not come"
 check "a good member arrives byte for byte" \
   "$(cmp "$DATA/Notes/restored.txt" <(unzip -p "$ARCHIVE" Notes/restored.txt) && echo same)" same
@@ -65,23 +67,13 @@ echo "== restore of large, many and damaged members"
 # kept in a file by a poller in the background.
 # The program's own process: its first argument the program, its data
 # folder this test's.
-program_pid() {
-  local f tag
-  tag=$(basename "$WORK")
-  for f in /proc/[0-9]*/cmdline; do
-    tr '\0' '\n' <"$f" 2>/dev/null | head -1 | grep -q 'Dekorama\.exe$' || continue
-    tr '\0' '\n' <"$f" 2>/dev/null | grep -q "$tag" || continue
-    f=${f#/proc/}
-    echo "${f%/cmdline}"
-    return
-  done
-}
+program_pid() { pgrep -n -f "^[^ ]*Dekorama\.exe .*$(basename "$WORK")"; }
 watch_memory() {  # file
   local pid="" peak=0 now i
   for i in $(seq 1 600); do
     [ -n "$pid" ] || pid=$(program_pid)
     if [ -n "$pid" ]; then
-      now=$(sed -n 's/^VmHWM: *\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
+      now=$(sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' "/proc/$pid/status" 2>/dev/null)
       [ -z "$now" ] && break
       [ "$now" -gt "$peak" ] && peak=$now && echo "$peak" >"$1"
     fi

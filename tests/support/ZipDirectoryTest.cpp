@@ -139,7 +139,8 @@ TEST(ZipDirectory, DamagedArchivesFailCleanly) {
        0},
       {"central packed size unlike the local one",
        [&](std::string& b) {
-         PatchDword(b, CentralHeaderOffset(b, 1) + 20, ReadZipDword((BYTE*)&b[CentralHeaderOffset(b, 1) + 20]) - 1);
+         const size_t at = CentralHeaderOffset(b, 1) + 20;
+         PatchDword(b, at, ReadZipDword((BYTE*)&b[at]) - 1);
        },
        true, 1},
       // Entries that share bytes: a small archive that would unpack to
