@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/AppSettings.h"
 #include "shell/MessageBoxes.h"
 #include "support/CommandLine.h"
 #include "support/FileOps.h"
@@ -161,5 +162,8 @@ void RestoreSettingsArchiveAtStart() {
   if (archive.IsEmpty() || !CheckPathExists(archive)) return;
   const CRestoreReport report = UnpackSettingsArchive(archive, GetSettingsDataFolder());
   if (report.refusal == kRestoreDone && report.failed == 0 && report.refused == 0) return;
-  ShowMessageBox(NULL, ReportText(report), NULL, MB_OK | MB_ICONEXCLAMATION);
+  CString caption;
+  caption.Format("%s: %s", (const char*)objSettings.ReadText(objSettings.m_displayName),
+                 (const char*)TranslateText("Restore settings"));
+  ShowMessageBox(NULL, ReportText(report), caption, MB_OK | MB_ICONEXCLAMATION);
 }

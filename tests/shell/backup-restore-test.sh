@@ -51,7 +51,7 @@ sleep 4
 check "the new instance waits for the running one" "$(ls "$DATA/Notes" 2>/dev/null)" ""
 exit_program || fail "the exit question was not answered"
 # The refused members are told of once, before the settings are read.
-answer_box "Dekorama\$" Return 1 || fail "no box told of the refused members"
+answer_box "Dekorama: Restore settings\$" Return 1 || fail "no box told of the refused members"
 post wait=60 window >/dev/null || fail "the restored instance's tray window did not come"
 check "a good member arrives byte for byte" \
   "$(cmp "$DATA/Notes/restored.txt" <(unzip -p "$ARCHIVE" Notes/restored.txt) && echo same)" same
@@ -91,7 +91,8 @@ restore_once() {  # archive, box expected (1|0)
   local watcher=$!
   launch "$DATA" "-restore=$(winpath "$1")"
   if [ "$2" = 1 ]; then
-    answer_box "Dekorama\$" Return 1 || fail "no box told of the members not restored"
+    answer_box "Dekorama: Restore settings\$" Return 1 ||
+      fail "no box told of the members not restored"
   fi
   post wait=120 window >/dev/null || fail "the tray window did not come after restoring $(basename "$1")"
   RESTORE_SECONDS=$((SECONDS - start))
@@ -193,5 +194,37 @@ check "the manual query is marked" \
   "$(grep -c ' | dekorama | Dekorama 1.0 | (Manual), chs=[0-9]*, strs=[0-9]*$' "$WORK/server/requests.log")" 1
 exit_program || fail "the exit question was not answered"
 wine reg delete "$REGKEY" /v LastVersionCheck /f >/dev/null 2>&1 </dev/null
+
+echo "== start without a connection to the display"
+# Every connection the X server allows is taken; the program cannot make
+# its window: it says so and ends, without a fault.
+python3 - "$WORK/held" <<'PY' &
+import os, socket, sys, time
+path = "/tmp/.X11-unix/X" + os.environ["DISPLAY"].split(":")[1].split(".")[0]
+held = []
+while True:
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    try:
+        s.connect(path)
+        s.sendall(b"l\0\x0b\0\0\0\0\0\0\0\0\0")
+        s.settimeout(5)
+        reply = s.recv(8)
+    except OSError:
+        break
+    if not reply or reply[0] != 1:
+        break
+    held.append(s)
+open(sys.argv[1], "w").write(str(len(held)))
+time.sleep(120)
+PY
+FLOOD=$!
+for i in $(seq 1 100); do [ -s "$WORK/held" ] && break; sleep 0.2; done
+mkdir -p "$WORK/nodisplay"
+timeout 90 wine "$EXE" "/ul=$(winpath "$WORK/nodisplay")\\" >"$WORK/nodisplay.log" 2>&1 </dev/null
+status=$?
+kill $FLOOD 2>/dev/null
+wait $FLOOD 2>/dev/null
+check "the program ends without a fault" "$status" 0
+check "it says why" "$(grep -c "can.t start: its window could not be created" "$WORK/nodisplay.log")" 1
 
 end_program_test
