@@ -117,7 +117,8 @@ with zipfile.ZipFile(work + "/big.dkb", "w", zipfile.ZIP_DEFLATED, compresslevel
 with zipfile.ZipFile(work + "/many.dkb", "w", zipfile.ZIP_DEFLATED) as z:
     for i in range(10000):
         z.writestr("Many%d/n%d.txt" % (i % 100, i), "note %d\n" % i)
-# A member whose data reads back with another CRC once 2 MB have come.
+# A 4 MB member whose data reads back with another CRC than both headers
+# state: found only once it has been written to its temporary.
 with zipfile.ZipFile(work + "/crc.dkb", "w", zipfile.ZIP_DEFLATED) as z:
     z.writestr("first.conf", "first restored\n")
     z.writestr("damaged.dat", bytes(range(256)) * 16384)
