@@ -98,6 +98,9 @@ restore_once() {  # archive, box expected (1|0)
   RESTORE_SECONDS=$((SECONDS - start))
   exit_program || fail "the exit question after restoring $(basename "$1") was not answered"
   wait $watcher
+  # The next start must not meet this instance still ending.
+  local i
+  for i in $(seq 1 100); do [ -z "$(program_pid)" ] && break; sleep 0.3; done
   RESTORE_PEAK_MB=$(( $(cat "$WORK/peak" 2>/dev/null || echo 0) / 1024 ))
 }
 python3 - "$WORK" <<'PY'
