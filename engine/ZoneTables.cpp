@@ -3,8 +3,11 @@
 #include "engine/AppSettings.h"
 
 CCriticalSection& GetZoneTablesLock() {
-  static CCriticalSection lock;
-  return lock;
+  // Never destroyed: the settings object, made before it and destroyed
+  // after it, saves the zones from its destructor when the program ends
+  // before its tray window saved them.
+  static CCriticalSection* lock = new CCriticalSection;
+  return *lock;
 }
 
 void ClearZoneTables() {

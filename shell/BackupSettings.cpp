@@ -14,6 +14,7 @@
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
+#include "support/WholeFileWrite.h"
 #include "support/ZipWriter.h"
 
 const char kSettingsArchiveFilter[] = "Settings archive (*.dkb)|*.dkb||";
@@ -54,7 +55,8 @@ BOOL ConfirmBackupOverwrite(HWND owner, const char* path) {
   return ShowMessageBox(owner, text, NULL, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-int WriteSettingsArchive(const char* archive, const char* folder) {
+int WriteSettingsArchive(const char* archive, const char* folder, CString* refused) {
+  if (refused != NULL) refused->Empty();
   // The folder is listed before the archive is begun, so that neither the
   // archive's temporary file nor the archive itself is taken in.
   CFileInfoArray files;
@@ -70,7 +72,17 @@ int WriteSettingsArchive(const char* archive, const char* folder) {
     // The generated wallpaper bitmaps are made again at every change.
     if (path.Find(".bmp") >= 0) continue;
     if (FullPathOf(path).CompareNoCase(archivePath) == 0) continue;
-    if (writer.AddFile(path, path.Mid(folderLength)) != 1) ++missing;
+    // Temporaries of saves that never finished are no settings.
+    unsigned long process = 0;
+    CString target;
+    if (ParseWholeFileTemporaryName(GetFileNameOfPath(path), &process, &target)) continue;
+    const int added = writer.AddFile(path, path.Mid(folderLength));
+    if (added == kZipNameRefused && refused != NULL) {
+      if (!refused->IsEmpty()) *refused += ", ";
+      *refused += path.Mid(folderLength);
+    } else if (added != 1) {
+      ++missing;
+    }
   }
   if (!writer.Close(NULL)) return -1;
   return missing;
@@ -83,15 +95,23 @@ void BackupSettings() {
   if (archive.IsEmpty()) return;
   if (CheckPathExists(archive) && !ConfirmBackupOverwrite(owner, archive)) return;
   objSettings.SaveSettings();
-  const int missing = WriteSettingsArchive(archive, GetSettingsDataFolder());
+  CString refused;
+  const int missing = WriteSettingsArchive(archive, GetSettingsDataFolder(), &refused);
   if (missing < 0) {
     ShowMessageBox(owner, TranslateText("Can`t create backup file"), NULL, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  if (missing > 0) {
+  if (missing > 0 || !refused.IsEmpty()) {
     CString text;
-    text.Format("%s: %i", (const char*)TranslateText("Backup created, but files could not be read"),
-                missing);
+    if (missing > 0)
+      text.Format("%s: %i",
+                  (const char*)TranslateText("Backup created, but files could not be read"),
+                  missing);
+    if (!refused.IsEmpty()) {
+      if (!text.IsEmpty()) text += "\r\n";
+      text += TranslateText("Backup created, but files named like devices were left out") + ": " +
+              refused;
+    }
     ShowMessageBox(owner, text, NULL, MB_OK | MB_ICONEXCLAMATION);
     return;
   }

@@ -20,12 +20,17 @@ BOOL ConfirmBackupOverwrite(HWND owner, const char* path);
 
 // Asks for an archive, saves the settings and writes every file of the
 // data folder (and its subfolders) into it, except the generated bitmaps
-// (".bmp" anywhere in the path) and the archive itself; reports the result.
+// (".bmp" anywhere in the path), the archive itself and what
+// WriteSettingsArchive leaves out; reports the result.
 void BackupSettings();
 
 // The outcome of writing an archive: -1 when it could not be made or
-// finished, else the number of files that could not be stored.
-int WriteSettingsArchive(const char* archive, const char* folder);
+// finished, else the number of files that could not be read. Temporary
+// files of unfinished saves (WholeFileWrite.h) are left out; so are files
+// whose names a restore would refuse (device names, which the zip writer
+// does not store): their paths below folder, joined by ", ", go to
+// refused when it is given.
+int WriteSettingsArchive(const char* archive, const char* folder, CString* refused = NULL);
 
 // Asks for an archive and, when it exists, starts the program again with
 // "-wait=yes -restore=" and ends this instance without its question.
@@ -36,14 +41,47 @@ void RestoreSettings();
 // commandLine when it has one, so the new instance uses the same folder.
 CString BuildRestartParameters(const char* archive, const char* commandLine);
 
+// The most a settings archive may unpack to, all members together: far
+// above any real data folder, far below what would fill a disk.
+const ULONGLONG kRestoreMaxBytes = 1ull << 30;
+
+// Why a restore wrote nothing at all.
+enum {
+  kRestoreDone = 0,        // it ran; see the counts
+  kRestoreUnreadable = 1,  // the archive cannot be opened, or its entries share bytes
+  kRestoreTooLarge = 2,    // its members come to more than kRestoreMaxBytes
+  kRestoreNoSpace = 3,     // its members come to more than the disk's free space
+};
+
+// The outcome of unpacking a settings archive.
+struct CRestoreReport {
+  int written;  // files put in place
+  int failed;   // members that did not read back whole or could not be written
+  int refused;  // members whose names would leave the folder
+  int refusal;  // kRestoreDone, or why nothing was written
+};
+
 // Unpacks every member of the archive into folder (ending with a
-// backslash): members whose names would leave the folder are written
-// nowhere, and each file is replaced whole or not at all. The number of
-// files written; -1 when the archive cannot be opened.
-int UnpackSettingsArchive(const char* archive, const char* folder);
+// backslash). Before anything is written, the members' sizes are added up:
+// more than kRestoreMaxBytes or than the free space of the folder's disk
+// writes nothing. Members whose names would leave the folder are written
+// nowhere. Each member is streamed in bounded pieces to a temporary file
+// beside its target that replaces the target only when the member read back
+// whole with its CRC, so a failure leaves the old file and no temporary.
+CRestoreReport UnpackSettingsArchive(const char* archive, const char* folder);
+
+// The free space of the disk that holds folder, in bytes; kUnknownFreeSpace
+// when it cannot be told.
+typedef ULONGLONG (*RestoreFreeSpaceFn)(const char* folder);
+const ULONGLONG kUnknownFreeSpace = ~0ull;
+
+// Replaces the query of the free space (null: the system's again) and
+// returns the one it replaces (null for the system's); for tests.
+RestoreFreeSpaceFn SetRestoreFreeSpaceProbe(RestoreFreeSpaceFn probe);
 
 // The start-up step: unpacks the archive named by the command-line option
-// "restore" over the data folder, when it names an existing file.
+// "restore" over the data folder, when it names an existing file, and
+// tells in one message box when anything could not be restored.
 void RestoreSettingsArchiveAtStart();
 
 #endif  // SHELL_BACKUPSETTINGS_H

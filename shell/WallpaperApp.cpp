@@ -1,5 +1,7 @@
 #include "shell/WallpaperApp.h"
 
+#include <stdio.h>
+
 #include "controls/BitmapStatic.h"
 #include "controls/HotkeyEdit.h"
 #include "controls/InfoRequests.h"
@@ -12,6 +14,7 @@
 #include "shell/BackupSettings.h"
 #include "shell/ChangeJob.h"
 #include "shell/FileDialogs.h"
+#include "shell/MessageBoxes.h"
 #include "shell/ShellMessages.h"
 #include "shell/TrayWindow.h"
 #include "support/Autostart.h"
@@ -19,7 +22,9 @@
 #include "support/ImageCache.h"
 #include "support/ImageListName.h"
 #include "support/Instance.h"
+#include "support/StaleTemporaries.h"
 #include "support/SystemInfo.h"
+#include "support/Translation.h"
 
 namespace {
 
@@ -33,6 +38,19 @@ const DWORD kSchedulerEndWaitMs = 8000;
 HBITMAP FindCachedPicture(const char* name) {
   CBitmap* bitmap = GetImageCache().FindImage(name);
   return bitmap != NULL ? (HBITMAP)*bitmap : NULL;
+}
+
+// Without a window (no display to draw on, or no more connections to it)
+// the program cannot run: it says so in a box, or on the error output
+// where no box can be shown either, and ends.
+void TellStartFailure() {
+  const char* text = "Dekorama can`t start: its window could not be created";
+  const CString translated = TranslateText(text);
+  // A box that cannot be made answers 0 or -1.
+  if (ShowMessageBox(NULL, translated, NULL, MB_OK | MB_ICONSTOP) <= 0) {
+    fputs(translated, stderr);
+    fputs("\n", stderr);
+  }
 }
 
 }  // namespace
@@ -132,13 +150,19 @@ BOOL CWallpaperApp::InitInstance() {
     return FALSE;
   }
   RestoreSettingsArchiveAtStart();
+  // Saves cut short by an earlier end of the program left their
+  // temporaries; a complete one whose file is missing is that file.
+  CleanStaleTemporaries(GetSettingsDataFolder());
   // ActiveX controls need no container set-up in this class layer: the
   // off-screen HTML renderer hosts its browser control itself.
   InstallDesktopNotes();
   objSettings.LoadSettings();
   BuildImageList();
   WireControls();
-  if (!CreateRootWindow()) return FALSE;
+  if (!CreateRootWindow()) {
+    TellStartFailure();
+    return FALSE;
+  }
   CHotkeyEdit::GetSimpleModeFlag() = 1;
   RunFirstStartSteps();
 
@@ -149,6 +173,7 @@ BOOL CWallpaperApp::InitInstance() {
     // A window that fails to come into being takes its object with it.
     pMainDialogWindow = NULL;
     m_pMainWnd = NULL;
+    TellStartFailure();
     return FALSE;
   }
   return TRUE;

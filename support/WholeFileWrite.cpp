@@ -1,5 +1,7 @@
 #include "support/WholeFileWrite.h"
 
+#include <ctype.h>
+
 #include <atomic>
 
 #include "support/FileOps.h"
@@ -64,7 +66,53 @@ bool ReplaceFile(const char* from, const char* to) {
 #endif
 }
 
+// Renames from to to unless a file of that name exists.
+bool RenameUnlessTaken(const char* from, const char* to) {
+#ifdef _WIN32
+  return MoveFileA(from, to) != 0;
+#else
+  if (link(from, to) != 0) return false;
+  unlink(from);
+  return true;
+#endif
+}
+
+const char kTemporaryPrefix[] = "~dk";
+const char kTemporaryExtension[] = ".tmp";
+
+// Reads the hexadecimal digits at text; the position after them, or null
+// when there are none.
+const char* ReadHex(const char* text, unsigned long* value) {
+  *value = 0;
+  const char* p = text;
+  for (; isxdigit((unsigned char)*p); p++) {
+    const int ch = tolower((unsigned char)*p);
+    const int digit = isdigit(ch) ? ch - '0' : ch - 'a' + 10;
+    *value = *value * 16 + (unsigned long)digit;
+  }
+  return p > text && p - text <= 8 ? p : NULL;
+}
+
 }  // namespace
+
+BOOL ParseWholeFileTemporaryName(const char* name, unsigned long* process, CString* target) {
+  target->Empty();
+  *process = 0;
+  const size_t length = name ? strlen(name) : 0;
+  const size_t prefix = sizeof(kTemporaryPrefix) - 1;
+  const size_t extension = sizeof(kTemporaryExtension) - 1;
+  if (length < prefix + extension || strncmp(name, kTemporaryPrefix, prefix) != 0 ||
+      _stricmp(name + length - extension, kTemporaryExtension) != 0)
+    return FALSE;
+  unsigned long counter = 0;
+  const char* p = ReadHex(name + prefix, process);
+  if (!p || *p != '_' || !(p = ReadHex(p + 1, &counter))) return FALSE;
+  const char* end = name + length - extension;
+  if (p == end) return TRUE;
+  if (*p != '=' || p + 1 == end) return FALSE;
+  *target = CString(p + 1, (int)(end - p - 1));
+  return TRUE;
+}
 
 FILE* CreateTemporaryBeside(const char* path, CString& temporaryPath) {
   static std::atomic<unsigned long> counter(0);
@@ -73,7 +121,8 @@ FILE* CreateTemporaryBeside(const char* path, CString& temporaryPath) {
   const CString folder = GetFolderOfPath(path);
   for (int attempt = 0; attempt < 16; attempt++) {
     CString name;
-    name.Format("%s~dk%lx_%lx.tmp", (const char*)folder, ProcessNumber(), ++counter);
+    name.Format("%s%s%lx_%lx%s", (const char*)folder, kTemporaryPrefix, ProcessNumber(), ++counter,
+                kTemporaryExtension);
     FILE* file = CreateNewFile(name);
     if (file) {
       temporaryPath = name;
@@ -87,6 +136,18 @@ BOOL MoveTemporaryInPlace(const char* temporaryPath, const char* target) {
   if (ReplaceFile(temporaryPath, target)) return TRUE;
   remove(temporaryPath);
   return FALSE;
+}
+
+BOOL MoveWholeTemporaryInPlace(const char* temporaryPath, const char* target) {
+  // "~dk1f_3.tmp" becomes "~dk1f_3=name.tmp" once complete; a name too long
+  // for that goes in place without the step.
+  CString whole(temporaryPath);
+  const int extension = (int)sizeof(kTemporaryExtension) - 1;
+  whole = whole.Left(whole.GetLength() - extension) + "=" + GetFileNameOfPath(target) +
+          kTemporaryExtension;
+  if (whole.GetLength() < MAX_PATH && RenameUnlessTaken(temporaryPath, whole))
+    return MoveTemporaryInPlace(whole, target);
+  return MoveTemporaryInPlace(temporaryPath, target);
 }
 
 CWholeFileWriter::CWholeFileWriter() : m_file(NULL), m_failed(false) {}
@@ -118,7 +179,7 @@ BOOL CWholeFileWriter::Commit() {
     remove(m_temporaryPath);
     return FALSE;
   }
-  return MoveTemporaryInPlace(m_temporaryPath, m_path);
+  return MoveWholeTemporaryInPlace(m_temporaryPath, m_path);
 }
 
 void CWholeFileWriter::Abandon() {

@@ -1,5 +1,8 @@
 #include "support/ZipDirectory.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The longest comment an end record can carry, plus the record.
@@ -8,7 +11,12 @@ const DWORD kLongestTail = 0xFFFF + kZipEndRecordSize;
 }  // namespace
 
 CZipDirectory::CZipDirectory()
-    : m_entries(NULL), m_entryCount(0), m_directory(NULL), m_directorySize(0), m_directoryStart(0) {
+    : m_entries(NULL),
+      m_dataLimits(NULL),
+      m_entryCount(0),
+      m_directory(NULL),
+      m_directorySize(0),
+      m_directoryStart(0) {
   memset(m_endRecord, 0, sizeof(m_endRecord));
 }
 
@@ -17,6 +25,8 @@ CZipDirectory::~CZipDirectory() { Clear(); }
 void CZipDirectory::Clear() {
   free(m_entries);
   m_entries = NULL;
+  free(m_dataLimits);
+  m_dataLimits = NULL;
   free(m_directory);
   m_directory = NULL;
   m_entryCount = 0;
@@ -83,8 +93,40 @@ BOOL CZipDirectory::Load(DWORD archiveSize, ZipReadAtFn read, void* source) {
     m_entryCount = end.m_entryCount;
   }
   free(offsets);
-  if (!ok) Clear();
-  return ok;
+  if (!ok || !FindDataLimits()) {
+    Clear();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Each entry's bytes end where the next local header in the archive
+// begins, or at the directory. The least an entry takes is its local
+// header with the central name and its packed data: an entry that cannot
+// fit before the next one shares bytes with it, which no writer does and
+// which lets a small archive unpack to many times its size.
+BOOL CZipDirectory::FindDataLimits() {
+  const int count = m_entryCount;
+  m_dataLimits = (DWORD*)malloc((count ? count : 1) * sizeof(DWORD));
+  if (!m_dataLimits) return FALSE;
+  std::vector<std::pair<DWORD, int> > starts;
+  starts.reserve((size_t)count);
+  for (int i = 0; i < count; i++)
+    starts.push_back(std::make_pair(ReadZipDword(m_entries[i] + 42), i));
+  std::sort(starts.begin(), starts.end());
+  for (int k = 0; k < count; k++) {
+    const int index = starts[(size_t)k].second;
+    const DWORD next = k + 1 < count ? starts[(size_t)k + 1].first : m_directoryStart;
+    CZipCentralHeader header;
+    if (!GetHeader(index, header)) return FALSE;
+    const ULONGLONG least = (ULONGLONG)header.m_localOffset + kZipLocalHeaderSize +
+                            header.m_nameLength + header.m_packedSize;
+    // Reaching into the directory only damages this entry; reaching into
+    // another entry is refused.
+    if (least > next && next < m_directoryStart) return FALSE;
+    m_dataLimits[index] = next < m_directoryStart ? next : m_directoryStart;
+  }
+  return TRUE;
 }
 
 BOOL CZipDirectory::GetHeader(int index, CZipCentralHeader& header) const {
@@ -98,25 +140,40 @@ const char* CZipDirectory::GetName(int index) const {
   return (const char*)m_entries[index] + kZipCentralHeaderSize;
 }
 
+// The local header of an entry must agree with its central header, name
+// included ("/" and "\\" alike), and its data must end before the next
+// entry.
+BOOL CZipDirectory::LocateMember(int index, ZipReadAtFn read, void* source,
+                                 CZipMemberData& member) const {
+  CZipCentralHeader central;
+  if (!GetHeader(index, central)) return FALSE;
+  const DWORD limit = m_dataLimits[index];
+  BYTE localBytes[kZipLocalHeaderSize];
+  CZipLocalHeader local;
+  if (central.m_localOffset > limit || limit - central.m_localOffset < (DWORD)kZipLocalHeaderSize ||
+      !read(source, central.m_localOffset, localBytes, kZipLocalHeaderSize) ||
+      !ParseZipLocalHeader(localBytes, local) || local.m_nameLength != central.m_nameLength ||
+      !LocateZipMemberData(central, local, central.m_localOffset, limit, member))
+    return FALSE;
+  const char* stored = GetName(index);
+  char piece[256];
+  for (WORD at = 0; at < local.m_nameLength;) {
+    const WORD left = (WORD)(local.m_nameLength - at);
+    const WORD size = left < sizeof(piece) ? left : (WORD)sizeof(piece);
+    if (!read(source, central.m_localOffset + kZipLocalHeaderSize + at, piece, size)) return FALSE;
+    for (WORD c = 0; c < size; c++, at++) {
+      if ((piece[c] == '/' ? '\\' : piece[c]) != stored[at]) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
 BOOL CZipDirectory::Extract(int index, ZipReadAtFn read, void* source, BYTE** data,
                             DWORD* size) const {
   *data = NULL;
   *size = 0;
-  CZipCentralHeader central;
-  if (!GetHeader(index, central)) return FALSE;
-
-  // The local header and the data must lie before the central directory.
-  BYTE localBytes[kZipLocalHeaderSize];
-  CZipLocalHeader local;
   CZipMemberData member;
-  if (central.m_localOffset > m_directoryStart ||
-      m_directoryStart - central.m_localOffset < (DWORD)kZipLocalHeaderSize ||
-      !read(source, central.m_localOffset, localBytes, kZipLocalHeaderSize) ||
-      !ParseZipLocalHeader(localBytes, local) ||
-      !LocateZipMemberData(central, local, central.m_localOffset, m_directoryStart, member))
-    return FALSE;
-
-  // One read of the packed data, one decoding call.
+  if (!LocateMember(index, read, source, member)) return FALSE;
   BYTE* packed = (BYTE*)malloc(member.m_packedSize ? member.m_packedSize : 1);
   if (!packed) return FALSE;
   const BOOL ok = read(source, member.m_dataOffset, packed, member.m_packedSize) &&
@@ -124,4 +181,11 @@ BOOL CZipDirectory::Extract(int index, ZipReadAtFn read, void* source, BYTE** da
   free(packed);
   if (ok) *size = member.m_unpackedSize;
   return ok;
+}
+
+BOOL CZipDirectory::ExtractTo(int index, ZipReadAtFn read, void* source, ZipWriteFn write,
+                              void* sink) const {
+  CZipMemberData member;
+  return LocateMember(index, read, source, member) &&
+         StreamZipMemberData(member, read, source, write, sink);
 }

@@ -8,10 +8,6 @@
 
 #include "support/ZipFormat.h"
 
-// Reads exactly size bytes at offset of the archive into buffer; FALSE when
-// they cannot all be read.
-typedef BOOL (*ZipReadAtFn)(void* source, DWORD offset, void* buffer, DWORD size);
-
 class CZipDirectory {
  public:
   CZipDirectory();
@@ -21,7 +17,10 @@ class CZipDirectory {
   // archiveSize bytes. The end record ends the archive or is followed by
   // the archive comment; the directory lies directly before it. Every
   // header is checked to lie inside the directory, and "/" in names is
-  // turned into "\". FALSE (and the directory empty) for anything else.
+  // turned into "\". Members may not share bytes: an archive where one
+  // entry's local header, name and packed data would reach into the next
+  // entry's local header (or two entries name one) fails. FALSE (and the
+  // directory empty) for anything else.
   BOOL Load(DWORD archiveSize, ZipReadAtFn read, void* source);
   void Clear();
 
@@ -34,13 +33,18 @@ class CZipDirectory {
 
   // Reads and decodes entry index into a new malloc block (*data; null for
   // an empty member) of *size bytes. FALSE for an encrypted entry, another
-  // method than stored or deflated, a local header or data outside the
-  // space before the directory, or data that does not decode to its size
+  // method than stored or deflated, a local header whose name differs from
+  // the central one, a local header or data outside the space before the
+  // next entry (or the directory), or data that does not decode to its size
   // and CRC-32.
   BOOL Extract(int index, ZipReadAtFn read, void* source, BYTE** data, DWORD* size) const;
+  // The same checks, with the decoded data handed to write in bounded
+  // pieces (StreamZipMemberData) instead of held in memory.
+  BOOL ExtractTo(int index, ZipReadAtFn read, void* source, ZipWriteFn write, void* sink) const;
 
   BYTE m_endRecord[22];  // as it stands in the archive
   BYTE** m_entries;      // one pointer per entry into m_directory
+  DWORD* m_dataLimits;   // per entry: where the next entry (or the directory) begins
   int m_entryCount;
   BYTE* m_directory;  // the whole central directory
   DWORD m_directorySize;
@@ -51,6 +55,8 @@ class CZipDirectory {
   CZipDirectory& operator=(const CZipDirectory&) = delete;
 
   BOOL FindEndRecord(DWORD archiveSize, ZipReadAtFn read, void* source, DWORD* endOffset);
+  BOOL FindDataLimits();
+  BOOL LocateMember(int index, ZipReadAtFn read, void* source, CZipMemberData& member) const;
 };
 
 #endif  // SUPPORT_ZIPDIRECTORY_H

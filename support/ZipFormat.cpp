@@ -134,20 +134,115 @@ BOOL LocateZipMemberData(const CZipCentralHeader& central, const CZipLocalHeader
 
 namespace {
 
-// Raw inflate (no zlib wrapper) of the whole input into exactly outSize
-// bytes; true only when the stream ends there.
-bool InflateExactly(const BYTE* packed, DWORD packedSize, BYTE* out, DWORD outSize) {
+// The decoded bytes so far: their count and CRC, checked against the member
+// before each piece goes on to the sink.
+struct CDecodeState {
+  ZipWriteFn write;
+  void* sink;
+  DWORD limit;
+  DWORD done;
+  DWORD crc;
+};
+
+bool Deliver(CDecodeState& state, const BYTE* data, DWORD size) {
+  if (size == 0) return true;
+  if (size > state.limit - state.done) return false;
+  state.done += size;
+  state.crc = UpdateZipCrc(state.crc, data, size);
+  return state.write(state.sink, data, size) != FALSE;
+}
+
+bool CopyStored(const CZipMemberData& member, ZipReadAtFn read, void* source, BYTE* in,
+                CDecodeState& state) {
+  if (member.m_packedSize != member.m_unpackedSize) return false;
+  for (DWORD at = 0; at < member.m_packedSize;) {
+    const DWORD left = member.m_packedSize - at;
+    const DWORD piece = left < kZipStreamPiece ? left : kZipStreamPiece;
+    if (!read(source, member.m_dataOffset + at, in, piece) || !Deliver(state, in, piece))
+      return false;
+    at += piece;
+  }
+  return true;
+}
+
+// Raw inflate (no zlib wrapper) of the packed bytes, piece by piece; true
+// only when the stream ends within them and every output piece was taken.
+bool InflatePieces(const CZipMemberData& member, ZipReadAtFn read, void* source, BYTE* in,
+                   BYTE* out, CDecodeState& state) {
   z_stream stream;
   memset(&stream, 0, sizeof(stream));
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
-  stream.next_in = (Bytef*)packed;
-  stream.avail_in = packedSize;
-  stream.next_out = out;
-  stream.avail_out = outSize;
-  const int result = inflate(&stream, Z_FINISH);
-  const bool whole = result == Z_STREAM_END && stream.total_out == outSize;
+  DWORD readSoFar = 0;
+  int result = Z_OK;
+  bool ok = true;
+  while (ok && result != Z_STREAM_END) {
+    if (stream.avail_in == 0) {
+      const DWORD left = member.m_packedSize - readSoFar;
+      const DWORD piece = left < kZipStreamPiece ? left : kZipStreamPiece;
+      // A stream that wants more than the packed bytes is damaged.
+      if (piece == 0 || !read(source, member.m_dataOffset + readSoFar, in, piece)) {
+        ok = false;
+        break;
+      }
+      readSoFar += piece;
+      stream.next_in = in;
+      stream.avail_in = piece;
+    }
+    stream.next_out = out;
+    stream.avail_out = kZipStreamPiece;
+    result = inflate(&stream, Z_NO_FLUSH);
+    if (result != Z_OK && result != Z_STREAM_END) ok = false;
+    else ok = Deliver(state, out, kZipStreamPiece - stream.avail_out);
+  }
   inflateEnd(&stream);
-  return whole;
+  return ok;
+}
+
+}  // namespace
+
+BOOL StreamZipMemberData(const CZipMemberData& member, ZipReadAtFn read, void* source,
+                         ZipWriteFn write, void* sink) {
+  if (member.m_method != kZipMethodStored && member.m_method != kZipMethodDeflated) return FALSE;
+  BYTE* in = (BYTE*)malloc(kZipStreamPiece);
+  BYTE* out = member.m_method == kZipMethodDeflated ? (BYTE*)malloc(kZipStreamPiece) : NULL;
+  CDecodeState state = {write, sink, member.m_unpackedSize, 0, 0};
+  bool ok = in != NULL && (out != NULL || member.m_method == kZipMethodStored);
+  if (ok && member.m_method == kZipMethodStored) ok = CopyStored(member, read, source, in, state);
+  else if (ok) ok = InflatePieces(member, read, source, in, out, state);
+  free(in);
+  free(out);
+  return ok && state.done == member.m_unpackedSize && state.crc == member.m_crc ? TRUE : FALSE;
+}
+
+namespace {
+
+// The packed bytes of one member held in memory, read as the archive.
+struct CPackedInMemory {
+  const BYTE* bytes;
+  DWORD offset;  // archive offset of bytes[0]
+  DWORD size;
+};
+
+BOOL ReadPacked(void* source, DWORD offset, void* buffer, DWORD size) {
+  const CPackedInMemory& packed = *(const CPackedInMemory*)source;
+  if (offset < packed.offset || offset - packed.offset > packed.size ||
+      packed.size - (offset - packed.offset) < size)
+    return FALSE;
+  memcpy(buffer, packed.bytes + (offset - packed.offset), size);
+  return TRUE;
+}
+
+// Fills a block of the member's size from its start.
+struct CMemorySink {
+  BYTE* data;
+  DWORD filled;
+};
+
+BOOL AppendToBlock(void* sink, const BYTE* data, DWORD size) {
+  CMemorySink& block = *(CMemorySink*)sink;
+  memcpy(block.data + block.filled, data, size);
+  block.filled += size;
+  return TRUE;
 }
 
 }  // namespace
@@ -159,17 +254,9 @@ BOOL DecodeZipMemberData(const CZipMemberData& member, const BYTE* packed, BYTE*
     data = (BYTE*)malloc(member.m_unpackedSize);
     if (!data) return FALSE;
   }
-  bool decoded = false;
-  if (member.m_method == kZipMethodStored) {
-    decoded = member.m_packedSize == member.m_unpackedSize;
-    if (decoded && data) memcpy(data, packed, member.m_unpackedSize);
-  } else if (member.m_method == kZipMethodDeflated) {
-    // Even an empty member has a (tiny) stream that must be well formed.
-    BYTE spare;
-    decoded =
-        InflateExactly(packed, member.m_packedSize, data ? data : &spare, member.m_unpackedSize);
-  }
-  if (!decoded || UpdateZipCrc(0, data, member.m_unpackedSize) != member.m_crc) {
+  const CPackedInMemory source = {packed, member.m_dataOffset, member.m_packedSize};
+  CMemorySink sink = {data, 0};
+  if (!StreamZipMemberData(member, ReadPacked, (void*)&source, AppendToBlock, &sink)) {
     free(data);
     return FALSE;
   }

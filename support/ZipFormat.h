@@ -115,6 +115,27 @@ struct CZipMemberData {
 BOOL LocateZipMemberData(const CZipCentralHeader& central, const CZipLocalHeader& local,
                          DWORD localOffset, DWORD dataLimit, CZipMemberData& out);
 
+// Reads exactly size bytes at offset of the archive into buffer; FALSE when
+// they cannot all be read.
+typedef BOOL (*ZipReadAtFn)(void* source, DWORD offset, void* buffer, DWORD size);
+// Takes the next size bytes of a member's decoded data; FALSE stops the
+// decoding as a failure.
+typedef BOOL (*ZipWriteFn)(void* sink, const BYTE* data, DWORD size);
+
+// The most bytes the decoding holds at once, in each direction.
+const DWORD kZipStreamPiece = 0x10000;
+
+// Decodes the member's packed bytes, read from the archive at
+// member.m_dataOffset in pieces of at most kZipStreamPiece bytes, and
+// hands the decoded bytes to write in pieces of at most that size, so that
+// memory stays bounded whatever the member's size. The data must come to
+// exactly member.m_unpackedSize bytes (a deflated member must end its
+// stream there; decoding stops as soon as it would yield more) with the
+// CRC-32 member.m_crc. FALSE on any failure, also when write refuses a
+// piece; the pieces handed over before are then not to be trusted.
+BOOL StreamZipMemberData(const CZipMemberData& member, ZipReadAtFn read, void* source,
+                         ZipWriteFn write, void* sink);
+
 // Decodes the member's packed bytes (member.m_packedSize of them) into a new
 // malloc block of exactly member.m_unpackedSize bytes; *out is null for an
 // empty member. A deflated member must end its stream exactly there, and

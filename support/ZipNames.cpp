@@ -21,12 +21,27 @@ bool IsParentPart(const char* part, size_t length) {
 
 char Fold(char ch) { return (char)tolower((unsigned char)ch); }
 
+// The console's own devices, which Windows finds under these names in any
+// folder: "CONIN$" and "CONOUT$", in any case.
+bool IsConsolePart(const char* part, size_t stem) {
+  static const char* const kConsole[] = {"conin$", "conout$"};
+  for (const char* device : kConsole) {
+    if (stem != strlen(device)) continue;
+    size_t i = 0;
+    while (i < stem && Fold(part[i]) == device[i]) i++;
+    if (i == stem) return true;
+  }
+  return false;
+}
+
 // A part that Windows reads as a device: "CON", "PRN", "AUX", "NUL",
 // "COM1".."COM9" or "LPT1".."LPT9", in any case, alone or followed by an
-// extension or by dots and blanks ("nul.txt", "con .", "com1.a.b").
+// extension or by dots and blanks ("nul.txt", "con .", "com1.a.b"), and
+// the console devices above in the same forms.
 bool IsDevicePart(const char* part, size_t length) {
   size_t stem = 0;
   while (stem < length && part[stem] != '.' && part[stem] != ' ') stem++;
+  if (IsConsolePart(part, stem)) return true;
   // Blanks before the extension are dropped too: "con .txt" is "con".
   char name[5] = {0, 0, 0, 0, 0};
   if (stem < 3 || stem > 4) return false;

@@ -12,7 +12,9 @@
 // its parts is ".." (nor any part made of two or more dots and spaces only,
 // which Windows reads as ".." once trailing dots and spaces are dropped),
 // nor a device name ("CON", "PRN", "AUX", "NUL", "COM1".."COM9",
-// "LPT1".."LPT9", with or without an extension or trailing dots and blanks).
+// "LPT1".."LPT9", with or without an extension or trailing dots and blanks;
+// "CONIN$" and "CONOUT$", all with or without an extension or trailing dots
+// and blanks).
 BOOL IsSafeMemberName(const char* name);
 
 // The path at which the member belongs below folder: folder (a backslash

@@ -158,6 +158,11 @@ BOOL CZipReader::ExtractEntry(int index, CZipEntryBuffer& buffer) {
   return TRUE;
 }
 
+BOOL CZipReader::ExtractEntryTo(int index, ZipWriteFn write, void* sink) {
+  if (m_file == INVALID_HANDLE_VALUE) return FALSE;
+  return m_directory.ExtractTo(index, ReadAt, this, write, sink);
+}
+
 BOOL CZipReader::ExtractExactName(const char* name, CZipEntryBuffer& buffer) {
   const int index = FindExactName(name);
   return index >= 0 && ExtractEntry(index, buffer);

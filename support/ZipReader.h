@@ -50,6 +50,11 @@ class CZipReader {
   // empties the buffer). 0 when the entry is encrypted, uses another method,
   // is damaged, or its data does not decode to its size and CRC-32.
   BOOL ExtractEntry(int index, CZipEntryBuffer& buffer);
+  // The same checks as ExtractEntry, with the data handed to write in
+  // pieces of at most kZipStreamPiece bytes (ZipFormat.h) instead of held in
+  // memory; write sees pieces of a member that later fails, so it keeps
+  // them where a failure can drop them.
+  BOOL ExtractEntryTo(int index, ZipWriteFn write, void* sink);
   // ExtractEntry of the member whose name is name (case ignored, "/" and
   // "\" alike); when no member has that name, of the first member whose
   // name matches name as a pattern.

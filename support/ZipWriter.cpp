@@ -66,6 +66,11 @@ int CZipWriter::AddFile(const char* sourcePath, const char* entryName) {
   if (fstat(_fileno(source), &status) == 0) info.dosDate = GetDosDateTime(status.st_mtime);
 
   const CString name = MakeZipEntryName(entryName);
+  // A name the reader would refuse to unpack is not stored.
+  if (!name.IsEmpty() && !IsSafeMemberName(name)) {
+    fclose(source);
+    return kZipNameRefused;
+  }
   CString oemName;
   char* oem = name.IsEmpty() ? NULL : oemName.GetBuffer(name.GetLength());
   if (oem) {

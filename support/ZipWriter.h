@@ -8,6 +8,9 @@
 
 #include "support/ZipArchiveWriter.h"
 
+// AddFile's result for a name that no restore would unpack.
+const int kZipNameRefused = -2;
+
 class CZipWriter {
  public:
   CZipWriter();
@@ -24,7 +27,10 @@ class CZipWriter {
   // Adds the file at sourcePath under entryName (see MakeZipEntryName: no
   // drive, no leading separator, no ".." parts, "/" between folders).
   // 1 when the whole file was stored; 0 when no archive is open, the name
-  // is empty or writing failed; -1 when the source cannot be opened.
+  // is empty or writing failed; -1 when the source cannot be opened;
+  // kZipNameRefused, with nothing stored, when a part of the name is a
+  // device name that IsSafeMemberName refuses (the reader would not give
+  // such a member back).
   int AddFile(const char* sourcePath, const char* entryName);
 
   // Finishes the archive with comment (null: none, or the comment of the

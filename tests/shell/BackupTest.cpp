@@ -3,6 +3,8 @@
 // and the tray window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +65,12 @@ std::set<std::string> MemberNames(const std::string& archive) {
   return names;
 }
 
+bool AnyTemporaryIn(const std::string& folder) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.path().filename().string().find("~dk") == 0) return true;
+  return false;
+}
+
 class BackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -102,6 +110,9 @@ TEST_F(BackupTest, ArchiveHoldsTheDataFilesByRelativeNameButNoBitmaps) {
   Write("x.bmp\\y.conf", "in a folder named like a bitmap");
   Write("Notes\\n1.txt", "note one");
   Write("backup.dkb", "an earlier archive");
+  // Left by saves that never finished.
+  Write("~dk1f_3.tmp", "half a save");
+  Write("Notes\\~dk1f_4=n2.txt.tmp", "a whole save");
   // Typed without the extension: the archive in the data folder is meant.
   g_dialogAnswers = {m_data + "backup"};
   BackupSettings();
@@ -111,7 +122,8 @@ TEST_F(BackupTest, ArchiveHoldsTheDataFilesByRelativeNameButNoBitmaps) {
   EXPECT_EQ("Backup created successfully!", g_boxes[1]);
   const std::string archive = m_data + "backup.dkb";
   // The settings are saved into the folder first and travel with it; the
-  // archive itself and its temporary file do not.
+  // archive itself, its temporary file and those of unfinished saves do
+  // not.
   EXPECT_EQ((std::set<std::string>{"Notes\\n1.txt", "b.BMP", "shell_Dekorama.conf"}),
             MemberNames(archive));
   // Every member reads back whole (sizes and CRC checked by the reader).
@@ -233,7 +245,10 @@ TEST_F(BackupTest, UnpackWritesGoodMembersWholeAndNothingOutside) {
   CScratchFolder::WriteFile(archive, BuildArchive(m_scratch, members));
   Write("good.conf", "old settings");
 
-  EXPECT_EQ(3, UnpackSettingsArchive(archive.c_str(), m_data.c_str()));
+  const CRestoreReport report = UnpackSettingsArchive(archive.c_str(), m_data.c_str());
+  EXPECT_EQ(3, report.written);
+  EXPECT_EQ(6, report.refused);
+  EXPECT_EQ(0, report.failed);
   EXPECT_EQ("settings text", CScratchFolder::ReadFile(m_data + "good.conf"));
   EXPECT_EQ("note", CScratchFolder::ReadFile(m_data + "Notes\\n1.txt"));
   EXPECT_EQ("skin", CScratchFolder::ReadFile(m_data + "Skins\\deep\\skin.def"));
@@ -242,7 +257,94 @@ TEST_F(BackupTest, UnpackWritesGoodMembersWholeAndNothingOutside) {
   }
   EXPECT_FALSE(CScratchFolder::Exists(m_data + "a.txt"));
   EXPECT_FALSE(CScratchFolder::Exists(m_data + "x"));
-  EXPECT_EQ(-1, UnpackSettingsArchive(m_scratch.Path("none.dkb").c_str(), m_data.c_str()));
+  EXPECT_EQ(kRestoreUnreadable,
+            UnpackSettingsArchive(m_scratch.Path("none.dkb").c_str(), m_data.c_str()).refusal);
+  EXPECT_FALSE(AnyTemporaryIn(m_data));
+}
+
+TEST_F(BackupTest, ManySmallMembersAreRestoredWithoutTemporaries) {
+  std::vector<CTestMember> members;
+  for (int i = 0; i < 10000; ++i) {
+    const std::string name = "Notes" + std::to_string(i % 100) + "/n" + std::to_string(i) + ".txt";
+    members.push_back({name, "note " + std::to_string(i)});
+  }
+  const std::string archive = m_scratch.Path("many.dkb");
+  CScratchFolder::WriteFile(archive, BuildArchive(m_scratch, members));
+  const DWORD start = GetTickCount();
+  const CRestoreReport report = UnpackSettingsArchive(archive.c_str(), m_data.c_str());
+  printf("10000 members restored in %lu ms\n", (unsigned long)(GetTickCount() - start));
+  EXPECT_FALSE(CScratchFolder::Exists(m_data + "~dkrestore"));
+  EXPECT_EQ(10000, report.written);
+  EXPECT_EQ(0, report.failed);
+  EXPECT_EQ("note 9999", CScratchFolder::ReadFile(m_data + "Notes99\\n9999.txt"));
+  EXPECT_FALSE(AnyTemporaryIn(m_data));
+}
+
+TEST_F(BackupTest, DamagedMembersLeaveTheOldFilesAndNoTemporary) {
+  // The second member's CRC fails once its data has been read halfway and
+  // more: the temporary is dropped, the user's file stays.
+  const std::string big = SampleNoise(3 * kZipStreamPiece, 5);
+  std::string bytes =
+      BuildArchive(m_scratch, {{"a.conf", "new a"}, {"big.dat", big}, {"c.conf", "new c"}});
+  bytes[LocalHeaderOffset(bytes, 1) + 14] ^= 1;
+  bytes[CentralHeaderOffset(bytes, 1) + 16] ^= 1;
+  const std::string archive = m_scratch.Path("damaged.dkb");
+  CScratchFolder::WriteFile(archive, bytes);
+  Write("big.dat", "old big");
+  const CRestoreReport report = UnpackSettingsArchive(archive.c_str(), m_data.c_str());
+  EXPECT_EQ(2, report.written);
+  EXPECT_EQ(1, report.failed);
+  EXPECT_EQ("old big", CScratchFolder::ReadFile(m_data + "big.dat"));
+  EXPECT_EQ("new c", CScratchFolder::ReadFile(m_data + "c.conf"));
+  EXPECT_FALSE(AnyTemporaryIn(m_data));
+}
+
+ULONGLONG g_freeSpace = 0;
+ULONGLONG FakeFreeSpace(const char*) { return g_freeSpace; }
+
+TEST_F(BackupTest, ArchivesThatCannotFitWriteNothing) {
+  Write("a.conf", "old a");
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    ULONGLONG free;
+    int refusal;
+  } cases[] = {
+      {"a member that claims 1.5 GB",
+       [](std::string& b) {
+         PatchDword(b, CentralHeaderOffset(b, 1) + 24, 1536u << 20);
+         PatchDword(b, LocalHeaderOffset(b, 1) + 22, 1536u << 20);
+       },
+       kUnknownFreeSpace, kRestoreTooLarge},
+      {"two members that claim 600 MB each",
+       [](std::string& b) {
+         for (int i = 0; i < 2; ++i) {
+           PatchDword(b, CentralHeaderOffset(b, i) + 24, 600u << 20);
+           PatchDword(b, LocalHeaderOffset(b, i) + 22, 600u << 20);
+         }
+       },
+       kUnknownFreeSpace, kRestoreTooLarge},
+      {"more than the disk holds", [](std::string&) {}, 10, kRestoreNoSpace},
+      {"two entries at one member's data",
+       [](std::string& b) {
+         PatchDword(b, CentralHeaderOffset(b, 1) + 42, (DWORD)LocalHeaderOffset(b, 0));
+       },
+       kUnknownFreeSpace, kRestoreUnreadable},
+  };
+  const RestoreFreeSpaceFn previous = SetRestoreFreeSpaceProbe(FakeFreeSpace);
+  for (const Case& c : cases) {
+    std::string bytes = BuildArchive(m_scratch, {{"a.conf", "new a"}, {"b.conf", SampleText(100)}});
+    c.damage(bytes);
+    const std::string archive = m_scratch.Path("large.dkb");
+    CScratchFolder::WriteFile(archive, bytes);
+    g_freeSpace = c.free;
+    const CRestoreReport report = UnpackSettingsArchive(archive.c_str(), m_data.c_str());
+    EXPECT_EQ(c.refusal, report.refusal) << c.what;
+    EXPECT_EQ(0, report.written) << c.what;
+    EXPECT_EQ("old a", CScratchFolder::ReadFile(m_data + "a.conf")) << c.what;
+    EXPECT_FALSE(CScratchFolder::Exists(m_data + "b.conf")) << c.what;
+  }
+  SetRestoreFreeSpaceProbe(previous);
 }
 
 // Stands in for the tray window as the host of the message windows: keeps

@@ -138,7 +138,22 @@ TEST(ZipDirectory, DamagedArchivesFailCleanly) {
        [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 0) + 24, 2147483647u); }, true,
        0},
       {"central packed size unlike the local one",
-       [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 20, 10000); }, true, 1},
+       [&](std::string& b) {
+         const size_t at = CentralHeaderOffset(b, 1) + 20;
+         PatchDword(b, at, ReadZipDword((BYTE*)&b[at]) - 1);
+       },
+       true, 1},
+      // Entries that share bytes: a small archive that would unpack to
+      // many times its size.
+      {"packed data reaching into the next member",
+       [&](std::string& b) { PatchDword(b, CentralHeaderOffset(b, 1) + 20, 10000); }, false, -1},
+      {"two entries at one local header",
+       [&](std::string& b) {
+         PatchDword(b, CentralHeaderOffset(b, 3) + 42, (DWORD)LocalHeaderOffset(b, 0));
+       },
+       false, -1},
+      {"local name unlike the central one",
+       [&](std::string& b) { b[LocalHeaderOffset(b, 3) + 30] ^= 0x20; }, true, 3},
       {"central CRC unlike the local one",
        [&](std::string& b) { b[CentralHeaderOffset(b, 4) + 16] ^= 1; }, true, 4},
       {"unknown method", [&](std::string& b) { PatchWord(b, LocalHeaderOffset(b, 4) + 8, 14); },

@@ -97,6 +97,61 @@ TEST(ZipFormat, DamagedDataFailsToDecode) {
   EXPECT_FALSE(Decode(Member(12, content, content), content));
 }
 
+// Collects the pieces a member is streamed in.
+struct CPieces {
+  std::string bytes;
+  DWORD largest = 0;
+  int count = 0;
+  int refuseAfter = -1;  // the piece number that is refused; -1: none
+};
+
+BOOL TakePiece(void* sink, const BYTE* data, DWORD size) {
+  CPieces& pieces = *(CPieces*)sink;
+  if (pieces.count++ == pieces.refuseAfter) return FALSE;
+  pieces.bytes.append((const char*)data, size);
+  if (size > pieces.largest) pieces.largest = size;
+  return TRUE;
+}
+
+bool Stream(const CZipMemberData& member, std::string& archive, CPieces& pieces) {
+  return StreamZipMemberData(member, ReadFromMemory, &archive, TakePiece, &pieces) != FALSE;
+}
+
+TEST(ZipFormat, MembersStreamInBoundedPiecesUpToTheirSize) {
+  const std::string content = SampleText(5 * kZipStreamPiece + 123);
+  std::string packed = RawDeflate(content);
+  for (WORD method : {kZipMethodDeflated, kZipMethodStored}) {
+    std::string archive = method == kZipMethodStored ? content : packed;
+    CPieces pieces;
+    EXPECT_TRUE(Stream(Member(method, archive, content), archive, pieces)) << method;
+    EXPECT_TRUE(SameBytes(content, pieces.bytes)) << method;
+    EXPECT_LE(pieces.largest, kZipStreamPiece);
+    EXPECT_GT(pieces.count, 5);
+    // A sink that gives up ends the decoding.
+    CPieces refusing;
+    refusing.refuseAfter = 2;
+    EXPECT_FALSE(Stream(Member(method, archive, content), archive, refusing));
+    EXPECT_EQ(3, refusing.count);
+  }
+  // A stream that yields more than its header claims stops at the claim,
+  // not at the end of its data; one that yields less or has another CRC
+  // fails once it is read.
+  CZipMemberData lying = Member(kZipMethodDeflated, packed, content);
+  lying.m_unpackedSize = kZipStreamPiece;
+  CPieces pieces;
+  EXPECT_FALSE(Stream(lying, packed, pieces));
+  EXPECT_LE(pieces.bytes.size(), (size_t)kZipStreamPiece);
+  CZipMemberData longer = Member(kZipMethodDeflated, packed, content);
+  longer.m_unpackedSize += 1;
+  CPieces more;
+  EXPECT_FALSE(Stream(longer, packed, more));
+  EXPECT_EQ(content.size(), more.bytes.size());
+  CZipMemberData badCrc = Member(kZipMethodDeflated, packed, content);
+  badCrc.m_crc ^= 1;
+  CPieces crcPieces;
+  EXPECT_FALSE(Stream(badCrc, packed, crcPieces));
+}
+
 TEST(ZipFormat, EndRecordIsFoundBeforeAComment) {
   std::string record(22, '\0');
   PatchDword(record, 0, kZipEndSignature);

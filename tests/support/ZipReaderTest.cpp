@@ -380,6 +380,9 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   EXPECT_EQ(1, writer.AddFile(accented.c_str(), "caf\xE9.txt"));
   EXPECT_EQ(-1, writer.AddFile(folder.Path("missing.txt").c_str(), "missing.txt"));
   EXPECT_EQ(0, writer.AddFile(text.c_str(), "C:\\"));
+  // Names a restore would refuse are not stored either.
+  for (const char* device : {"nul", "Notes\\CON.txt", "conin$", "a\\lpt1\\b"})
+    EXPECT_EQ(kZipNameRefused, writer.AddFile(text.c_str(), device)) << device;
   EXPECT_TRUE(writer.Close());
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(0, writer.m_state);
