@@ -1,0 +1,256 @@
+// Soak of the modules that the program loads and frees for each call, in
+// one process, the program's way: the renderer through the template layer
+// pass (a calendar and a text), the pickers through a zone action, the
+// duplicate finder through the call of "Remove all duplications" and the
+// hook library's bind and unbind. After thousands of cycles the process
+// must still be alive and hold what it held after the first hundred: the
+// same TLS slots, GDI and USER objects, and private memory within 1 MB.
+// Nothing is timed.
+#include "classlib/Core.h"
+
+#include <gtest/gtest.h>
+#include <psapi.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/AppSettings.h"
+#include "engine/EngineSeams.h"
+#include "engine/PluginModules.h"
+#include "engine/TemplateLayers.h"
+#include "engine/ZoneActions.h"
+#include "support/BitmapFile.h"
+#include "support/DesktopInfo.h"
+#include "support/FileOps.h"
+#include "support/Translation.h"
+#include "support/UserData.h"
+#include "tests/support/ScratchFolder.h"
+
+namespace {
+
+const int kWarmUpCycles = 100;
+const SIZE_T kMemorySlack = 1024 * 1024;
+
+struct CGauge {
+  SIZE_T privateBytes;
+  DWORD gdiObjects;
+  DWORD userObjects;
+  DWORD nextTlsSlot;
+};
+
+// Committed private memory; Wine leaves PrivateUsage at 0 and counts the
+// touched private pages as PagefileUsage.
+SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters;
+  ZeroMemory(&counters, sizeof(counters));
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
+  return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+// Wine's GetGuiResources counts nothing: there a GDI handle's low word
+// names its table entry, so the live entries are counted one by one.
+DWORD GdiObjects() {
+  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (count != 0) return count;
+  DWORD live = 0;
+  for (ULONG_PTR index = 1; index < 0x10000; ++index)
+    if (GetObjectType((HGDIOBJ)index) != 0) ++live;
+  return live;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) ++*(DWORD*)count;
+  return TRUE;
+}
+
+// Under Wine, where GetGuiResources counts nothing, the windows of this
+// process stand for its USER objects.
+DWORD UserObjects() {
+  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  if (count != 0) return count;
+  DWORD windows = 0;
+  EnumWindows(CountWindow, (LPARAM)&windows);
+  for (HWND child = FindWindowExA(HWND_MESSAGE, NULL, NULL, NULL); child != NULL;
+       child = FindWindowExA(HWND_MESSAGE, child, NULL, NULL)) {
+    CountWindow(child, (LPARAM)&windows);
+  }
+  return windows;
+}
+
+// The lowest free TLS slot: it climbs when a module keeps a slot.
+DWORD NextTlsSlot() {
+  const DWORD slot = TlsAlloc();
+  if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
+  return slot;
+}
+
+CGauge Measure() {
+  return CGauge{PrivateBytes(), GdiObjects(), UserObjects(), NextTlsSlot()};
+}
+
+// Runs cycle count times and compares the gauge after the warm-up with
+// the gauge after the last cycle. A cycle that fails ends the soak.
+void Soak(int count, const std::function<bool()>& cycle) {
+  CGauge warm = {};
+  for (int i = 0; i < count; ++i) {
+    ASSERT_TRUE(cycle()) << "cycle " << i;
+    if (i + 1 == kWarmUpCycles) warm = Measure();
+  }
+  const CGauge last = Measure();
+  EXPECT_EQ(warm.nextTlsSlot, last.nextTlsSlot) << "TLS slots kept";
+  EXPECT_EQ(warm.gdiObjects, last.gdiObjects) << "GDI objects kept";
+  EXPECT_EQ(warm.userObjects, last.userObjects) << "USER objects kept";
+  EXPECT_LE(last.privateBytes, warm.privateBytes + kMemorySlack)
+      << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
+      << count << " " << last.privateBytes;
+  printf("%d cycles: memory %lu -> %lu bytes, GDI %lu, USER %lu, next TLS slot %lu\n", count,
+         (unsigned long)warm.privateBytes, (unsigned long)last.privateBytes,
+         (unsigned long)last.gdiObjects, (unsigned long)last.userObjects,
+         (unsigned long)last.nextTlsSlot);
+}
+
+std::string ProgramFolder() { return std::string(GetProgramFolder()); }
+
+// Ends every dialog of this thread as soon as it exists, before it shows:
+// the cycles need no window on the screen.
+class CDialogCanceller {
+ public:
+  CDialogCanceller() {
+    s_hook = SetWindowsHookExA(WH_CBT, Hook, NULL, GetCurrentThreadId());
+  }
+  ~CDialogCanceller() { UnhookWindowsHookEx(s_hook); }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+      const CBT_CREATEWNDA* create = (const CBT_CREATEWNDA*)lParam;
+      const BOOL topLevel = (create->lpcs->style & WS_CHILD) == 0;
+      char name[16] = "";
+      GetClassNameA((HWND)wParam, name, sizeof(name));
+      if (topLevel && strcmp(name, "#32770") == 0)
+        PostMessageA((HWND)wParam, WM_COMMAND, IDCANCEL, 0);
+    }
+    return CallNextHookEx(s_hook, code, wParam, lParam);
+  }
+  static HHOOK s_hook;
+};
+HHOOK CDialogCanceller::s_hook = NULL;
+
+class ModuleSoak : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_savedActive.Copy(objSettings.m_activeTemplates);
+    objSettings.m_activeTemplates.RemoveAll();
+    objSettings.m_privacyState = 0;
+    objSettings.m_changeInLowP = 0;
+  }
+  void TearDown() override {
+    objSettings.m_activeTemplates.Copy(m_savedActive);
+    for (const std::string& path : m_written) DeleteFileA(path.c_str());
+  }
+  std::string WriteProgramFile(const std::string& name, const std::string& text) {
+    const std::string path = ProgramFolder() + name;
+    CScratchFolder::WriteFile(path, text);
+    m_written.push_back(path);
+    return path;
+  }
+
+  CScratchFolder m_scratch;
+  CStringArray m_savedActive;
+  std::vector<std::string> m_written;
+};
+
+// A calendar of this month over a notes file and a styled text, drawn into
+// the "fg" layer of an 800 x 600 wallpaper.
+TEST_F(ModuleSoak, RendererThroughTheLayerPassFiveThousandTimes) {
+  const std::string notes = m_scratch.Path("notes.txt");
+  CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n15/6/2030 Another note\r\n");
+  WriteProgramFile("Template\\dk_soak.wpt",
+                   "$=<TITLE:Soak>$=<RENDER:Paintrix.dll>LO!\r\n"
+                   "<calendar-in-rect>X:(20)Y:(20)W:(500)H:(360)WEEKS_TO_SHOW:(6)FIRST-DAY:(1)"
+                   "CELL-SPACING:(2)NOTES-FILE:(" + notes + ")"
+                   "<calendar-skin><CELL>BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)OPACITY:(60)</CELL>"
+                   "<CELL-TODAY>BG-COLOR:(#FFFF00)</CELL-TODAY></calendar-skin></calendar-in-rect>\r\n"
+                   "<text-in-rect>X:(540)Y:(20)W:(240)H:(200)<text-to-draw>A few words of text over "
+                   "the wallpaper.</text-to-draw><TEXT-STYLE>BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)"
+                   "FONT:([size]-18[/size])SHADOW:(1S)HINTS:(WORD-WRAP)</TEXT-STYLE></text-in-rect>\r\n");
+  objSettings.m_activeTemplates.Add("dk_soak");
+  HDC screen = GetDisplayDC();
+  HBITMAP wallpaper = CreateCompatibleBitmap(screen, 800, 600);
+  ASSERT_NE((HBITMAP)NULL, wallpaper);
+  Soak(5000, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
+  DeleteObject(wallpaper);
+}
+
+// "Edit[Vadorod.dll:EditNote;file]" of a zone: the day-notes editor,
+// ended as it opens.
+TEST_F(ModuleSoak, PickersThroughAZoneActionTwoThousandTimes) {
+  const std::string notes = m_scratch.Path("zone-notes.txt");
+  CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n");
+  const std::string action = "Edit[Vadorod.dll:EditNote;" + notes + "]";
+  CDialogCanceller canceller;
+  Soak(2000, [&] {
+    RunZoneAction(action.c_str(), 0);
+    return true;
+  });
+}
+
+typedef int(WINAPI* FindDupesFn)(const char* list, HWND parent);
+typedef int*(WINAPI* LanguageSlotFn)();
+
+// The duplicate finder over two different pictures: it prepares both,
+// finds no pair and ends its window itself.
+TEST_F(ModuleSoak, DuplicateFinderTwoThousandTimes) {
+  const std::string list = m_scratch.Path("red.bmp") + "\n" + m_scratch.Path("blue.bmp") + "\n";
+  HDC screen = GetDisplayDC();
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 255)};
+  const char* names[] = {"red.bmp", "blue.bmp"};
+  for (int i = 0; i < 2; ++i) {
+    HBITMAP picture = CreateCompatibleBitmap(screen, 64, 64);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, picture);
+    HBRUSH brush = CreateSolidBrush(colours[i]);
+    RECT all = {0, 0, 64, 64};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ASSERT_TRUE(SaveBitmapFile(picture, m_scratch.Path(names[i]).c_str(), NULL));
+    DeleteObject(picture);
+  }
+  Soak(2000, [&] {
+    HMODULE module = LoadProgramModule("Dedupor.dkm");
+    if (module == NULL) return false;
+    BindModuleImageSource(module, GetModuleImageSource());
+    LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
+    if (language != NULL && language() != NULL) *language() = *GetApplicationLang();
+    FindDupesFn find = (FindDupesFn)(void*)GetProcAddress(module, "FindDupes");
+    const int marked = find != NULL ? find(list.c_str(), NULL) : -1;
+    FreeLibrary(module);
+    return marked == 0;
+  });
+}
+
+typedef BOOL(WINAPI* SetHookFn)(HWND target, HWND notify);
+
+// The desktop binder's load, bind, unbind and free, with a window of this
+// thread standing for the desktop's view.
+TEST_F(ModuleSoak, HookLibraryBindAndUnbindTwoThousandTimes) {
+  HWND view = CreateWindowExA(0, "STATIC", "view", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
+  ASSERT_NE((HWND)NULL, view);
+  Soak(2000, [&] {
+    HMODULE module = LoadProgramModule("DKPinlet.dkm");
+    if (module == NULL) return false;
+    SetHookFn setHook = (SetHookFn)(void*)GetProcAddress(module, "SetHook");
+    const BOOL bound = setHook != NULL && setHook(view, view);
+    if (setHook != NULL) setHook(NULL, NULL);
+    FreeLibrary(module);
+    return bound != FALSE;
+  });
+  DestroyWindow(view);
+}
+
+}  // namespace
