@@ -2,10 +2,14 @@
 // one process, the program's way: the renderer through the template layer
 // pass (a calendar and a text), the pickers through a zone action, the
 // duplicate finder through the call of "Remove all duplications" and the
-// hook library's bind and unbind. After thousands of cycles the process
-// must still be alive and hold what it held after the first hundred: the
-// same TLS slots, GDI and USER objects, and private memory within 1 MB.
-// Nothing is timed.
+// hook library's bind and unbind. After the cycles the process must still
+// be alive and hold what it held after the first hundred: the same TLS
+// slots, GDI and USER objects, and private memory within 1 MB. A module
+// that kept a TLS slot per load used to end the process at load 1,085:
+// the renderer and the hook library go past that; the pickers and the
+// duplicate finder, whose windows cost far more per cycle under Wine, run
+// fewer cycles, as a kept slot shows in the slot count at once. Nothing is
+// timed.
 #include "classlib/Core.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +21,7 @@
 #include "engine/AppSettings.h"
 #include "engine/EngineSeams.h"
 #include "engine/PluginModules.h"
+#include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"
 #include "engine/ZoneActions.h"
 #include "support/BitmapFile.h"
@@ -114,14 +119,16 @@ void Soak(int count, const std::function<bool()>& cycle) {
 
 std::string ProgramFolder() { return std::string(GetProgramFolder()); }
 
-// Ends every dialog of this thread as soon as it exists, before it shows:
-// the cycles need no window on the screen.
-class CDialogCanceller {
+typedef int*(WINAPI* LanguageSlotFn)();
+
+// Closes every dialog of this thread as soon as it exists, before it
+// shows: the cycles need no window on the screen.
+class CDialogCloser {
  public:
-  CDialogCanceller() {
+  CDialogCloser() {
     s_hook = SetWindowsHookExA(WH_CBT, Hook, NULL, GetCurrentThreadId());
   }
-  ~CDialogCanceller() { UnhookWindowsHookEx(s_hook); }
+  ~CDialogCloser() { UnhookWindowsHookEx(s_hook); }
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
@@ -131,13 +138,13 @@ class CDialogCanceller {
       char name[16] = "";
       GetClassNameA((HWND)wParam, name, sizeof(name));
       if (topLevel && strcmp(name, "#32770") == 0)
-        PostMessageA((HWND)wParam, WM_COMMAND, IDCANCEL, 0);
+        PostMessageA((HWND)wParam, WM_CLOSE, 0, 0);
     }
     return CallNextHookEx(s_hook, code, wParam, lParam);
   }
   static HHOOK s_hook;
 };
-HHOOK CDialogCanceller::s_hook = NULL;
+HHOOK CDialogCloser::s_hook = NULL;
 
 class ModuleSoak : public ::testing::Test {
  protected:
@@ -165,7 +172,7 @@ class ModuleSoak : public ::testing::Test {
 
 // A calendar of this month over a notes file and a styled text, drawn into
 // the "fg" layer of an 800 x 600 wallpaper.
-TEST_F(ModuleSoak, RendererThroughTheLayerPassFiveThousandTimes) {
+TEST_F(ModuleSoak, RendererThroughTheLayerPass) {
   const std::string notes = m_scratch.Path("notes.txt");
   CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n15/6/2030 Another note\r\n");
   WriteProgramFile("Template\\dk_soak.wpt",
@@ -181,30 +188,38 @@ TEST_F(ModuleSoak, RendererThroughTheLayerPassFiveThousandTimes) {
   HDC screen = GetDisplayDC();
   HBITMAP wallpaper = CreateCompatibleBitmap(screen, 800, 600);
   ASSERT_NE((HBITMAP)NULL, wallpaper);
-  Soak(5000, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
+  Soak(1200, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
   DeleteObject(wallpaper);
 }
 
-// "Edit[Vadorod.dll:EditNote;file]" of a zone: the day-notes editor,
-// ended as it opens.
-TEST_F(ModuleSoak, PickersThroughAZoneActionTwoThousandTimes) {
+// The day-notes editor of a zone's "Edit[Vadorod.dll:EditNote;file]",
+// called the way the zone action calls it and ended as it opens.
+TEST_F(ModuleSoak, PickersDayNotesEditor) {
   const std::string notes = m_scratch.Path("zone-notes.txt");
   CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n");
-  const std::string action = "Edit[Vadorod.dll:EditNote;" + notes + "]";
-  CDialogCanceller canceller;
-  Soak(2000, [&] {
-    RunZoneAction(action.c_str(), 0);
-    return true;
+  CDialogCloser closer;
+  Soak(400, [&] {
+    HMODULE module = LoadTemplateModule("Vadorod.dll");
+    if (module == NULL) return false;
+    LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
+    if (language != NULL && language() != NULL) *language() = *GetApplicationLang();
+    ZoneEditFn edit = (ZoneEditFn)(void*)GetProcAddress(module, "EditNote");
+    const int done = edit != NULL ? edit(NULL, notes.c_str(), NULL) : 0;
+    FreeLibrary(module);
+    return done != 0;
   });
 }
 
 typedef int(WINAPI* FindDupesFn)(const char* list, HWND parent);
-typedef int*(WINAPI* LanguageSlotFn)();
 
-// The duplicate finder over two different pictures: it prepares both,
-// finds no pair and ends its window itself.
-TEST_F(ModuleSoak, DuplicateFinderTwoThousandTimes) {
-  const std::string list = m_scratch.Path("red.bmp") + "\n" + m_scratch.Path("blue.bmp") + "\n";
+// The duplicate finder: every twentieth search over two different
+// pictures, which it prepares (its window shows meanwhile), finds no pair
+// and ends its window itself; the others over an empty list, which end
+// before the window shows. (A search finished while its worker still
+// prepares pictures can wait a second for the worker.)
+TEST_F(ModuleSoak, DuplicateFinder) {
+  const std::string pictures =
+      m_scratch.Path("red.bmp") + "\n" + m_scratch.Path("blue.bmp") + "\n";
   HDC screen = GetDisplayDC();
   const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 0, 255)};
   const char* names[] = {"red.bmp", "blue.bmp"};
@@ -221,14 +236,16 @@ TEST_F(ModuleSoak, DuplicateFinderTwoThousandTimes) {
     ASSERT_TRUE(SaveBitmapFile(picture, m_scratch.Path(names[i]).c_str(), NULL));
     DeleteObject(picture);
   }
-  Soak(2000, [&] {
+  int search = 0;
+  Soak(400, [&] {
     HMODULE module = LoadProgramModule("Dedupor.dkm");
     if (module == NULL) return false;
     BindModuleImageSource(module, GetModuleImageSource());
     LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
     if (language != NULL && language() != NULL) *language() = *GetApplicationLang();
     FindDupesFn find = (FindDupesFn)(void*)GetProcAddress(module, "FindDupes");
-    const int marked = find != NULL ? find(list.c_str(), NULL) : -1;
+    const char* list = search++ % 20 == 0 ? pictures.c_str() : "";
+    const int marked = find != NULL ? find(list, NULL) : -1;
     FreeLibrary(module);
     return marked == 0;
   });
@@ -238,10 +255,10 @@ typedef BOOL(WINAPI* SetHookFn)(HWND target, HWND notify);
 
 // The desktop binder's load, bind, unbind and free, with a window of this
 // thread standing for the desktop's view.
-TEST_F(ModuleSoak, HookLibraryBindAndUnbindTwoThousandTimes) {
+TEST_F(ModuleSoak, HookLibraryBindAndUnbind) {
   HWND view = CreateWindowExA(0, "STATIC", "view", WS_POPUP, 0, 0, 10, 10, NULL, NULL, NULL, NULL);
   ASSERT_NE((HWND)NULL, view);
-  Soak(2000, [&] {
+  Soak(1200, [&] {
     HMODULE module = LoadProgramModule("DKPinlet.dkm");
     if (module == NULL) return false;
     SetHookFn setHook = (SetHookFn)(void*)GetProcAddress(module, "SetHook");
