@@ -15,6 +15,7 @@
 #include "engine/EngineSeams.h"
 #include "engine/PluginModules.h"
 #include "support/DesktopInfo.h"
+#include "support/HostServices.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
 
