@@ -7,8 +7,9 @@
 // - the exception globals (the caught-exception stack and the count of
 //   uncaught exceptions of each thread), which the runtime keeps in emulated
 //   thread-local storage;
-// - the guards of function-local statics, which go through the POSIX thread
-//   layer, whose first use takes a TLS slot of its own.
+// - the guards of function-local statics and the once-only set-up of the
+//   32-bit unwinder, which go through the POSIX thread layer, whose first
+//   use takes a TLS slot of its own.
 //
 // Either takes one of the process's ~1,088 TLS slots per load and keeps it
 // after the module is freed. Here the exception globals live in one slot
@@ -131,5 +132,19 @@ void __cxa_guard_release(long long* guard) {
 }
 
 void __cxa_guard_abort(long long* guard) { ::InterlockedExchange(GuardBusy(guard), 0); }
+
+// The POSIX thread layer's once-only call (its once word starts at 0),
+// which the unwinder of the 32-bit build uses: 1 while running, 2 done.
+int pthread_once(volatile long* once, void (*init)(void)) {
+  ::MemoryBarrier();
+  if (*once == 2) return 0;
+  if (::InterlockedCompareExchange(once, 1, 0) == 0) {
+    init();
+    ::InterlockedExchange(once, 2);
+    return 0;
+  }
+  for (int round = 0; *once != 2; ++round) Pause(round);
+  return 0;
+}
 
 }  // extern "C"
