@@ -2,9 +2,9 @@
 // "Template" beside the program, a template of a calendar and a text
 // rendered onto an 800 x 600 wallpaper and the module freed, 1,000 times
 // after 100 of warm-up, beside an empty module loaded, called and freed the
-// same way in the same run. Prints the private memory, the GDI objects and
-// the TLS slots each kept per 1,000 cycles, and the time of a cycle; it
-// never fails on a figure.
+// same way in the same run, before and after it. Prints the private
+// memory, the GDI objects and the TLS slots each kept per 1,000 cycles, and
+// the time of a cycle; it never fails on a figure.
 //   module_cycles_bench [cycles]
 #include "classlib/Core.h"
 
@@ -78,12 +78,18 @@ BOOL Cycle(const CString& path, HBITMAP* wallpaper) {
   return TRUE;
 }
 
+// What the process itself sets up on the first cycles is not counted:
+// both modules are cycled first.
+BOOL WarmUp(const CString& path, HBITMAP* wallpaper) {
+  for (int i = 0; i < kWarmUp; ++i)
+    if (!Cycle(path, wallpaper)) return FALSE;
+  return TRUE;
+}
+
 void Measure(const char* title, const CString& path, int cycles, HBITMAP* wallpaper) {
-  for (int i = 0; i < kWarmUp; ++i) {
-    if (!Cycle(path, wallpaper)) {
-      printf("%-34s cannot load %s\n", title, (const char*)path);
-      return;
-    }
+  if (!WarmUp(path, wallpaper)) {
+    printf("%-34s cannot load %s\n", title, (const char*)path);
+    return;
   }
   const SIZE_T memory = PrivateBytes();
   const DWORD gdi = GdiObjects();
@@ -107,8 +113,10 @@ int main(int argc, char** argv) {
   printf("== %d load-render-free cycles after %d of warm-up; kept per 1,000 cycles\n", cycles,
          kWarmUp);
   printf("%-34s %13s %8s %8s %13s\n", "", "memory", "GDI", "TLS", "per cycle");
+  WarmUp(folder + "Paintrix.dll", &wallpaper);
   Measure("empty module (reference)", folder + "dk_empty_module.dll", cycles, &wallpaper);
   Measure("Paintrix, calendar and text", folder + "Paintrix.dll", cycles, &wallpaper);
+  Measure("empty module again", folder + "dk_empty_module.dll", cycles, &wallpaper);
   DeleteObject(wallpaper);
   return 0;
 }
