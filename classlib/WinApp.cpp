@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include "classlib/ThreadSlot.h"
 #include "classlib/Wnd.h"
 
 IMPLEMENT_DYNAMIC(CWinThread, CObject)
@@ -11,14 +12,21 @@ namespace {
 
 CWinApp* s_app = NULL;
 HINSTANCE s_resources = NULL;
-thread_local CWinThread* t_thread = NULL;
+
+// The thread object of the running thread (set only on threads started
+// here).
+CThreadSlot<CWinThread>& CurrentThread() {
+  static CThreadSlot<CWinThread> slot;
+  return slot;
+}
 
 }  // namespace
 
 CWinApp* AfxGetApp() { return s_app; }
 
 CWinThread* AfxGetThread() {
-  if (t_thread != NULL) return t_thread;
+  CWinThread* thread = CurrentThread().Get();
+  if (thread != NULL) return thread;
   if (s_app != NULL && s_app->m_nThreadID == ::GetCurrentThreadId()) return s_app;
   return NULL;
 }
@@ -59,7 +67,7 @@ CWinThread::~CWinThread() {
 
 unsigned __stdcall AfxThreadEntry(void* param) {
   CWinThread* thread = static_cast<CWinThread*>(param);
-  t_thread = thread;
+  CurrentThread().Set(thread);
   UINT exitCode;
   if (thread->m_pfnThreadProc != NULL) {
     exitCode = thread->m_pfnThreadProc(thread->m_pThreadParams);
@@ -69,7 +77,7 @@ unsigned __stdcall AfxThreadEntry(void* param) {
     exitCode = (UINT)thread->ExitInstance();
   }
   AfxDeleteTempObjects();
-  t_thread = NULL;
+  CurrentThread().Set(NULL);
   thread->Delete();
   return exitCode;
 }
@@ -159,9 +167,9 @@ CWinThread* AfxBeginThread(const CRuntimeClass* threadClass, int priority, UINT 
 }
 
 void AfxEndThread(UINT exitCode, BOOL deleteThread) {
-  CWinThread* thread = t_thread;
+  CWinThread* thread = CurrentThread().Get();
   AfxDeleteTempObjects();
-  t_thread = NULL;
+  CurrentThread().Set(NULL);
   if (thread != NULL && deleteThread) thread->Delete();
   _endthreadex(exitCode);
 }

@@ -12,6 +12,7 @@
 #include "classlib/Gdi.h"
 #include "classlib/Menu.h"
 #include "classlib/TempObjects.h"
+#include "classlib/ThreadSlot.h"
 #include "classlib/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CWnd, CObject)
@@ -23,26 +24,45 @@ const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
 
 namespace {
 
-// The process-wide map from window handles to their permanent objects. It
-// is made on first use and never destroyed, so windows destroyed by global
-// destructors still find it.
+// The process-wide map from window handles to their permanent objects,
+// made on first use. When the module ends (a library unloaded, the program
+// at exit) it is freed if no window is left in it; with windows left it
+// stays, so that windows destroyed by global destructors still find it.
 struct HandleMap {
   CRITICAL_SECTION lock;
   std::unordered_map<HWND, CWnd*> objects;
   HandleMap() { InitializeCriticalSection(&lock); }
+  ~HandleMap() { DeleteCriticalSection(&lock); }
 };
 
+HandleMap* volatile g_handleMap = NULL;
+
 HandleMap& Handles() {
-  static HandleMap* map = new HandleMap;
+  HandleMap* map = g_handleMap;
+  if (map != NULL) return *map;
+  HandleMap* made = new HandleMap;
+  map = (HandleMap*)InterlockedCompareExchangePointer((PVOID volatile*)&g_handleMap, made, NULL);
+  if (map == NULL) return *made;
+  delete made;
   return *map;
 }
 
+struct HandleMapRelease {
+  ~HandleMapRelease() {
+    HandleMap* map = g_handleMap;
+    if (map == NULL || !map->objects.empty()) return;
+    g_handleMap = NULL;
+    delete map;
+  }
+} g_handleMapRelease;
+
 CWnd* MapFind(HWND hwnd) {
-  HandleMap& map = Handles();
-  EnterCriticalSection(&map.lock);
-  auto it = map.objects.find(hwnd);
-  CWnd* wnd = it == map.objects.end() ? NULL : it->second;
-  LeaveCriticalSection(&map.lock);
+  HandleMap* map = g_handleMap;
+  if (map == NULL) return NULL;
+  EnterCriticalSection(&map->lock);
+  auto it = map->objects.find(hwnd);
+  CWnd* wnd = it == map->objects.end() ? NULL : it->second;
+  LeaveCriticalSection(&map->lock);
   return wnd;
 }
 
@@ -57,11 +77,12 @@ bool MapAdd(HWND hwnd, CWnd* wnd) {
 
 // Removes the entry only when it belongs to wnd.
 void MapRemove(HWND hwnd, CWnd* wnd) {
-  HandleMap& map = Handles();
-  EnterCriticalSection(&map.lock);
-  auto it = map.objects.find(hwnd);
-  if (it != map.objects.end() && it->second == wnd) map.objects.erase(it);
-  LeaveCriticalSection(&map.lock);
+  HandleMap* map = g_handleMap;
+  if (map == NULL) return;
+  EnterCriticalSection(&map->lock);
+  auto it = map->objects.find(hwnd);
+  if (it != map->objects.end() && it->second == wnd) map->objects.erase(it);
+  LeaveCriticalSection(&map->lock);
 }
 
 // Per-thread state: the window being created, the creation hook, the
@@ -72,43 +93,79 @@ struct TempEntry {
 };
 typedef std::map<std::pair<const void*, const void*>, TempEntry> TempTable;
 
-thread_local CWnd* t_wndInit = NULL;
-thread_local HHOOK t_createHook = NULL;
-thread_local MSG t_currentMsg;
-thread_local TempTable* t_temps = NULL;
+void DeleteTempTable(TempTable* temps) {
+  if (temps == NULL) return;
+  for (auto& entry : *temps) entry.second.destroy(entry.second.object);
+  delete temps;
+}
+
+// The message being handled points at AfxWndProc's own copy on the stack.
+struct CThreadSlots {
+  CThreadSlot<CWnd> wndInit;
+  CThreadSlot<HHOOK__> createHook;
+  CThreadSlot<const MSG> currentMsg;
+  CThreadSlot<TempTable> temps;
+  // A library being unloaded drops the temporary objects of the thread
+  // that unloads it.
+  ~CThreadSlots() {
+    TempTable* left = temps.Get();
+    temps.Set(NULL);
+    DeleteTempTable(left);
+  }
+};
+
+CThreadSlots& Slots() {
+  static CThreadSlots slots;
+  return slots;
+}
+
+const MSG kNoMessage = {};
 
 }  // namespace
 
 namespace classlib_detail {
 
 void* FindTempObject(const void* kind, const void* handle) {
-  if (t_temps == NULL) return NULL;
-  auto it = t_temps->find(std::make_pair(kind, handle));
-  return it == t_temps->end() ? NULL : it->second.object;
+  TempTable* temps = Slots().temps.Get();
+  if (temps == NULL) return NULL;
+  auto it = temps->find(std::make_pair(kind, handle));
+  return it == temps->end() ? NULL : it->second.object;
 }
 
 void AddTempObject(const void* kind, const void* handle, void* object, TempDestroyFn destroy) {
-  if (t_temps == NULL) t_temps = new TempTable;
-  (*t_temps)[std::make_pair(kind, handle)] = TempEntry{object, destroy};
+  TempTable* temps = Slots().temps.Get();
+  if (temps == NULL) {
+    temps = new TempTable;
+    Slots().temps.Set(temps);
+  }
+  (*temps)[std::make_pair(kind, handle)] = TempEntry{object, destroy};
 }
 
 }  // namespace classlib_detail
 
 void AfxDeleteTempObjects() {
-  TempTable* temps = t_temps;
+  TempTable* temps = Slots().temps.Get();
   if (temps == NULL) return;
-  t_temps = NULL;
-  for (auto& entry : *temps) entry.second.destroy(entry.second.object);
-  delete temps;
+  Slots().temps.Set(NULL);
+  DeleteTempTable(temps);
 }
 
+namespace {
+
+// The names of the classes registered here; freed with the module.
+struct RegisteredClasses {
+  CRITICAL_SECTION lock;
+  std::set<std::string> names;
+  RegisteredClasses() { InitializeCriticalSection(&lock); }
+  ~RegisteredClasses() { DeleteCriticalSection(&lock); }
+};
+
+}  // namespace
+
 LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
-  static CRITICAL_SECTION* lock = [] {
-    CRITICAL_SECTION* cs = new CRITICAL_SECTION;
-    InitializeCriticalSection(cs);
-    return cs;
-  }();
-  static std::set<std::string>* names = new std::set<std::string>;
+  static RegisteredClasses registered;
+  CRITICAL_SECTION* lock = &registered.lock;
+  std::set<std::string>* names = &registered.names;
   char name[64];
   snprintf(name, sizeof(name), "DkWnd:%x:%p:%p:%p", classStyle, (void*)cursor, (void*)background,
            (void*)icon);
@@ -135,13 +192,16 @@ LPCSTR AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, H
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
   if (wnd == NULL) return ::DefWindowProcA(hwnd, message, wParam, lParam);
-  MSG saved = t_currentMsg;
-  t_currentMsg.hwnd = hwnd;
-  t_currentMsg.message = message;
-  t_currentMsg.wParam = wParam;
-  t_currentMsg.lParam = lParam;
+  CThreadSlot<const MSG>& current = Slots().currentMsg;
+  const MSG* saved = current.Get();
+  MSG msg = {};
+  msg.hwnd = hwnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  current.Set(&msg);
   LRESULT result = wnd->WindowProc(message, wParam, lParam);
-  t_currentMsg = saved;
+  current.Set(saved);
   return result;
 }
 
@@ -149,9 +209,10 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 // window exists, before its first message.
 struct CWndHooks {
   static LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && t_wndInit != NULL) {
-      CWnd* wnd = t_wndInit;
-      t_wndInit = NULL;
+    CThreadSlots& slots = Slots();
+    CWnd* wnd = code == HCBT_CREATEWND ? slots.wndInit.Get() : NULL;
+    if (wnd != NULL) {
+      slots.wndInit.Set(NULL);
       HWND hwnd = (HWND)wParam;
       if (MapAdd(hwnd, wnd)) {
         wnd->m_hWnd = hwnd;
@@ -159,21 +220,24 @@ struct CWndHooks {
         if (old != AfxWndProc) wnd->m_pfnSuper = old;
       }
     }
-    return ::CallNextHookEx(t_createHook, code, wParam, lParam);
+    return ::CallNextHookEx(slots.createHook.Get(), code, wParam, lParam);
   }
   static void Hook(CWnd* wnd) {
-    if (t_createHook == NULL) {
-      t_createHook = ::SetWindowsHookExA(WH_CBT, CbtProc, NULL, ::GetCurrentThreadId());
+    CThreadSlots& slots = Slots();
+    if (slots.createHook.Get() == NULL) {
+      slots.createHook.Set(::SetWindowsHookExA(WH_CBT, CbtProc, NULL, ::GetCurrentThreadId()));
     }
-    t_wndInit = wnd;
+    slots.wndInit.Set(wnd);
   }
   // TRUE when the hook attached the object (the window was created).
   static BOOL Unhook() {
-    BOOL attached = t_wndInit == NULL;
-    t_wndInit = NULL;
-    if (t_createHook != NULL) {
-      ::UnhookWindowsHookEx(t_createHook);
-      t_createHook = NULL;
+    CThreadSlots& slots = Slots();
+    BOOL attached = slots.wndInit.Get() == NULL;
+    slots.wndInit.Set(NULL);
+    HHOOK hook = slots.createHook.Get();
+    if (hook != NULL) {
+      ::UnhookWindowsHookEx(hook);
+      slots.createHook.Set(NULL);
     }
     return attached;
   }
@@ -322,10 +386,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CWnd::Default() {
-  return DefWindowProc(t_currentMsg.message, t_currentMsg.wParam, t_currentMsg.lParam);
+  const MSG* msg = GetCurrentMessage();
+  return DefWindowProc(msg->message, msg->wParam, msg->lParam);
 }
 
-const MSG* CWnd::GetCurrentMessage() { return &t_currentMsg; }
+const MSG* CWnd::GetCurrentMessage() {
+  const MSG* msg = Slots().currentMsg.Get();
+  return msg != NULL ? msg : &kNoMessage;
+}
 
 namespace {
 

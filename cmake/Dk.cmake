@@ -25,14 +25,28 @@ function(dk_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# dk_module(NAME SOURCES ... [DEF file] [LIBS ...] [OUTPUT_NAME n])
+# dk_module(NAME SOURCES ... [DEF file] [LIBS ...] [OUTPUT_NAME n] [PER_CALL])
 # A Windows DLL loaded at run time by name (no "lib" prefix, plain exports).
+# PER_CALL: the program loads and frees the module again and again. It then
+# gets the module runtime (support/ModuleRuntime.cpp), and the build fails
+# when the linked module uses thread-local storage that outlives an unload
+# (cmake/check-module-tls.sh).
 function(dk_module name)
-  cmake_parse_arguments(A "" "DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PER_CALL" "DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   if(DK_HOST)
     return()
   endif()
-  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  set(runtime)
+  if(A_PER_CALL)
+    set(runtime ${PROJECT_SOURCE_DIR}/support/ModuleRuntime.cpp)
+  endif()
+  add_library(${name} SHARED ${runtime} ${A_SOURCES} ${A_DEF})
+  if(A_PER_CALL)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/check-module-tls.sh ${CMAKE_OBJDUMP} ${CMAKE_NM}
+              $<TARGET_FILE:${name}>
+      VERBATIM)
+  endif()
   set_target_properties(${name} PROPERTIES PREFIX "")
   if(A_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
