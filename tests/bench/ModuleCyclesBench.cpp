@@ -12,7 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/PluginModules.h"
 #include "support/DesktopInfo.h"
 #include "support/HostServices.h"

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "engine/AppSettings.h"
-#include "engine/EngineSeams.h"
+#include "engine/SettingsParts.h"
 #include "engine/PluginModules.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"
