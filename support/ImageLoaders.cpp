@@ -8,6 +8,7 @@
 #include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
+#include "support/SystemLibrary.h"
 #include "support/Translation.h"
 
 namespace {
@@ -163,7 +164,9 @@ int CPixportBinding::GetTypeCode(const char* path) {
 }
 
 BOOL CPixportBinding::LoadModule() {
-  if (m_module == NULL) m_module = LoadLibraryA(m_moduleName);
+  // By its full path: a file of that name in the current folder or on the
+  // PATH never stands in for the program's own.
+  if (m_module == NULL) m_module = LoadProgramModule(m_moduleName);
   return m_module != NULL;
 }
 

@@ -23,9 +23,10 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);
 // text of the error.
 void TellPictureBitmapFailed(const char* path, DWORD error);
 
-// The run-time binding of Pixport ("Pixport.dkm", from the standard search
-// path). The module is loaded by the first call that needs it and kept
-// until the binding is destroyed; each export is looked up once.
+// The run-time binding of Pixport ("Pixport.dkm", from the program folder,
+// never from the library search path). The module is loaded by the first
+// call that needs it and kept until the binding is destroyed; each export
+// is looked up once.
 class CPixportBinding {
  public:
   typedef HBITMAP(WINAPI* LoadBmpFn)(const char* path, int type);
