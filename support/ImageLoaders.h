@@ -72,8 +72,8 @@ class CPixportBinding {
 // at exit.
 CPixportBinding& GetPixportBinding();
 
-// Downloads the address to the file (whole, or no file), giving up after
-// timeoutMs. TRUE when the file holds the whole body of a successful
+// Downloads the address to the file (whole, or no file), giving up when
+// the whole download takes more than timeoutMs. TRUE when the file holds the whole body of a successful
 // response.
 BOOL DownloadUrlToFile(const char* address, const char* path, DWORD timeoutMs);
 
