@@ -670,7 +670,8 @@ struct CWallpaperScan {
 // depth more levels, in path order.
 void ScanWallpaperFolder(const CString& folder, const CString& masks, int depth,
                          CWallpaperScan& scan) {
-  volatile LONG* abort = GetShutdownFlag();
+  static_assert(sizeof(int) == sizeof(LONG), "the shutdown flag is read as the scanner's flag");
+  volatile LONG* abort = reinterpret_cast<volatile LONG*>(GetShutdownFlag());
   if (*abort || scan.folders >= kWallpaperScanFolders) return;
   ++scan.folders;
   CFileInfoArray found;
