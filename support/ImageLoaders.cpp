@@ -5,6 +5,7 @@
 
 #include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
+#include "support/ImageFileSize.h"
 #include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
@@ -97,6 +98,13 @@ void TellPictureBitmapFailed(const char* path, DWORD error) {
   RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
 }
 
+void TellPictureTooLarge(const char* path, SIZE size) {
+  CString text;
+  text.Format("%s\n%s: %li x %li", path, (const char*)TranslateText("The picture is too large"),
+              (long)size.cx, (long)size.cy);
+  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
+}
+
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0) return NULL;
@@ -121,10 +129,14 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   int width = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSX), himetricWidth);
   int height = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSY), himetricHeight);
   HBITMAP bitmap = NULL;
+  // A metafile (or a picture fetched by address) may claim any size: no
+  // bitmap beyond the pixel limit is made, and that is told as a bitmap the
+  // memory cannot hold.
+  const bool withinLimit = (long long)width * height <= kMaxPicturePixels;
   if (dc != NULL && width > 0 && height > 0) {
-    bitmap = CreateCompatibleBitmap(display, width, height);
+    bitmap = withinLimit ? CreateCompatibleBitmap(display, width, height) : NULL;
     if (bitmap == NULL) {
-      DWORD error = GetLastError();
+      DWORD error = withinLimit ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
       if (bitmapError)
         *bitmapError = error ? error : ERROR_NOT_ENOUGH_MEMORY;
       else

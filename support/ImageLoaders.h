@@ -23,6 +23,10 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);
 // text of the error.
 void TellPictureBitmapFailed(const char* path, DWORD error);
 
+// The timed notice "Error loading image" with the path and the size the
+// picture claims, beyond what the program loads.
+void TellPictureTooLarge(const char* path, SIZE size);
+
 // The run-time binding of Pixport ("Pixport.dkm", from the program folder,
 // never from the library search path). The module is loaded by the first
 // call that needs it and kept until the binding is destroyed; each export
