@@ -42,6 +42,14 @@ CString SiteOf(const char* host) {
   return site;
 }
 
+// Makes parts ready to receive the host name of an address into host.
+void PrepareUrlParts(URL_COMPONENTSA& parts, char* host, DWORD hostSize) {
+  memset(&parts, 0, sizeof(parts));
+  parts.dwStructSize = sizeof(parts);
+  parts.lpszHostName = host;
+  parts.dwHostNameLength = hostSize;
+}
+
 BOOL IsRedirectStatus(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -103,22 +111,18 @@ DWORD CHttpClient::TimeLeft() const {
 BOOL CHttpClient::LimitWait(HINTERNET handle) {
   const DWORD left = TimeLeft();
   if (left == 0) return FALSE;
-  if (!handle) return TRUE;
-  const DWORD options[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                           INTERNET_OPTION_RECEIVE_TIMEOUT};
-  for (DWORD option : options) {
-    DWORD value = left < m_timeout ? left : m_timeout;
-    m_internetSetOption(handle, option, &value, sizeof(value));
-  }
+  SetWaits(handle, left < m_timeout ? left : m_timeout);
   return TRUE;
 }
 
-void CHttpClient::ApplyTimeout(HINTERNET handle) {
+void CHttpClient::ApplyTimeout(HINTERNET handle) { SetWaits(handle, m_timeout); }
+
+void CHttpClient::SetWaits(HINTERNET handle, DWORD milliseconds) {
   if (!handle) return;
   const DWORD options[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                            INTERNET_OPTION_RECEIVE_TIMEOUT};
   for (DWORD option : options) {
-    DWORD value = m_timeout;
+    DWORD value = milliseconds;
     m_internetSetOption(handle, option, &value, sizeof(value));
   }
 }
@@ -133,10 +137,7 @@ BOOL CHttpClient::RequestWebAddress(const char* address, COpened& opened, CStrin
   char path[INTERNET_MAX_PATH_LENGTH + 1];
   char extra[INTERNET_MAX_PATH_LENGTH + 1];
   URL_COMPONENTSA parts;
-  memset(&parts, 0, sizeof(parts));
-  parts.dwStructSize = sizeof(parts);
-  parts.lpszHostName = hostName;
-  parts.dwHostNameLength = sizeof(hostName);
+  PrepareUrlParts(parts, hostName, sizeof(hostName));
   parts.lpszUserName = user;
   parts.dwUserNameLength = sizeof(user);
   parts.lpszPassword = password;
@@ -208,10 +209,7 @@ BOOL CHttpClient::OpenWebAddress(const char* address, COpened& opened) {
 BOOL CHttpClient::IsOnSite(const char* address, const CString& site) {
   char host[INTERNET_MAX_HOST_NAME_LENGTH + 1];
   URL_COMPONENTSA parts;
-  memset(&parts, 0, sizeof(parts));
-  parts.dwStructSize = sizeof(parts);
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = sizeof(host);
+  PrepareUrlParts(parts, host, sizeof(host));
   return m_internetCrackUrl(address, 0, 0, &parts) && *host && SiteOf(host) == site;
 }
 

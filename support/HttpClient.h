@@ -109,6 +109,7 @@ class CHttpClient {
   };
 
   void ApplyTimeout(HINTERNET handle);
+  void SetWaits(HINTERNET handle, DWORD milliseconds);
   DWORD TimeLeft() const;
   BOOL LimitWait(HINTERNET handle);
   BOOL OpenAddress(const char* address, COpened& opened);
