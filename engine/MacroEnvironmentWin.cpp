@@ -96,6 +96,10 @@ BOOL CSystemMacroEnvironment::FetchUrl(const char* url, CString& out) {
   static const char kFailed[] = "\x01failed\x01";
   CHttpClient client;
   client.SetFailureText(kFailed);
+  // The page is fetched within the time the user allows for pictures and
+  // pages from the web ("Max processing time").
+  const DWORD seconds = objSettings.m_HTMLTimeout;
+  client.SetDeadline((seconds < 1 ? 1 : seconds > 9999 ? 9999 : seconds) * 1000);
   out = client.FetchText(url);
   return out != kFailed;
 }

@@ -1,20 +1,16 @@
-// Loading the program's own plug-in modules (the duplicate finder, the
+// Binding the program's own plug-in modules (the duplicate finder, the
 // animated desktop). A module is always loaded by its full path in the
-// program folder, never through the library search path, so that a file of
-// the same name in the current folder or on the PATH cannot stand in for it.
+// program folder (LoadProgramModule, support/SystemLibrary.h), never
+// through the library search path, so that a file of the same name in the
+// current folder or on the PATH cannot stand in for it.
 #ifndef ENGINE_PLUGINMODULES_H
 #define ENGINE_PLUGINMODULES_H
 
 #include "classlib/Core.h"
 
+#include "support/SystemLibrary.h"
+
 struct IImageSource;
-
-// The module fileName of the program folder, or null when it is missing or
-// does not load. No error box is shown for a module that cannot be loaded.
-HMODULE LoadProgramModule(const char* fileName);
-
-// Loads the module at path (a full path); null when it does not load.
-HMODULE LoadModuleFromPath(const char* path);
 
 // Writes source into the image-source slot of a module that exports
 // "_bmpX". Returns 1 when the slot was written; 0 for no module, no export,

@@ -9,6 +9,7 @@
 #include "standins/pixport/ScaledJpeg.h"
 #include "support/BitmapUtils.h"
 #include "support/ImageCache.h"
+#include "support/ImageFileSize.h"
 #include "support/ImageLoaders.h"
 #include "support/Paths.h"
 #include "support/WaitCursorLock.h"
@@ -64,6 +65,8 @@ int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options)
   if (!ReadJpegFile(request->sImagePath, bytes)) return 0;
   int width = 0, height = 0;
   if (!pixport::ReadScaledJpegSize(&bytes[0], bytes.size(), &width, &height)) return 0;
+  // Beyond the pixel limit the ordinary load refuses it and tells so.
+  if ((long long)width * height > kMaxPicturePixels) return 0;
   const CPlacement placement = PlacePicture(request->nDisplayMode, width, height,
                                             GetComposeDestination(*request),
                                             options.autoStretchLimit);

@@ -9,6 +9,7 @@
 #include "support/FileOps.h"
 #include "support/FileScanner.h"
 #include "support/ImageFileSize.h"
+#include "support/Shutdown.h"
 #include "support/TextBetween.h"
 #include "support/TextHelpers.h"
 #include "support/TextList.h"
@@ -657,6 +658,46 @@ CString HtmlMaxSize(const CString& argument) {
                                                                  : CString("width");
 }
 
+// A folder named by a template may be a whole disk: its scan stops at this
+// depth below it, this many folders and this many files, and when the
+// program shuts down.
+const int kWallpaperScanDepth = 8;
+const int kWallpaperScanFolders = 2000;
+const int kWallpaperScanFiles = 20000;
+// The scanner lists folders with the system's folder attribute.
+const DWORD kFolderAttribute = 0x10;
+#ifdef _WIN32
+const char kFolderEnd[] = "\\";
+#else
+const char kFolderEnd[] = "/";
+#endif
+
+struct CWallpaperScan {
+  CFileInfoArray files;
+  int folders = 0;
+};
+
+// The files of folder that match masks, and those of its subfolders down to
+// depth more levels, in path order.
+void ScanWallpaperFolder(const CString& folder, const CString& masks, int depth,
+                         CWallpaperScan& scan) {
+  static_assert(sizeof(int) == sizeof(LONG), "the shutdown flag is read as the scanner's flag");
+  volatile LONG* abort = reinterpret_cast<volatile LONG*>(GetShutdownFlag());
+  if (*abort || scan.folders >= kWallpaperScanFolders) return;
+  ++scan.folders;
+  CFileInfoArray found;
+  found.ScanFolder(folder, masks, 0, CFileInfoArray::kByPath, depth > 0 ? 1 : 0, abort);
+  for (int i = 0; i < found.GetSize(); ++i) {
+    if (scan.files.GetSize() >= kWallpaperScanFiles) return;
+    const CFileInfo& record = found[i];
+    if (record.m_attributes != (DWORD)-1 && (record.m_attributes & kFolderAttribute)) {
+      ScanWallpaperFolder(record.GetFilePath() + kFolderEnd, masks, depth - 1, scan);
+    } else {
+      scan.files.AddFileInfo(record);
+    }
+  }
+}
+
 CString RandomWallpaper(const CString& argument, CExpansion& x) {
   CString options = argument;
   options.MakeLower();
@@ -675,8 +716,9 @@ CString RandomWallpaper(const CString& argument, CExpansion& x) {
     if (masks.IsEmpty()) {
       masks = "*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.pcx;*.tif;*.tga;*.tiff;*.wmf;*.ico;*.htm;*.html";
     }
-    CFileInfoArray files;
-    files.ScanFolder(folder, masks, 1);
+    CWallpaperScan scan;
+    ScanWallpaperFolder(folder, masks, kWallpaperScanDepth, scan);
+    const CFileInfoArray& files = scan.files;
     if (files.GetSize() > 0) {
       const int pick = x.env.Random(0, files.GetSize() - 1);
       if (pick >= 0 && pick < files.GetSize()) result = files[pick].GetFilePath();

@@ -1,26 +1,57 @@
 #include "engine/ZoneNoteEntries.h"
 
+#include <string.h>
+
 #include "support/DayEntries.h"
 #include "support/TextBetween.h"
 #include "support/TextHelpers.h"
 
+namespace {
+
+// Appends length characters to an output of known room.
+void Put(char* out, int& used, const char* text, int length) {
+  memcpy(out + used, text, (size_t)length);
+  used += length;
+}
+
+}  // namespace
+
+// One walk over the lines: each is copied to the text kept or, when it
+// begins with the key, its text to the entry taken.
 CString TakeNoteEntry(CString& content, const char* key) {
-  content.Replace("\r\n", "\n");
-  content = "\n" + content + "\n";
-  const CString start = CString("\n") + key;
-  CString taken;
-  for (;;) {
-    const int at = content.Find(start);
-    if (at < 0) break;
-    const int textStart = at + start.GetLength();
-    const int end = content.Find('\n', textStart);
-    if (end < 0) break;
-    const CString text = content.Mid(textStart, end - textStart);
-    // The line goes from after its leading "\n" through its own "\n".
-    content.Delete(at + 1, end - at);
-    taken += text + "\n";
-    if (text.IsEmpty()) break;
+  const int keyLength = (int)strlen(key);
+  const int length = content.GetLength();
+  const char* line = content;
+  const char* const end = line + length;
+  CString kept, taken;
+  char* keptOut = kept.GetBuffer(length + 2);
+  char* takenOut = taken.GetBuffer(length + 1);
+  int keptUsed = 0, takenUsed = 0;
+  if (keptOut == NULL || takenOut == NULL) return CString();
+  Put(keptOut, keptUsed, "\n", 1);
+  bool done = false;
+  while (line < end) {
+    const char* lineEnd = (const char*)memchr(line, '\n', (size_t)(end - line));
+    const bool hasEnd = lineEnd != NULL;
+    if (!hasEnd) lineEnd = end;
+    // "\r\n" ends a line as "\n" does.
+    const char* textEnd = hasEnd && lineEnd > line && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    const int lineLength = (int)(textEnd - line);
+    if (!done && lineLength >= keyLength && memcmp(line, key, (size_t)keyLength) == 0) {
+      Put(takenOut, takenUsed, line + keyLength, lineLength - keyLength);
+      Put(takenOut, takenUsed, "\n", 1);
+      done = lineLength == keyLength;
+    } else {
+      Put(keptOut, keptUsed, line, lineLength);
+      Put(keptOut, keptUsed, "\n", 1);
+    }
+    line = hasEnd ? lineEnd + 1 : end;
   }
+  // The content's own last line end, or the one added after it.
+  if (length == 0 || end[-1] == '\n') Put(keptOut, keptUsed, "\n", 1);
+  kept.ReleaseBuffer(keptUsed);
+  taken.ReleaseBuffer(takenUsed);
+  content = kept;
   return taken;
 }
 

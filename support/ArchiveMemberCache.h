@@ -45,8 +45,14 @@ class CArchiveMemberCache {
 // are deleted at exit).
 CString GetArchiveMemberFile(const char* path);
 
+// Members larger than this are not extracted for display: no picture the
+// program loads needs more, and a small archive may hold one of gigabytes.
+const DWORD kMaxArchiveMemberBytes = 256u * 1024 * 1024;
+
 // Extracts the member called memberPath (its exact name, case ignored; not
-// a pattern) of the archive to file. TRUE when the file was written whole.
+// a pattern) of the archive to file. TRUE when the file was written whole;
+// FALSE, with no file, also for a member of more than
+// kMaxArchiveMemberBytes.
 BOOL ExtractArchiveMember(const char* archivePath, const char* memberPath, const char* filePath);
 
 #endif  // _WIN32

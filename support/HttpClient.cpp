@@ -9,6 +9,7 @@ namespace {
 
 const char kAgent[] = "Quillbeam Browser";
 const DWORD kDefaultTimeout = 30000;
+const DWORD kDefaultDeadline = 60000;
 const DWORD kDefaultMaxLength = 64u * 1024 * 1024;
 const DWORD kTextChunk = 50000;
 
@@ -29,6 +30,30 @@ LONGLONG ParseLength(const char* text) {
   return (LONGLONG)value;
 }
 
+BOOL IsWebAddress(const char* address) {
+  return _strnicmp(address, "http://", 7) == 0 || _strnicmp(address, "https://", 8) == 0;
+}
+
+// The site of a host name: lower case, without a leading "www.".
+CString SiteOf(const char* host) {
+  CString site(host);
+  site.MakeLower();
+  if (site.Left(4) == "www.") site = site.Mid(4);
+  return site;
+}
+
+// Makes parts ready to receive the host name of an address into host.
+void PrepareUrlParts(URL_COMPONENTSA& parts, char* host, DWORD hostSize) {
+  memset(&parts, 0, sizeof(parts));
+  parts.dwStructSize = sizeof(parts);
+  parts.lpszHostName = host;
+  parts.dwHostNameLength = hostSize;
+}
+
+BOOL IsRedirectStatus(DWORD status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 }  // namespace
 
 CHttpClient::CHttpClient()
@@ -45,9 +70,14 @@ CHttpClient::CHttpClient()
       m_internetConnect(Bind<InternetConnectFn>(m_module, "InternetConnectA")),
       m_httpOpenRequest(Bind<HttpOpenRequestFn>(m_module, "HttpOpenRequestA")),
       m_httpSendRequest(Bind<HttpSendRequestFn>(m_module, "HttpSendRequestA")),
+      m_internetCombineUrl(Bind<InternetCombineUrlFn>(m_module, "InternetCombineUrlA")),
+      m_internetQueryDataAvailable(
+          Bind<InternetQueryDataAvailableFn>(m_module, "InternetQueryDataAvailable")),
       m_session(NULL),
       m_timeout(kDefaultTimeout),
-      m_maxLength(kDefaultMaxLength) {
+      m_deadline(kDefaultDeadline),
+      m_maxLength(kDefaultMaxLength),
+      m_started(GetTickCount()) {
   if (m_httpQueryInfo && m_internetOpen && m_internetOpenUrl && m_internetCloseHandle &&
       m_internetReadFile && m_internetSetOption && m_internetCrackUrl && m_internetConnect &&
       m_httpOpenRequest && m_httpSendRequest)
@@ -67,29 +97,47 @@ void CHttpClient::SetTimeout(DWORD milliseconds) {
   ApplyTimeout(m_session);
 }
 
+void CHttpClient::SetDeadline(DWORD milliseconds) { m_deadline = milliseconds; }
+
 void CHttpClient::SetMaxLength(DWORD bytes) { m_maxLength = bytes; }
 
-void CHttpClient::ApplyTimeout(HINTERNET handle) {
+DWORD CHttpClient::TimeLeft() const {
+  const DWORD spent = GetTickCount() - m_started;
+  return spent >= m_deadline ? 0 : m_deadline - spent;
+}
+
+// Bounds the next wait on the handle by the time-out and by what is left of
+// the request's deadline; FALSE when nothing is left.
+BOOL CHttpClient::LimitWait(HINTERNET handle) {
+  const DWORD left = TimeLeft();
+  if (left == 0) return FALSE;
+  SetWaits(handle, left < m_timeout ? left : m_timeout);
+  return TRUE;
+}
+
+void CHttpClient::ApplyTimeout(HINTERNET handle) { SetWaits(handle, m_timeout); }
+
+void CHttpClient::SetWaits(HINTERNET handle, DWORD milliseconds) {
   if (!handle) return;
   const DWORD options[] = {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
                            INTERNET_OPTION_RECEIVE_TIMEOUT};
   for (DWORD option : options) {
-    DWORD value = m_timeout;
+    DWORD value = milliseconds;
     m_internetSetOption(handle, option, &value, sizeof(value));
   }
 }
 
-BOOL CHttpClient::OpenWebAddress(const char* address, COpened& opened) {
-  char host[INTERNET_MAX_HOST_NAME_LENGTH + 1];
+// One request of a web address. TRUE with the answer open, or, for a
+// redirect, with the address it leads to in redirect and nothing open.
+BOOL CHttpClient::RequestWebAddress(const char* address, COpened& opened, CString& host,
+                                    CString& redirect) {
+  char hostName[INTERNET_MAX_HOST_NAME_LENGTH + 1];
   char user[INTERNET_MAX_USER_NAME_LENGTH + 1];
   char password[INTERNET_MAX_PASSWORD_LENGTH + 1];
   char path[INTERNET_MAX_PATH_LENGTH + 1];
   char extra[INTERNET_MAX_PATH_LENGTH + 1];
   URL_COMPONENTSA parts;
-  memset(&parts, 0, sizeof(parts));
-  parts.dwStructSize = sizeof(parts);
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = sizeof(host);
+  PrepareUrlParts(parts, hostName, sizeof(hostName));
   parts.lpszUserName = user;
   parts.dwUserNameLength = sizeof(user);
   parts.lpszPassword = password;
@@ -98,32 +146,79 @@ BOOL CHttpClient::OpenWebAddress(const char* address, COpened& opened) {
   parts.dwUrlPathLength = sizeof(path);
   parts.lpszExtraInfo = extra;
   parts.dwExtraInfoLength = sizeof(extra);
-  if (!m_internetCrackUrl(address, 0, 0, &parts) || !*host) return FALSE;
+  if (!m_internetCrackUrl(address, 0, 0, &parts) || !*hostName) return FALSE;
+  host = hostName;
 
   CString object = *path ? path : "/";
   object += extra;
-  opened.m_connection = m_internetConnect(m_session, host, parts.nPort, *user ? user : NULL,
+  opened.m_connection = m_internetConnect(m_session, hostName, parts.nPort, *user ? user : NULL,
                                           *password ? password : NULL, INTERNET_SERVICE_HTTP, 0, 0);
   SecureZeroMemory(password, sizeof(password));
   if (!opened.m_connection) return FALSE;
-  ApplyTimeout(opened.m_connection);
-  const DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0;
+  LimitWait(opened.m_connection);
+  const DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT |
+                      (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
   opened.m_request =
       m_httpOpenRequest(opened.m_connection, "GET", object, NULL, NULL, NULL, flags, 0);
-  if (opened.m_request) {
-    ApplyTimeout(opened.m_request);
-    if (m_httpSendRequest(opened.m_request, NULL, 0, NULL, 0)) return TRUE;
+  if (opened.m_request && LimitWait(opened.m_request) &&
+      m_httpSendRequest(opened.m_request, NULL, 0, NULL, 0)) {
+    DWORD status = 0;
+    DWORD size = sizeof(status);
+    if (!m_httpQueryInfo(opened.m_request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
+                         &status, &size, NULL) ||
+        !IsRedirectStatus(status))
+      return TRUE;
+    redirect = GetRedirectTarget(address, opened.m_request);
+    CloseAddress(opened);
+    return !redirect.IsEmpty();
   }
   CloseAddress(opened);
   return FALSE;
+}
+
+// The absolute address a redirect answer's Location leads to; empty when it
+// has none that can be read.
+CString CHttpClient::GetRedirectTarget(const char* address, HINTERNET request) {
+  char location[INTERNET_MAX_URL_LENGTH + 1];
+  memset(location, 0, sizeof(location));
+  DWORD size = sizeof(location) - 1;
+  if (!m_httpQueryInfo(request, HTTP_QUERY_LOCATION, location, &size, NULL) || !*location)
+    return CString();
+  if (IsWebAddress(location)) return CString(location);
+  char combined[INTERNET_MAX_URL_LENGTH + 1];
+  DWORD length = sizeof(combined) - 1;
+  if (!m_internetCombineUrl || !m_internetCombineUrl(address, location, combined, &length, 0))
+    return CString();
+  return CString(combined);
+}
+
+// Follows the redirects of a web address within its own site.
+BOOL CHttpClient::OpenWebAddress(const char* address, COpened& opened) {
+  CString current = address, site;
+  for (int redirects = 0;; ++redirects) {
+    CString host, redirect;
+    if (!RequestWebAddress(current, opened, host, redirect)) return FALSE;
+    if (redirects == 0) site = SiteOf(host);
+    if (redirect.IsEmpty()) return TRUE;
+    if (redirects == kMaxRedirects || !IsWebAddress(redirect) || !IsOnSite(redirect, site))
+      return FALSE;
+    current = redirect;
+  }
+}
+
+BOOL CHttpClient::IsOnSite(const char* address, const CString& site) {
+  char host[INTERNET_MAX_HOST_NAME_LENGTH + 1];
+  URL_COMPONENTSA parts;
+  PrepareUrlParts(parts, host, sizeof(host));
+  return m_internetCrackUrl(address, 0, 0, &parts) && *host && SiteOf(host) == site;
 }
 
 BOOL CHttpClient::OpenAddress(const char* address, COpened& opened) {
   opened.m_connection = NULL;
   opened.m_request = NULL;
   if (!m_session || !address || !*address) return FALSE;
-  if (_strnicmp(address, "http://", 7) == 0 || _strnicmp(address, "https://", 8) == 0)
-    return OpenWebAddress(address, opened);
+  m_started = GetTickCount();
+  if (IsWebAddress(address)) return OpenWebAddress(address, opened);
   opened.m_request = m_internetOpenUrl(m_session, address, NULL, 0, 0, 0);
   return opened.m_request != NULL;
 }
@@ -163,10 +258,26 @@ DWORD CHttpClient::ReadBody(HINTERNET request, BYTE* buffer, DWORD length) {
   DWORD total = 0;
   while (total < length) {
     DWORD read = 0;
-    if (!m_internetReadFile(request, buffer + total, length - total, &read) || read == 0) break;
+    if (!ReadSome(request, buffer + total, length - total, &read) || read == 0) break;
     total += read;
   }
   return total;
+}
+
+// Reads what has arrived, at most size bytes, after waiting for the next
+// bytes no longer than the time-out and the deadline allow (a read of more
+// than has arrived would wait for all of it). FALSE when the deadline has
+// passed or the read fails; *read 0 at the end of the body.
+BOOL CHttpClient::ReadSome(HINTERNET request, BYTE* buffer, DWORD size, DWORD* read) {
+  *read = 0;
+  if (!LimitWait(request)) return FALSE;
+  DWORD available = size;
+  if (m_internetQueryDataAvailable) {
+    if (!m_internetQueryDataAvailable(request, &available, 0, 0)) return FALSE;
+    if (available == 0) return TRUE;
+    if (available > size) available = size;
+  }
+  return m_internetReadFile(request, buffer, available, read);
 }
 
 // Gathers a body of unknown length in chunks; FALSE when it grows beyond
@@ -179,7 +290,11 @@ BOOL CHttpClient::ReadAllText(HINTERNET request, CString& text) {
   for (;;) {
     Sleep(0);
     DWORD read = 0;
-    if (!m_internetReadFile(request, chunk, kTextChunk, &read) || read == 0) break;
+    if (!ReadSome(request, chunk, kTextChunk, &read)) {
+      ok = TimeLeft() > 0;
+      break;
+    }
+    if (read == 0) break;
     total += read;
     if (total > m_maxLength || total < read) {
       ok = FALSE;
@@ -207,7 +322,7 @@ CString CHttpClient::FetchText(const char* address) {
       if (buffer) {
         const DWORD read = ReadBody(request, buffer, length);
         buffer[read] = 0;
-        result = (const char*)buffer;
+        if (TimeLeft() > 0) result = (const char*)buffer;
         free(buffer);
       }
     }
@@ -226,7 +341,7 @@ BOOL CHttpClient::DownloadToFile(const char* address, const char* path) {
   BOOL complete = FALSE;
   if (IsAnswerOk(request) && GetContentLength(request, &length) > 0 && length <= m_maxLength) {
     buffer = (BYTE*)malloc(length ? length : 1);
-    complete = buffer && ReadBody(request, buffer, length) == length;
+    complete = buffer && ReadBody(request, buffer, length) == length && TimeLeft() > 0;
   }
   CloseAddress(opened);
 

@@ -3,12 +3,19 @@
 // program runs without it; every operation then fails).
 //
 // A client belongs to the thread that made it. Every request is bounded: a
-// time-out for connecting, sending and each wait for data, and a largest
-// body size, checked before anything is allocated. Web addresses (http and
-// https) are requested through a connection and a request handle of their
-// own, on which the time-outs are set (handles made by InternetOpenUrlA do
-// not take the session's time-outs everywhere); other addresses go through
-// InternetOpenUrlA.
+// time-out for connecting, sending and each wait for data, an overall
+// deadline for the whole request (redirects, headers and body), and a
+// largest body size, checked before anything is allocated. Web addresses
+// (http and https) are requested through a connection and a request handle
+// of their own, on which the time-outs are set (handles made by
+// InternetOpenUrlA do not take the session's time-outs everywhere); other
+// addresses go through InternetOpenUrlA.
+//
+// Redirects of web addresses are followed by the client, at most
+// kMaxRedirects of them, and only within the site asked for: the same host
+// name (case ignored, a leading "www." on either side ignored), over http
+// or https. A redirect to another site fails the request like an address
+// that cannot be opened: the caller's own failure shows it.
 #ifndef SUPPORT_HTTPCLIENT_H
 #define SUPPORT_HTTPCLIENT_H
 
@@ -25,15 +32,22 @@ class CHttpClient {
 
   // What FetchText returns when the address cannot be fetched.
   void SetFailureText(const char* text);
+  enum { kMaxRedirects = 5 };
+
   // Time-out of connecting, sending and of each wait for data, in ms.
   void SetTimeout(DWORD milliseconds);
+  // Longest time one request may take as a whole, in ms: when it is over,
+  // the request fails (a body that has not arrived whole by then counts as
+  // not arrived).
+  void SetDeadline(DWORD milliseconds);
   // Largest body accepted, in bytes.
   void SetMaxLength(DWORD bytes);
 
   // The body of the address as text (ending at a first zero byte). The
   // failure text when the address cannot be opened, the answer's status is
-  // not 200, or the body is larger than the largest size accepted. A body
-  // that ends before its announced length gives the bytes that arrived.
+  // not 200, the body is larger than the largest size accepted or the
+  // deadline passes. A body that ends before its announced length gives the
+  // bytes that arrived.
   CString FetchText(const char* address);
 
   // Writes the body of the address to the file at path (created or
@@ -59,6 +73,8 @@ class CHttpClient {
   typedef HINTERNET(WINAPI* HttpOpenRequestFn)(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*,
                                                DWORD, DWORD_PTR);
   typedef BOOL(WINAPI* HttpSendRequestFn)(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD);
+  typedef BOOL(WINAPI* InternetCombineUrlFn)(LPCSTR, LPCSTR, LPSTR, LPDWORD, DWORD);
+  typedef BOOL(WINAPI* InternetQueryDataAvailableFn)(HINTERNET, LPDWORD, DWORD, DWORD_PTR);
 
   HMODULE m_module;
   HttpQueryInfoFn m_httpQueryInfo;
@@ -72,10 +88,14 @@ class CHttpClient {
   InternetConnectFn m_internetConnect;
   HttpOpenRequestFn m_httpOpenRequest;
   HttpSendRequestFn m_httpSendRequest;
+  InternetCombineUrlFn m_internetCombineUrl;  // null when missing: relative redirects fail
+  InternetQueryDataAvailableFn m_internetQueryDataAvailable;  // null: reads wait for all asked
   CString m_failureText;
   HINTERNET m_session;
   DWORD m_timeout;    // ms; 30 seconds by default
+  DWORD m_deadline;   // ms; 60 seconds by default
   DWORD m_maxLength;  // bytes; 64 MB by default
+  DWORD m_started;    // tick count at the start of the current request
 
  private:
   CHttpClient(const CHttpClient&) = delete;
@@ -89,12 +109,19 @@ class CHttpClient {
   };
 
   void ApplyTimeout(HINTERNET handle);
+  void SetWaits(HINTERNET handle, DWORD milliseconds);
+  DWORD TimeLeft() const;
+  BOOL LimitWait(HINTERNET handle);
   BOOL OpenAddress(const char* address, COpened& opened);
   BOOL OpenWebAddress(const char* address, COpened& opened);
+  BOOL RequestWebAddress(const char* address, COpened& opened, CString& host, CString& redirect);
+  CString GetRedirectTarget(const char* address, HINTERNET request);
+  BOOL IsOnSite(const char* address, const CString& site);
   void CloseAddress(COpened& opened);
   BOOL IsAnswerOk(HINTERNET request);
   int GetContentLength(HINTERNET request, DWORD* length);
   DWORD ReadBody(HINTERNET request, BYTE* buffer, DWORD length);
+  BOOL ReadSome(HINTERNET request, BYTE* buffer, DWORD size, DWORD* read);
   BOOL ReadAllText(HINTERNET request, CString& text);
 };
 

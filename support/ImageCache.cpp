@@ -5,6 +5,7 @@
 #include "support/ArchiveMemberCache.h"
 #include "support/BitmapScale.h"
 #include "support/BitmapUtils.h"
+#include "support/ImageFileSize.h"
 #include "support/ImageLoaders.h"
 #include "support/DesktopInfo.h"
 #include "support/Paths.h"
@@ -70,6 +71,7 @@ CImageCache::~CImageCache() {
 CBitmap* CImageCache::LoadImageFile(const char* path) {
   if (path == NULL) return NULL;
   DWORD bitmapError = 0;
+  SIZE oversized = {0, 0};
   CBitmap* bitmap = NULL;
   {
     // The image lock and the wait cursor for the whole of the load.
@@ -78,23 +80,28 @@ CBitmap* CImageCache::LoadImageFile(const char* path) {
       // The extracted file is loaded as a plain file: its own name never
       // leads back into an archive.
       CString file = GetArchiveMemberFile(path);
-      bitmap = LoadPlainImageFile(file, &bitmapError);
+      bitmap = LoadPlainImageFile(file, &bitmapError, &oversized);
     } else {
-      bitmap = LoadPlainImageFile(path, &bitmapError);
+      bitmap = LoadPlainImageFile(path, &bitmapError, &oversized);
     }
   }
   // Told once the lock is free: the notice may wait for the window that
   // shows it, and that window's thread may be loading a picture itself.
   if (bitmapError != 0) TellPictureBitmapFailed(path, bitmapError);
+  if (oversized.cx != 0 || oversized.cy != 0) TellPictureTooLarge(path, oversized);
   return bitmap;
 }
 
-CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError) {
+CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError, SIZE* oversized) {
   if (path == NULL || *path == 0) return NULL;
+  const BOOL local = strstr(path, "://") == NULL;
   // A file that is not there fails at once: the loaders below would each
   // search for it (a renderer skin asks for several such names per box).
-  if (strstr(path, "://") == NULL && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-    return NULL;
+  if (local && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return NULL;
+  // One pixel limit for every loader, from the header, before any of them
+  // allocates: a small file may claim a picture larger than the memory.
+  if (local && IsPictureFileTooLarge(path, oversized)) return NULL;
+  oversized->cx = oversized->cy = 0;
   if (EndsWithNoCase(path, ".bmp")) {
     HBITMAP bitmap = LoadBitmapFileImage(path);
     if (bitmap != NULL) return WrapHandle(bitmap);

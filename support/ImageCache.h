@@ -91,8 +91,9 @@ class CImageCache : public IImageSource {
   CImageCache& operator=(const CImageCache&) = delete;
 
   // The load of a file or URL (archive members resolved already); the
-  // error of a bitmap that could not be made goes to *bitmapError.
-  CBitmap* LoadPlainImageFile(const char* path, DWORD* bitmapError);
+  // error of a bitmap that could not be made goes to *bitmapError, the size
+  // a file claims beyond the pixel limit to *oversized (0 x 0 otherwise).
+  CBitmap* LoadPlainImageFile(const char* path, DWORD* bitmapError, SIZE* oversized);
   CBitmap* TakeEntry(const char* name);
 
   CMapStringToPtr m_names;  // name -> CBitmap* (may be null), all owned

@@ -1,6 +1,8 @@
 #include "support/ImageFileSize.h"
 
+#include <limits.h>
 #include <stdio.h>
+#include <string.h>
 #include <zlib.h>
 
 namespace {
@@ -185,7 +187,139 @@ BOOL ReadSwfSize(FILE* file, int* width, int* height) {
   return ReadSwfRectangle(rest, bytes < claimed ? bytes : claimed, width, height);
 }
 
+// The larger of the logical screen and the first frame: a frame may claim
+// more than its screen.
+BOOL ReadGifClaim(FILE* file, int* width, int* height) {
+  BYTE bytes[13];
+  if (!ReadExactly(file, bytes, sizeof(bytes))) return FALSE;
+  *width = LittleEndian16(bytes + 6);
+  *height = LittleEndian16(bytes + 8);
+  long skip = (bytes[10] & 0x80) ? 3L << ((bytes[10] & 7) + 1) : 0;
+  for (int blocks = 0; blocks < 1000; ++blocks) {
+    if (skip && fseek(file, skip, SEEK_CUR) != 0) return TRUE;
+    const int kind = fgetc(file);
+    if (kind == 0x2C) {
+      BYTE frame[8];
+      if (!ReadExactly(file, frame, sizeof(frame))) return TRUE;
+      if (LittleEndian16(frame + 4) > *width) *width = LittleEndian16(frame + 4);
+      if (LittleEndian16(frame + 6) > *height) *height = LittleEndian16(frame + 6);
+      return TRUE;
+    }
+    if (kind != 0x21 || fgetc(file) == EOF) return TRUE;
+    // An extension: sub-blocks up to an empty one.
+    int length;
+    while ((length = fgetc(file)) > 0)
+      if (fseek(file, length, SEEK_CUR) != 0) return TRUE;
+    skip = 0;
+  }
+  return TRUE;
+}
+
+// Width and height of the first picture of a TIFF file (tags 256 and 257).
+BOOL ReadTiffClaim(FILE* file, int* width, int* height) {
+  BYTE header[8];
+  if (!ReadExactly(file, header, sizeof(header))) return FALSE;
+  const bool little = header[0] == 'I';
+  auto u16 = [little](const BYTE* p) { return little ? LittleEndian16(p) : BigEndian16(p); };
+  auto u32 = [little](const BYTE* p) {
+    return little ? (DWORD)LittleEndian32(p) : (DWORD)BigEndian32(p);
+  };
+  if (fseek(file, (long)u32(header + 4), SEEK_SET) != 0) return FALSE;
+  BYTE count[2];
+  if (!ReadExactly(file, count, 2)) return FALSE;
+  BOOL found = FALSE;
+  for (int i = 0, n = u16(count); i < n && i < 1000; ++i) {
+    BYTE entry[12];
+    if (!ReadExactly(file, entry, sizeof(entry))) break;
+    const int tag = u16(entry), type = u16(entry + 2);
+    const DWORD value = type == 3 ? (DWORD)u16(entry + 8) : u32(entry + 8);
+    if (tag == 256) *width = (int)(value > 0x7FFFFFFF ? 0x7FFFFFFF : value);
+    if (tag == 257) *height = (int)(value > 0x7FFFFFFF ? 0x7FFFFFFF : value);
+    found = found || tag == 256 || tag == 257;
+  }
+  return found;
+}
+
+// Also the old 12-byte header, whose sides are 16-bit.
+BOOL ReadBmpClaim(FILE* file, int* width, int* height) {
+  BYTE header[14], info[12];
+  if (!ReadExactly(file, header, sizeof(header)) || !ReadExactly(file, info, sizeof(info)))
+    return FALSE;
+  if (LittleEndian32(info) == 12) {
+    *width = LittleEndian16(info + 4);
+    *height = LittleEndian16(info + 6);
+  } else {
+    *width = LittleEndian32(info + 4);
+    *height = LittleEndian32(info + 8);
+  }
+  return TRUE;
+}
+
+BOOL ReadPcxClaim(FILE* file, int* width, int* height) {
+  BYTE header[12];
+  if (!ReadExactly(file, header, sizeof(header))) return FALSE;
+  *width = LittleEndian16(header + 8) - LittleEndian16(header + 4) + 1;
+  *height = LittleEndian16(header + 10) - LittleEndian16(header + 6) + 1;
+  return TRUE;
+}
+
+BOOL ReadTgaClaim(FILE* file, int* width, int* height) {
+  BYTE header[18];
+  if (!ReadExactly(file, header, sizeof(header))) return FALSE;
+  *width = LittleEndian16(header + 12);
+  *height = LittleEndian16(header + 14);
+  return TRUE;
+}
+
+typedef BOOL (*SizeReader)(FILE*, int*, int*);
+
+// The reader for the file's first bytes (or, for TGA, its extension).
+SizeReader ChooseClaimReader(const BYTE* start, size_t count, const char* path) {
+  if (count >= 2 && start[0] == 'B' && start[1] == 'M') return ReadBmpClaim;
+  if (count >= 4 && start[0] == 0x89 && start[1] == 'P' && start[2] == 'N' && start[3] == 'G')
+    return ReadPngSize;
+  if (count >= 3 && start[0] == 0xFF && start[1] == 0xD8 && start[2] == 0xFF) return ReadJpegSize;
+  if (count >= 4 && memcmp(start, "GIF8", 4) == 0) return ReadGifClaim;
+  if (count >= 4 && (memcmp(start, "II*\0", 4) == 0 || memcmp(start, "MM\0*", 4) == 0))
+    return ReadTiffClaim;
+  if (count >= 3 && start[0] == 0x0A && start[1] <= 5 && start[2] == 1) return ReadPcxClaim;
+  const char* dot = strrchr(path, '.');
+  if (dot != NULL && _stricmp(dot, ".tga") == 0) return ReadTgaClaim;
+  return NULL;
+}
+
 }  // namespace
+
+BOOL ReadClaimedPictureSize(const char* path, int* width, int* height) {
+  *width = 0;
+  *height = 0;
+  if (path == NULL || *path == 0) return FALSE;
+  FILE* file = fopen(path, "rb");
+  if (file == NULL) return FALSE;
+  CFileCloser closer(file);
+  BYTE start[4];
+  const size_t count = fread(start, 1, sizeof(start), file);
+  SizeReader reader = ChooseClaimReader(start, count, path);
+  if (reader == NULL || fseek(file, 0, SEEK_SET) != 0) return FALSE;
+  int w = 0, h = 0;
+  if (!reader(file, &w, &h)) return FALSE;
+  // A bottom-up bitmap's height is stored negative.
+  *width = w < 0 ? (w == INT_MIN ? INT_MAX : -w) : w;
+  *height = h < 0 ? (h == INT_MIN ? INT_MAX : -h) : h;
+  return TRUE;
+}
+
+BOOL IsPictureFileTooLarge(const char* path, SIZE* size) {
+  int width = 0, height = 0;
+  if (size) size->cx = size->cy = 0;
+  if (!ReadClaimedPictureSize(path, &width, &height)) return FALSE;
+  if (size) {
+    size->cx = width;
+    size->cy = height;
+  }
+  return width >= 0x7FFFFFFF || height >= 0x7FFFFFFF ||
+         (long long)width * height > kMaxPicturePixels;
+}
 
 BOOL GetImageFileSize(const char* path, int* width, int* height) {
   int ignoredWidth, ignoredHeight;

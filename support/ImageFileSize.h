@@ -13,4 +13,20 @@
 // bottom-up BMP reports its height as stored (negative for top-down).
 BOOL GetImageFileSize(const char* path, int* width, int* height);
 
+// The most pixels a picture may have to be loaded: far above any screen or
+// camera picture, far below what would take the machine's memory.
+const long long kMaxPicturePixels = 100000000;
+
+// The size a picture file claims in its header, whatever its extension:
+// BMP, PNG, JPEG, GIF (the larger of its screen and its first frame), TIFF
+// (its first picture) and PCX by their first bytes, TGA (which has no
+// signature) by the extension tga. TRUE when the size could be read.
+BOOL ReadClaimedPictureSize(const char* path, int* width, int* height);
+
+// TRUE when the file's header claims more than kMaxPicturePixels pixels
+// (or a side of 0x7FFFFFFF or more); the claimed size goes to *size. A
+// file whose size cannot be read is not too large here: its loader
+// decides.
+BOOL IsPictureFileTooLarge(const char* path, SIZE* size);
+
 #endif  // SUPPORT_IMAGEFILESIZE_H

@@ -5,9 +5,11 @@
 
 #include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
+#include "support/ImageFileSize.h"
 #include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
+#include "support/SystemLibrary.h"
 #include "support/Translation.h"
 
 namespace {
@@ -96,6 +98,13 @@ void TellPictureBitmapFailed(const char* path, DWORD error) {
   RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
 }
 
+void TellPictureTooLarge(const char* path, SIZE size) {
+  CString text;
+  text.Format("%s\n%s: %li x %li", path, (const char*)TranslateText("The picture is too large"),
+              (long)size.cx, (long)size.cy);
+  RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
+}
+
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0) return NULL;
@@ -120,10 +129,14 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   int width = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSX), himetricWidth);
   int height = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSY), himetricHeight);
   HBITMAP bitmap = NULL;
+  // A metafile (or a picture fetched by address) may claim any size: no
+  // bitmap beyond the pixel limit is made, and that is told as a bitmap the
+  // memory cannot hold.
+  const bool withinLimit = (long long)width * height <= kMaxPicturePixels;
   if (dc != NULL && width > 0 && height > 0) {
-    bitmap = CreateCompatibleBitmap(display, width, height);
+    bitmap = withinLimit ? CreateCompatibleBitmap(display, width, height) : NULL;
     if (bitmap == NULL) {
-      DWORD error = GetLastError();
+      DWORD error = withinLimit ? GetLastError() : ERROR_NOT_ENOUGH_MEMORY;
       if (bitmapError)
         *bitmapError = error ? error : ERROR_NOT_ENOUGH_MEMORY;
       else
@@ -163,7 +176,9 @@ int CPixportBinding::GetTypeCode(const char* path) {
 }
 
 BOOL CPixportBinding::LoadModule() {
-  if (m_module == NULL) m_module = LoadLibraryA(m_moduleName);
+  // By its full path: a file of that name in the current folder or on the
+  // PATH never stands in for the program's own.
+  if (m_module == NULL) m_module = LoadProgramModule(m_moduleName);
   return m_module != NULL;
 }
 

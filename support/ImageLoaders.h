@@ -23,9 +23,14 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);
 // text of the error.
 void TellPictureBitmapFailed(const char* path, DWORD error);
 
-// The run-time binding of Pixport ("Pixport.dkm", from the standard search
-// path). The module is loaded by the first call that needs it and kept
-// until the binding is destroyed; each export is looked up once.
+// The timed notice "Error loading image" with the path and the size the
+// picture claims, beyond what the program loads.
+void TellPictureTooLarge(const char* path, SIZE size);
+
+// The run-time binding of Pixport ("Pixport.dkm", from the program folder,
+// never from the library search path). The module is loaded by the first
+// call that needs it and kept until the binding is destroyed; each export
+// is looked up once.
 class CPixportBinding {
  public:
   typedef HBITMAP(WINAPI* LoadBmpFn)(const char* path, int type);
@@ -71,8 +76,8 @@ class CPixportBinding {
 // at exit.
 CPixportBinding& GetPixportBinding();
 
-// Downloads the address to the file (whole, or no file), giving up after
-// timeoutMs. TRUE when the file holds the whole body of a successful
+// Downloads the address to the file (whole, or no file), giving up when
+// the whole download takes more than timeoutMs. TRUE when the file holds the whole body of a successful
 // response.
 BOOL DownloadUrlToFile(const char* address, const char* path, DWORD timeoutMs);
 

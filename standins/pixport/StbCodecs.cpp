@@ -50,7 +50,7 @@ bool InputCanDescribe(const uint8_t* data, size_t size) {
   }
   int width = 0, height = 0, channels = 0;
   if (!stbi_info_from_memory(data, (int)size, &width, &height, &channels)) return false;
-  if (width < 1 || height < 1) return false;
+  if (!IsDecodableSize(width, height)) return false;
   return (unsigned long long)width * height <= (unsigned long long)size * perByte;
 }
 
@@ -62,10 +62,15 @@ bool DecodeWithStb(const uint8_t* data, size_t size, CDecodedImage& image) {
   int width = 0, height = 0, channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(data, (int)size, &width, &height, &channels, 4);
   if (pixels == NULL) return false;
-  bool ok = image.Allocate(width, height);
-  if (ok) memcpy(&image.rgba[0], pixels, image.rgba.size());
-  stbi_image_free(pixels);
-  return ok;
+  if (!IsDecodableSize(width, height)) {
+    stbi_image_free(pixels);
+    return false;
+  }
+  // stb's own block (malloc, as STBI_FREE frees it) becomes the picture's.
+  image.width = width;
+  image.height = height;
+  image.rgba.Adopt(pixels, (size_t)width * height * 4);
+  return true;
 }
 
 }  // namespace pixport

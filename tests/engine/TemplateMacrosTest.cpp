@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/Shutdown.h"
 #include "support/TextList.h"
 #include "tests/engine/ScriptedMacroEnvironment.h"
 #include "tests/support/ScratchFolder.h"
@@ -204,6 +206,31 @@ TEST_F(TemplateMacros, WallpaperDrawsAdvanceAndNumberThem) {
   EXPECT_EQ(0, m_env.lastDirection);
   EXPECT_EQ(m_folder.Path("a.txt"),
             Expand(kFull, "$=<RND_WALLPAPER(" + m_folder.Root() + ",fff,a.txt)>"));
+}
+
+TEST_F(TemplateMacros, FolderWallpaperScansStopAtTheirDepthAndAtShutdown) {
+  // A chain of folders twelve deep with a picture in each; in path order the
+  // deepest comes last, and the draw takes the last one found.
+  const std::string sep(1, CScratchFolder::kSeparator);
+  std::string folder = m_folder.Root();
+  for (int level = 0; level <= 12; ++level) {
+    std::filesystem::create_directories(folder);
+    CScratchFolder::WriteFile(folder + sep + "a.pic", "x");
+    folder += sep + "z";
+  }
+  const std::string macro = "$=<RND_WALLPAPER(" + m_folder.Root() + ",fff,*.pic)>";
+  m_env.draws = {1000000};
+  const std::string drawn = Expand(kFull, macro);
+  EXPECT_EQ(m_folder.Root() + sep, drawn.substr(0, m_folder.Root().size() + 1));
+  int depth = 0;
+  for (size_t at = drawn.find(sep + "z"); at != std::string::npos; at = drawn.find(sep + "z", at + 1))
+    ++depth;
+  EXPECT_EQ(8, depth) << drawn;
+  // A scan that meets the program's shutdown ends at once.
+  *GetShutdownFlag() = 1;
+  const std::string during = Expand(kFull, macro);
+  *GetShutdownFlag() = 0;
+  EXPECT_EQ("", during);
 }
 
 // "$=<IF1:1==1?$=<IF2:1==1?...x.../IF2>/IF1>" with levels blocks.

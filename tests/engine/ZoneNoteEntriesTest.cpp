@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 namespace {
@@ -31,12 +32,34 @@ TEST(ZoneNoteEntries, KeysMatchOnlyAtLineStartsAndStopAtABareKeyLine) {
       {"K a\nK \nK b\n", "K ", "a\n\n", "\nK b\n\n"},
       {"other\n", "K ", "", "\nother\n\n"},
       {"", "K ", "", "\n\n"},
+      {"x\r\r\nK b", "K ", "b\n", "\nx\r\n"},
+      {"K a\r\nK \r\nK b", "K ", "a\n\n", "\nK b\n"},
   };
   for (const Case& c : cases) {
     CString content = c.content;
     EXPECT_EQ(S(TakeNoteEntry(content, c.key)), c.taken) << c.content;
     EXPECT_EQ(S(content), c.left) << c.content;
   }
+}
+
+TEST(ZoneNoteEntries, ALargeFileIsWalkedOnce) {
+  // 200,000 lines, every other one the key's: each taken line used to be
+  // searched for from the start and cut out of the whole text.
+  std::string file, left = "\n", taken;
+  for (int i = 0; i < 100000; ++i) {
+    const std::string n = std::to_string(i);
+    file += "K " + n + "\r\nB " + n + "\r\n";
+    left += "B " + n + "\n";
+    taken += n + "\n";
+  }
+  left += "\n";
+  CString content = file.c_str();
+  const auto started = std::chrono::steady_clock::now();
+  const CString entry = TakeNoteEntry(content, "K ");
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_TRUE(S(entry) == taken);
+  EXPECT_TRUE(S(content) == left);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(took).count(), 5);
 }
 
 TEST(ZoneNoteEntries, TheHiddenBlockGivesTheLookAndLeavesTheText) {

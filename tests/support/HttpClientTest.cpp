@@ -79,6 +79,9 @@ class CTestServer {
   static std::string Head(const char* status, const std::string& extra) {
     return std::string("HTTP/1.1 ") + status + "\r\nConnection: close\r\n" + extra + "\r\n";
   }
+  static std::string Redirect(const std::string& location) {
+    return Head("302 Found", "Location: " + location + "\r\nContent-Length: 0\r\n");
+  }
   static std::string Answer(const std::string& body) {
     return Head("200 OK", "Content-Length: " + std::to_string(body.size()) + "\r\n") + body;
   }
@@ -120,6 +123,22 @@ class CTestServer {
     } else if (path == "/stall-body") {
       Send(client, Head("200 OK", "Content-Length: 100\r\n") + "partial");
       WaitForSingleObject(m_stop, 20000);
+    } else if (path == "/trickle" || path == "/trickle-unannounced") {
+      // One byte every 200 ms: every wait for data ends well within any
+      // time-out, the whole body takes 20 s.
+      Send(client, Head("200 OK", path == "/trickle" ? "Content-Length: 100\r\n" : ""));
+      for (int i = 0; i < 100 && WaitForSingleObject(m_stop, 200) == WAIT_TIMEOUT; i++)
+        Send(client, "t");
+    } else if (path == "/loop") {
+      Send(client, Redirect("/loop"));
+    } else if (path.compare(0, 5, "/hop/") == 0) {
+      const int left = atoi(path.c_str() + 5);
+      Send(client, left > 0 ? Redirect("/hop/" + std::to_string(left - 1)) : Answer("arrived"));
+    } else if (path == "/absolute") {
+      Send(client, Redirect("http://127.0.0.1:" + std::to_string(m_port) + "/abc"));
+    } else if (path == "/elsewhere") {
+      // The same server under another host name.
+      Send(client, Redirect("http://localhost:" + std::to_string(m_port) + "/abc"));
     } else {
       Send(client, Head("500 Unknown", "Content-Length: 0\r\n"));
     }
@@ -228,6 +247,46 @@ TEST(HttpClient, StalledServersTimeOut) {
   EXPECT_FALSE(client.DownloadToFile(server.Url("/stall-body").c_str(), folder.Path("s").c_str()));
   EXPECT_LT(GetTickCount() - start, 20000u);
   EXPECT_FALSE(CScratchFolder::Exists(folder.Path("s")));
+}
+
+TEST(HttpClient, ARequestEndsAtItsDeadline) {
+  CTestServer server;
+  CScratchFolder folder;
+  CHttpClient client;
+  client.SetDeadline(1500);
+  client.SetFailureText("late");
+  const char* const paths[] = {"/trickle", "/trickle-unannounced"};
+  for (const char* path : paths) {
+    const DWORD start = GetTickCount();
+    EXPECT_STREQ("late", client.FetchText(server.Url(path).c_str())) << path;
+    EXPECT_LT(GetTickCount() - start, 4000u) << path;
+  }
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(client.DownloadToFile(server.Url("/trickle").c_str(), folder.Path("t").c_str()));
+  EXPECT_LT(GetTickCount() - start, 4000u);
+  EXPECT_FALSE(CScratchFolder::Exists(folder.Path("t")));
+  // The deadline counts from each request's start.
+  EXPECT_STREQ("abc", client.FetchText(server.Url("/abc").c_str()));
+}
+
+TEST(HttpClient, RedirectsAreFollowedWithinTheSiteAndCapped) {
+  CTestServer server;
+  CHttpClient client;
+  client.SetFailureText("refused");
+  EXPECT_STREQ("arrived", client.FetchText(server.Url("/hop/5").c_str()));
+  EXPECT_STREQ("abc", client.FetchText(server.Url("/absolute").c_str()));
+  int before = server.Requests();
+  EXPECT_STREQ("refused", client.FetchText(server.Url("/hop/6").c_str()));
+  EXPECT_EQ(before + 6, server.Requests());
+  before = server.Requests();
+  const DWORD start = GetTickCount();
+  EXPECT_STREQ("refused", client.FetchText(server.Url("/loop").c_str()));
+  EXPECT_LT(GetTickCount() - start, 5000u);
+  EXPECT_EQ(before + 6, server.Requests());
+  // Another host name is another site: not followed.
+  before = server.Requests();
+  EXPECT_STREQ("refused", client.FetchText(server.Url("/elsewhere").c_str()));
+  EXPECT_EQ(before + 1, server.Requests());
 }
 
 TEST(HttpClient, ChecksConnectionsToTheLocalServer) {

@@ -497,14 +497,44 @@ TEST(PixportBinding, MissingModuleOrExports) {
   EXPECT_TRUE(missing.LoadBmp(Path("pic.png").c_str()) == NULL);
   EXPECT_EQ(0, missing.ConvertToJpg(Path("pic24.bmp").c_str(), "x.jpg", 90));
   EXPECT_TRUE(missing.m_module == NULL);
-  // A module without the exports (the system's own kernel32).
-  CPixportBinding wrong("kernel32.dll");
+  // A module of the program folder without the exports (the test's stand-in
+  // keyboard hook).
+  CPixportBinding wrong("Keytrap.dll");
   EXPECT_TRUE(wrong.LoadBmp(Path("pic.png").c_str()) == NULL);
+  EXPECT_TRUE(wrong.m_module != NULL);
   EXPECT_EQ(0, wrong.ConvertToJpg(Path("pic24.bmp").c_str(), "x.jpg", 90));
   // Other extensions never load the module.
   CPixportBinding unused;
   EXPECT_TRUE(unused.LoadBmp(Path("pic.jpg").c_str()) == NULL);
   EXPECT_TRUE(unused.m_module == NULL);
+}
+
+// The program folder's module only: a copy of Pixport planted in the
+// current folder, or found on the library search path, is never loaded.
+TEST(PixportBinding, AModuleOutsideTheProgramFolderIsNotLoaded) {
+  CScratchFolder folder;
+  char program[MAX_PATH];
+  GetModuleFileNameA(NULL, program, MAX_PATH);
+  std::string own = program;
+  own = own.substr(0, own.rfind('\\') + 1) + "Pixport.dkm";
+  ASSERT_TRUE(CopyFileA(own.c_str(), folder.Path("Planted.dkm").c_str(), FALSE));
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(folder.Path("").c_str()));
+  CPixportBinding planted("Planted.dkm");
+  HBITMAP bitmap = planted.LoadBmp(Path("pic.png").c_str());
+  SetCurrentDirectoryA(previous);
+  EXPECT_TRUE(bitmap == NULL);
+  if (bitmap) DeleteObject(bitmap);
+  EXPECT_TRUE(planted.m_module == NULL);
+  EXPECT_TRUE(GetModuleHandleA("Planted.dkm") == NULL);
+  // The program's own one is found from there all the same.
+  ASSERT_TRUE(SetCurrentDirectoryA(folder.Path("").c_str()));
+  CPixportBinding programs;
+  bitmap = programs.LoadBmp(Path("pic.png").c_str());
+  SetCurrentDirectoryA(previous);
+  EXPECT_TRUE(bitmap != NULL);
+  if (bitmap) DeleteObject(bitmap);
 }
 
 TEST(PixportBinding, ConvertsPicturesToJpeg) {

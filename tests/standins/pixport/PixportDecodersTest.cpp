@@ -7,6 +7,7 @@
 #include "standins/pixport/StbCodecs.h"
 #include "standins/pixport/TgaLayout.h"
 #include "tests/support/ImageFixtures.h"
+#include "tests/support/PictureBombs.h"
 
 using namespace pixport;
 using image_fixtures::Path;
@@ -197,6 +198,21 @@ TEST(PixportDecoders, TinyFilesClaimingHugePicturesAreRefused) {
     break;
   }
   EXPECT_FALSE(DecodeWithStb(&bytes[0], bytes.size(), image)) << "JPEG of 30000x30000";
+}
+
+TEST(PixportDecoders, PicturesBeyondThePixelLimitAreRefusedBeforeTheirDecode) {
+  // A true PNG of 120 megapixels in a few kilobytes: the bytes could
+  // describe it, the limit refuses it.
+  const std::string png = picture_bombs::MakeBlankPng(12000, 10000);
+  CDecodedImage image;
+  EXPECT_FALSE(DecodeWithStb((const uint8_t*)png.data(), png.size(), image));
+  EXPECT_TRUE(image.rgba.empty());
+  EXPECT_FALSE(image.Allocate(12000, 10000));
+  // A smaller one of the same kind decodes, into stb's own block.
+  const std::string small = picture_bombs::MakeBlankPng(300, 200);
+  ASSERT_TRUE(DecodeWithStb((const uint8_t*)small.data(), small.size(), image));
+  EXPECT_EQ(300u * 200 * 4, image.rgba.size());
+  EXPECT_EQ(255, image.rgba[3]);
 }
 
 TEST(PixportDecoders, JpegEncodingRoundTrips) {
