@@ -469,6 +469,13 @@ LRESULT CInfoWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CInfoWindow::PostNcDestroy() {
   CDialog::PostNcDestroy();
+  // Destroyed without a button's answer: the callback hears of it, with
+  // code 0 and no window, so that a requester waiting for it goes on.
+  if (m_callback != NULL) {
+    ButtonCallback callback = m_callback;
+    m_callback = NULL;
+    callback(m_callbackParam, 0, NULL);
+  }
   if (!m_params->modal) delete this;
 }
 

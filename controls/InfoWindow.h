@@ -85,7 +85,8 @@ class CInfoWindow : public CDialog {
 
  public:
   // Runs once when the user presses a button (code 1 or 2), before the
-  // window closes; 0 keeps the window open.
+  // window closes; 0 keeps the window open. A window destroyed before any
+  // answer runs it with code 0 and no window; its result is then unused.
   typedef int (*ButtonCallback)(void* parameter, int code, HWND window);
 
   // Modal: run with DoModal, which returns the answer.

@@ -30,12 +30,16 @@ struct CPositionWait {
   CRect result;
 };
 
+// Keeps the window's place when it is closed; a window destroyed without
+// being closed (no window handed over) leaves the result empty.
 int StorePlace(void* parameter, int, HWND window) {
   CPositionWait* wait = (CPositionWait*)parameter;
-  CRect place;
-  GetWindowRect(window, &place);
-  WallpaperToScreenRect(&place, 0);
-  wait->result = place;
+  if (window != NULL) {
+    CRect place;
+    GetWindowRect(window, &place);
+    WallpaperToScreenRect(&place, 0);
+    wait->result = place;
+  }
   SetEvent(wait->done);
   return 1;
 }

@@ -6,12 +6,7 @@
 # bitmaps made into icons at run time: icon resources of several resource
 # scripts in one program would share the numbers of their images.
 include(${CMAKE_CURRENT_LIST_DIR}/PictureTools.cmake)
-set(DK_NOTE_PICTURES_DIR ${CMAKE_BINARY_DIR}/note-pictures)
-set(DK_NOTE_PICTURES "")
-foreach(name clear bg_row save_item delete_item text_row font_row font_button no_icon delete save
-             layout layout_button type_button)
-  list(APPEND DK_NOTE_PICTURES ${DK_NOTE_PICTURES_DIR}/note_${name}.bmp)
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/NotePictureList.cmake)
 dk_make_pictures(note_ ${DK_NOTE_PICTURES_DIR} "${DK_NOTE_PICTURES}"
   "Making the pictures of the desktop notes")
 add_custom_target(note_pictures DEPENDS ${DK_NOTE_PICTURES})
