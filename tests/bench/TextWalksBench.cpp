@@ -2,7 +2,8 @@
 // "skiptags", the renderer's "<text-transform-skiptags/>" over fetched
 // pages of 200 KB to 1.6 MB (one tag in every 13 bytes), and "pardecl",
 // reading the parameter declarations of a template text of 1,000 to 8,000
-// declarations. Writes each input to the folder given and prints the walk,
+// declarations, and "skinicons", reading a note skin of 1,000 to 8,000
+// icon titles. Writes each input to the folder given and prints the walk,
 // the file, its size, its count and the best of three times in
 // milliseconds; the script beside it runs sed over the same files, a
 // linear reference. Nothing is asserted.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "engine/TemplateParamDecl.h"
+#include "notes/NoteSkin.h"
 #include "renderer/TextTransforms.h"
 
 namespace {
@@ -38,6 +40,14 @@ std::string Declarations(int count) {
     if (i % 4 == 0) values += "$=<PARVAL:" + name + "=2>\n";
   }
   return text + values;
+}
+
+// A note skin definition of count icon titles after its other values.
+std::string SkinIcons(int count) {
+  std::string text = "TITLE=Bench\nAUTHOR=Bench\nTCOLOR=0\nBCOLOR=16777215\n";
+  for (int i = 0; i < count; ++i)
+    text += "ICON" + std::to_string(i) + "_TITLE=Icon " + std::to_string(i) + "\n";
+  return text;
 }
 
 template <typename Walk>
@@ -84,6 +94,16 @@ int main(int argc, char** argv) {
     if (!Write(argv[1], name, text)) return 1;
     printf("pardecl %s %zu %d %.3f\n", name.c_str(), text.size(), count,
            BestMilliseconds(text, [](CString& text) { ReadParamDecls(text); }));
+  }
+  for (int count = 1000; count <= 8000; count *= 2) {
+    const std::string text = SkinIcons(count);
+    const std::string name = "skin-" + std::to_string(count) + ".ini";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("skinicons %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) {
+             CNoteSkin skin;
+             ParseSkinDefinition(text, 1, skin);
+           }));
   }
   return 0;
 }

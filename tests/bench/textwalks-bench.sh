@@ -2,7 +2,8 @@
 # Growth of text walks over inputs each twice the size of the one before:
 # the renderer's tag removal over pages of 200 KB to 1.6 MB beside sed
 # removing the same tags, and the reading of template parameter
-# declarations beside sed picking out the same declarations, over the same
+# declarations and of note-skin icon titles beside sed picking out the
+# same declarations or titles, over the same
 # files in the same run (a linear reference). A linear walk keeps the
 # "growth" column near 2 from one size to the next, as sed's does; a
 # quadratic one shows 4. Times are printed, never asserted.
@@ -26,17 +27,18 @@ case "$EXE" in
     ;;
 esac
 
-printf "%-9s %-18s %9s %7s %10s %7s %8s %7s\n" walk input bytes count "ours ms" growth "sed ms" growth
+printf "%-10s %-18s %9s %7s %10s %7s %8s %7s\n" walk input bytes count "ours ms" growth "sed ms" growth
 last_walk=""; last_ms=""; last_sed=""
 while read -r walk name bytes count ms; do
   [ -n "$name" ] || continue
   [ "$walk" = "$last_walk" ] || { last_ms=""; last_sed=""; last_walk=$walk; }
   case "$walk" in
     skiptags) reference=(sed -e 's/<[^>]*>//g') ;;
+    skinicons) reference=(sed -n -e 's/^ICON\([0-9]*\)_TITLE=//p') ;;
     pardecl) reference=(sed -n -e 's/\$=<PARDEF:\([^=>]*\)[^>]*>.*/\1/p') ;;
   esac
   sed_ms=$(best_of_n 3 3 "${reference[@]}" "$WORK/$name")
-  printf "%-9s %-18s %9d %7d %10.3f %7s %8s %7s\n" "$walk" "$name" "$bytes" "$count" "$ms" \
+  printf "%-10s %-18s %9d %7d %10.3f %7s %8s %7s\n" "$walk" "$name" "$bytes" "$count" "$ms" \
     "$( [ -n "$last_ms" ] && ratio "$ms" "$last_ms" || echo -)" "$sed_ms" \
     "$( [ -n "$last_sed" ] && ratio "$sed_ms" "$last_sed" || echo -)"
   last_ms=$ms; last_sed=$sed_ms
