@@ -3,7 +3,8 @@
 // pages of 200 KB to 1.6 MB (one tag in every 13 bytes), and "pardecl",
 // reading the parameter declarations of a template text of 1,000 to 8,000
 // declarations, and "skinicons", reading a note skin of 1,000 to 8,000
-// icon titles. Writes each input to the folder given and prints the walk,
+// icon titles, and "dayrecord", replacing a day's records in a day-entries
+// file of 4,000 to 32,000 lines, half of them that day's. Writes each input to the folder given and prints the walk,
 // the file, its size, its count and the best of three times in
 // milliseconds; the script beside it runs sed over the same files, a
 // linear reference. Nothing is asserted.
@@ -16,6 +17,7 @@
 #include "engine/TemplateParamDecl.h"
 #include "notes/NoteSkin.h"
 #include "renderer/TextTransforms.h"
+#include "support/DayEntries.h"
 
 namespace {
 
@@ -47,6 +49,15 @@ std::string SkinIcons(int count) {
   std::string text = "TITLE=Bench\nAUTHOR=Bench\nTCOLOR=0\nBCOLOR=16777215\n";
   for (int i = 0; i < count; ++i)
     text += "ICON" + std::to_string(i) + "_TITLE=Icon " + std::to_string(i) + "\n";
+  return text;
+}
+
+// A day-entries file of count lines, every other one of the day "1/3 ".
+std::string DayRecords(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += (i % 2 == 0 ? "1/3 note " : std::to_string(i % 28 + 2) + "/3 other ") +
+            std::to_string(i) + "\r\n";
   return text;
 }
 
@@ -104,6 +115,13 @@ int main(int argc, char** argv) {
              CNoteSkin skin;
              ParseSkinDefinition(text, 1, skin);
            }));
+  }
+  for (int count = 4000; count <= 32000; count *= 2) {
+    const std::string text = DayRecords(count);
+    const std::string name = "days-" + std::to_string(count) + ".txt";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("dayrecord %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) { SetDayRecord(text, "1/3 ", "new", ""); }));
   }
   return 0;
 }

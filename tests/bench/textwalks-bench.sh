@@ -3,7 +3,8 @@
 # the renderer's tag removal over pages of 200 KB to 1.6 MB beside sed
 # removing the same tags, and the reading of template parameter
 # declarations and of note-skin icon titles beside sed picking out the
-# same declarations or titles, over the same
+# same declarations or titles, and the replacing of a day's records beside
+# sed deleting the same records, over the same
 # files in the same run (a linear reference). A linear walk keeps the
 # "growth" column near 2 from one size to the next, as sed's does; a
 # quadratic one shows 4. Times are printed, never asserted.
@@ -35,6 +36,7 @@ while read -r walk name bytes count ms; do
   case "$walk" in
     skiptags) reference=(sed -e 's/<[^>]*>//g') ;;
     skinicons) reference=(sed -n -e 's/^ICON\([0-9]*\)_TITLE=//p') ;;
+    dayrecord) reference=(sed -e '/^1\/3 /d') ;;
     pardecl) reference=(sed -n -e 's/\$=<PARDEF:\([^=>]*\)[^>]*>.*/\1/p') ;;
   esac
   sed_ms=$(best_of_n 3 3 "${reference[@]}" "$WORK/$name")
