@@ -19,10 +19,9 @@ const char* const kTagKinds[] = {"$=<PARDSC:", "$=<PARDET:", "$=<PARTYP:", "$=<P
 const int kTagKindCount = (int)(sizeof(kTagKinds) / sizeof(kTagKinds[0]));
 
 // Where every tag of each kind starts, by the name it carries (its text up
-// to the first "="), in text order; made in one walk per kind, so finding
-// the tag of a name no longer walks the text once per declaration. A name
-// holds no "=", so the tag open + name + "=" starts exactly where a tag of
-// that kind carries that name.
+// to the first "="), in text order; made in one walk per kind, so a look-up
+// walks none of the text. A name holds no "=", so the tag open + name + "="
+// starts exactly where a tag of that kind carries that name.
 class CTagIndex {
  public:
   explicit CTagIndex(const CString& text) : text_(text) {
@@ -35,7 +34,8 @@ class CTagIndex {
                    bool* found = NULL, int* end = NULL) const {
     int position = Find(open, name, from);
     CString value;
-    if (position >= 0) value = GetTextBetween(CString(open) + name + "=", close, text_, 0, &position);
+    if (position >= 0)
+      value = GetTextBetween(CString(open) + name + "=", close, text_, 0, &position);
     if (found != NULL) *found = position >= 0;
     if (end != NULL) *end = position;
     return value;

@@ -1,13 +1,15 @@
 // Growth of text walks, each over inputs twice the size of the one before:
-// "skiptags", the renderer's "<text-transform-skiptags/>" over fetched
-// pages of 200 KB to 1.6 MB (one tag in every 13 bytes), and "pardecl",
-// reading the parameter declarations of a template text of 1,000 to 8,000
-// declarations, and "skinicons", reading a note skin of 1,000 to 8,000
-// icon titles, and "dayrecord", replacing a day's records in a day-entries
-// file of 4,000 to 32,000 lines, half of them that day's. Writes each input to the folder given and prints the walk,
-// the file, its size, its count and the best of three times in
-// milliseconds; the script beside it runs sed over the same files, a
-// linear reference. Nothing is asserted.
+//   skiptags   the renderer's "<text-transform-skiptags/>" over fetched
+//              pages of 200 KB to 1.6 MB (one tag in every 13 bytes);
+//   pardecl    the parameter declarations of a template text of 1,000 to
+//              8,000 declarations;
+//   skinicons  a note skin of 1,000 to 8,000 icon titles;
+//   dayrecord  replacing a day's records in a day-entries file of 4,000 to
+//              32,000 lines, half of them that day's.
+// Writes each input to the folder given and prints the walk, the file, its
+// size, its count and the best of three times in milliseconds; the script
+// beside it runs sed over the same files, a linear reference. Nothing is
+// asserted.
 //   textwalks_bench FOLDER
 #include <stdio.h>
 

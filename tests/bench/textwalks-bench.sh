@@ -1,11 +1,9 @@
 #!/bin/bash
-# Growth of text walks over inputs each twice the size of the one before:
-# the renderer's tag removal over pages of 200 KB to 1.6 MB beside sed
-# removing the same tags, and the reading of template parameter
-# declarations and of note-skin icon titles beside sed picking out the
-# same declarations or titles, and the replacing of a day's records beside
-# sed deleting the same records, over the same
-# files in the same run (a linear reference). A linear walk keeps the
+# Growth of text walks over inputs each twice the size of the one before
+# (see TextWalksBench.cpp), each beside sed doing the like work over the
+# same files in the same run (a linear reference): removing the same tags,
+# picking out the same declarations or icon titles, deleting the same
+# day's records. A linear walk keeps the
 # "growth" column near 2 from one size to the next, as sed's does; a
 # quadratic one shows 4. Times are printed, never asserted.
 #   tests/bench/textwalks-bench.sh path/to/textwalks_bench[.exe]

@@ -103,8 +103,6 @@ TEST(TemplateParamDecl, PositionDescriptor) {
   EXPECT_EQ("", S(d.h));
 }
 
-}  // namespace
-
 // Tags are found by the name they carry up to their first "=", wherever
 // that "=" is, exactly as a search for the whole tag open would find them.
 TEST(TemplateParamDecl, AwkwardTagsReadAsTheyAreWritten) {
@@ -129,3 +127,5 @@ TEST(TemplateParamDecl, AwkwardTagsReadAsTheyAreWritten) {
   EXPECT_EQ("", S(decls[4].action));  // no "/>" after it
   EXPECT_EQ("", S(decls[4].title));  // an unclosed title is empty, not missing
 }
+
+}  // namespace
