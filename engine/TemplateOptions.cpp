@@ -379,9 +379,7 @@ int __stdcall BuildTemplateOptions(COptionsDialog* dialog) {
   build.count = 0;
 
   const CString& text = state.optionsText;
-  int position = 0;
-  CTemplateParamDecl decl;
-  while (ReadNextParamDecl(text, &position, decl)) {
+  for (const CTemplateParamDecl& decl : ReadParamDecls(text)) {
     HTLITEM parent = build.section;
     const auto named = build.made.find(decl.parent);
     if (!decl.parent.IsEmpty() && named != build.made.end()) parent = named->second;

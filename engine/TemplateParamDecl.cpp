@@ -1,6 +1,11 @@
 #include "engine/TemplateParamDecl.h"
 
 #include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "support/TextBetween.h"
 
@@ -8,21 +13,71 @@ namespace {
 
 const char kDeclaration[] = "$=<PARDEF:";
 
-// The first tag open + name + "=" at or after from, up to close; found
-// reports whether there was one, *end the byte after it.
-CString TagAfter(const CString& text, const char* open, const CString& name, const char* close,
-                 int from, bool* found = NULL, int* end = NULL) {
-  int position = from;
-  const CString value = GetTextBetween(CString(open) + name + "=", close, text, 0, &position);
-  if (found != NULL) *found = position >= 0;
-  if (end != NULL) *end = position;
-  return value;
-}
+const char* const kTagKinds[] = {"$=<PARDSC:", "$=<PARDET:", "$=<PARTYP:", "$=<PARLST:",
+                                 "$=<PARMIN:", "$=<PARMAX:", "$=<PARACTION:", "$=<PAROC:",
+                                 "$=<PARPAR:", "$=<PARVAL:"};
+const int kTagKindCount = (int)(sizeof(kTagKinds) / sizeof(kTagKinds[0]));
 
-}  // namespace
+// Where every tag of each kind starts, by the name it carries (its text up
+// to the first "="), in text order; made in one walk per kind, so a look-up
+// walks none of the text. A name holds no "=", so the tag open + name + "="
+// starts exactly where a tag of that kind carries that name.
+class CTagIndex {
+ public:
+  explicit CTagIndex(const CString& text) : text_(text) {
+    for (int kind = 0; kind < kTagKindCount; ++kind) Add(kind);
+  }
 
-int ReadNextParamDecl(const CString& text, int* position, CTemplateParamDecl& decl) {
-  const int start = text.Find(kDeclaration, *position < 0 ? 0 : *position);
+  // The first tag open + name + "=" at or after from, up to close; found
+  // reports whether there was one, *end the byte after it.
+  CString TagAfter(const char* open, const CString& name, const char* close, int from,
+                   bool* found = NULL, int* end = NULL) const {
+    int position = Find(open, name, from);
+    CString value;
+    if (position >= 0)
+      value = GetTextBetween(CString(open) + name + "=", close, text_, 0, &position);
+    if (found != NULL) *found = position >= 0;
+    if (end != NULL) *end = position;
+    return value;
+  }
+
+ private:
+  typedef std::unordered_map<std::string, std::vector<int> > CStarts;
+
+  void Add(int kind) {
+    const char* begin = text_;
+    const int length = text_.GetLength();
+    const int openLength = (int)strlen(kTagKinds[kind]);
+    for (int at = FindMarkerFrom(text_, kTagKinds[kind], 0); at >= 0;
+         at = FindMarkerFrom(text_, kTagKinds[kind], at + 1)) {
+      const char* name = begin + at + openLength;
+      const char* equals = FindByteIn(name, begin + length, '=');
+      if (equals == NULL) break;
+      starts_[kind][std::string(name, equals)].push_back(at);
+    }
+  }
+
+  int Find(const char* open, const CString& name, int from) const {
+    for (int kind = 0; kind < kTagKindCount; ++kind) {
+      if (strcmp(open, kTagKinds[kind]) != 0) continue;
+      const CStarts::const_iterator named = starts_[kind].find(std::string((const char*)name));
+      if (named == starts_[kind].end()) return -1;
+      const std::vector<int>& at = named->second;
+      const std::vector<int>::const_iterator first = std::lower_bound(at.begin(), at.end(), from);
+      return first == at.end() ? -1 : *first;
+    }
+    return -1;
+  }
+
+  const CString& text_;
+  CStarts starts_[kTagKindCount];
+};
+
+// Reads the declaration at or after *position and moves *position past it;
+// 0 when there is none (or its text is empty).
+int ReadNextParamDecl(const CString& text, const CTagIndex& tags, int* position,
+                      CTemplateParamDecl& decl) {
+  const int start = FindMarkerFrom(text, kDeclaration, *position < 0 ? 0 : *position);
   if (start < 0) return 0;
   const int bodyStart = start + (int)(sizeof(kDeclaration) - 1);
   const int close = text.Find('>', bodyStart);
@@ -41,24 +96,35 @@ int ReadNextParamDecl(const CString& text, int* position, CTemplateParamDecl& de
 
   bool hasTitle = false;
   int titleEnd = 0;
-  decl.title = TagAfter(text, "$=<PARDSC:", name, ">", after, &hasTitle, &titleEnd);
+  decl.title = tags.TagAfter("$=<PARDSC:", name, ">", after, &hasTitle, &titleEnd);
   if (!hasTitle) decl.title = name;
-  decl.description = TagAfter(text, "$=<PARDET:", name, ">", hasTitle ? titleEnd : 0);
-  decl.type = TagAfter(text, "$=<PARTYP:", name, ">", after);
+  decl.description = tags.TagAfter("$=<PARDET:", name, ">", hasTitle ? titleEnd : 0);
+  decl.type = tags.TagAfter("$=<PARTYP:", name, ">", after);
   decl.type.MakeLower();
   if (decl.type.IsEmpty()) decl.type = "text";
-  decl.list = TagAfter(text, "$=<PARLST:", name, ">", after);
+  decl.list = tags.TagAfter("$=<PARLST:", name, ">", after);
   bool found = false;
-  decl.minimum = TagAfter(text, "$=<PARMIN:", name, ">", after, &found);
+  decl.minimum = tags.TagAfter("$=<PARMIN:", name, ">", after, &found);
   if (!found) decl.minimum = "0";
-  decl.maximum = TagAfter(text, "$=<PARMAX:", name, ">", after, &found);
+  decl.maximum = tags.TagAfter("$=<PARMAX:", name, ">", after, &found);
   if (!found) decl.maximum = "9999";
-  decl.action = TagAfter(text, "$=<PARACTION:", name, "/>", after);
-  decl.applyGroup = TagAfter(text, "$=<PAROC:", name, ">", after);
-  decl.parent = TagAfter(text, "$=<PARPAR:", name, ">", after);
-  decl.value = TagAfter(text, "$=<PARVAL:", name, ">", 0, &found);
+  decl.action = tags.TagAfter("$=<PARACTION:", name, "/>", after);
+  decl.applyGroup = tags.TagAfter("$=<PAROC:", name, ">", after);
+  decl.parent = tags.TagAfter("$=<PARPAR:", name, ">", after);
+  decl.value = tags.TagAfter("$=<PARVAL:", name, ">", 0, &found);
   if (!found) decl.value = decl.defaultValue;
   return 1;
+}
+
+}  // namespace
+
+std::vector<CTemplateParamDecl> ReadParamDecls(const CString& text) {
+  const CTagIndex tags(text);
+  std::vector<CTemplateParamDecl> decls;
+  int position = 0;
+  CTemplateParamDecl decl;
+  while (ReadNextParamDecl(text, tags, &position, decl)) decls.push_back(decl);
+  return decls;
 }
 
 void SplitDirlistMask(const CString& list, CString& folder, CString& mask) {

@@ -7,6 +7,8 @@
 
 #include "classlib/Core.h"
 
+#include <vector>
+
 struct CTemplateParamDecl {
   CString name;
   CString defaultValue;  // a default of exactly two double quotes is empty
@@ -22,9 +24,9 @@ struct CTemplateParamDecl {
   CString value;  // the stored value, else the default
 };
 
-// Reads the next declaration at or after *position and moves *position
-// past it. 0 when there is none (or its text is empty), which ends a walk.
-int ReadNextParamDecl(const CString& text, int* position, CTemplateParamDecl& decl);
+// The declarations of text in order, up to the first empty one (or the
+// end). One walk of the text, whatever the number of declarations.
+std::vector<CTemplateParamDecl> ReadParamDecls(const CString& text);
 
 // Splits the list of a "dirlist" that names files into folder (ending with
 // its separator) and mask: the mask is what follows the last "\" (else the

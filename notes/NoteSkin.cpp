@@ -1,6 +1,9 @@
 #include "notes/NoteSkin.h"
 
 #include <stdlib.h>
+#include <string.h>
+
+#include <unordered_map>
 
 #include "support/Translation.h"
 
@@ -26,6 +29,53 @@ CString FindLineValue(const CString& text, const char* key) {
 }
 
 int LeadingInt(const CString& value) { return (int)strtol(value, NULL, 10); }
+
+// The number n of a line that starts with "ICON<n>_TITLE=" (n written as
+// "%lu" writes it: no sign, no leading zero) and where its value starts;
+// false for any other line.
+bool IconTitleLine(const char* line, const char* end, unsigned long* n, const char** value) {
+  static const char kIcon[] = "ICON";
+  static const char kTitle[] = "_TITLE=";
+  const int iconLength = (int)sizeof(kIcon) - 1, titleLength = (int)sizeof(kTitle) - 1;
+  if (end - line < iconLength || strncmp(line, kIcon, iconLength) != 0) return false;
+  const char* digits = line + iconLength;
+  const char* after = digits;
+  unsigned long number = 0;
+  while (after < end && *after >= '0' && *after <= '9' && after - digits < 9)
+    number = number * 10 + (unsigned long)(*after++ - '0');
+  if (after == digits || (*digits == '0' && after - digits > 1)) return false;
+  if (end - after < titleLength || strncmp(after, kTitle, titleLength) != 0) return false;
+  *n = number;
+  *value = after + titleLength;
+  return true;
+}
+
+// The icon titles "ICON0_TITLE=", "ICON1_TITLE=", ... of text, each the
+// value of the first line that starts with its key, up to the first
+// number without a title. One walk over the lines.
+void ReadIconTitles(const CString& text, CStringArray& titles) {
+  std::unordered_map<unsigned long, CString> found;
+  const char* begin = text;
+  const char* textEnd = begin + text.GetLength();
+  for (const char* line = begin; line < textEnd;) {
+    const char* lineEnd = (const char*)memchr(line, '\n', (size_t)(textEnd - line));
+    if (lineEnd == NULL) lineEnd = textEnd;
+    unsigned long n = 0;
+    const char* value = NULL;
+    if (IconTitleLine(line, lineEnd, &n, &value) && found.find(n) == found.end()) {
+      CString title(value, (int)(lineEnd - value));
+      title.Trim();
+      found.emplace(n, title);
+    }
+    line = lineEnd + 1;
+  }
+  titles.RemoveAll();
+  for (unsigned long n = 0;; ++n) {
+    const auto title = found.find(n);
+    if (title == found.end() || title->second.IsEmpty()) break;
+    titles.Add(title->second);
+  }
+}
 
 }  // namespace
 
@@ -75,14 +125,7 @@ void ParseSkinDefinition(const char* text, DWORD skinNumber, CNoteSkin& skin) {
   skin.m_iconTopAlign = LeadingInt(FindLineValue(all, "ICON_TALIGN="));
   skin.m_iconXDelta = atof(FindLineValue(all, "ICON_XDELTA="));
   skin.m_iconYDelta = atof(FindLineValue(all, "ICON_YDELTA="));
-  skin.m_iconTitles.RemoveAll();
-  for (unsigned long n = 0;; ++n) {
-    CString key;
-    key.Format("ICON%lu_TITLE=", n);
-    const CString title = FindLineValue(all, key);
-    if (title.IsEmpty()) break;
-    skin.m_iconTitles.Add(title);
-  }
+  ReadIconTitles(all, skin.m_iconTitles);
 }
 
 CString* MakeSkinImageId(CString* out, DWORD skin, const char* kind, DWORD item) {

@@ -17,6 +17,10 @@
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 namespace {
 
 // Themes per column once the "Themes" submenu holds more than 30.
@@ -65,21 +69,32 @@ BOOL DesktopIconsVisible() {
   return icons != NULL && ::IsWindowVisible(icons);
 }
 
+// The index of the first element of every text in texts, by its text.
+std::unordered_map<std::string, int> FirstIndexes(const CStringArray& texts) {
+  std::unordered_map<std::string, int> first;
+  for (int i = 0; i < texts.GetSize(); ++i) first.emplace((const char*)texts[i], i);
+  return first;
+}
+
 // Items 6 to 8: template tray items, "Active templates" and "Add template".
+// Names and titles are matched through hash sets, so long lists cost no
+// more than their length.
 void AddTemplateBlock(HMENU menu) {
   CStringArray active;
   objSettings.ReadTextList(objSettings.m_activeTemplates, active);
   const int count = (int)objSettings.m_templateNames.GetSize();
+  const std::unordered_map<std::string, int> templates = FirstIndexes(objSettings.m_templateNames);
+  const std::unordered_map<std::string, int> activeNames = FirstIndexes(active);
   HMENU activeMenu = ::CreatePopupMenu();
-  CStringArray added;
+  std::unordered_set<std::string> added;
   for (int a = 0; a < active.GetSize(); ++a) {
-    const int t = FindTemplateIndex(active[a]);
+    const auto named = templates.find((const char*)active[a]);
+    const int t = named == templates.end() ? -1 : named->second;
     if (t < 0 || t >= kTemplateSlotCount) continue;
     const CStringArray& titles = objSettings.m_templateItemTitles[t];
     const CDWordArray& flags = objSettings.m_templateItemFlags[t];
     for (int j = 0; j < titles.GetSize() && j < kTemplateTrayItems; ++j) {
-      if (FindStringInArray(titles[j], added, FALSE) >= 0) continue;
-      added.Add(titles[j]);
+      if (!added.insert((const char*)titles[j]).second) continue;
       const BOOL inMain = j < flags.GetSize() && flags[j] != 0;
       Item(inMain ? menu : activeMenu,
            (UINT)(ID_TRAY_TEMPLATE_ITEM_FIRST + kTemplateTrayItems * t + j), Tr(titles[j]), NULL);
@@ -91,7 +106,7 @@ void AddTemplateBlock(HMENU menu) {
   for (int i = 0; i < count; ++i) {
     CString title = i < objSettings.m_templateTitles.GetSize() ? objSettings.m_templateTitles[i]
                                                                : objSettings.m_templateNames[i];
-    const BOOL on = FindStringInArray(objSettings.m_templateNames[i], active, FALSE) >= 0;
+    const BOOL on = activeNames.count((const char*)objSettings.m_templateNames[i]) > 0;
     if (on) ++activeCount;
     Item(on ? disableMenu : addMenu, (UINT)(ID_TRAY_TEMPLATE_FIRST + i), Tr(title), NULL, on);
   }

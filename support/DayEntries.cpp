@@ -157,18 +157,23 @@ void SetDayRecord(CString& content, const char* key, const char* text, const cha
   record.Replace("\r\n", "\n");
   record.Replace("\n", kDayEntryLineBreak);
   record += MakeHiddenBlock(block);
+  // The day's records go in one walk; the new one takes the place of the
+  // first of them.
+  CStringArray kept;
   int place = -1;
-  for (int i = records.GetSize() - 1; i >= 0; --i) {
-    if (!IsRecordOfDay(records.GetAt(i), key)) continue;
-    records.RemoveAt(i);
-    place = i;
+  for (int i = 0; i < records.GetSize(); ++i) {
+    if (!IsRecordOfDay(records.GetAt(i), key)) {
+      kept.Add(records.GetAt(i));
+    } else if (place < 0) {
+      place = kept.GetSize();
+    }
   }
   if (!record.IsEmpty() && key && *key) {
     record = CString(key) + record;
-    if (place < 0) records.Add(record);
-    else records.InsertAt(place, record);
+    if (place < 0) kept.Add(record);
+    else kept.InsertAt(place, record);
   }
-  content = JoinDayRecords(records);
+  content = JoinDayRecords(kept);
 }
 
 DayFileStatus ReadDayEntriesFile(const char* path, CString& text) {

@@ -1,16 +1,25 @@
-// Growth of the text walks of the renderer: "<text-transform-skiptags/>"
-// over fetched pages of 200 KB to 1.6 MB (one tag in every 13 bytes),
-// each size twice the one before. Writes each page to the folder given and
-// prints its size, its tag count and the best of three times in
-// milliseconds; the script beside it runs sed removing the same tags from
-// the same files, a linear reference. Nothing is asserted.
+// Growth of text walks, each over inputs twice the size of the one before:
+//   skiptags   the renderer's "<text-transform-skiptags/>" over fetched
+//              pages of 200 KB to 1.6 MB (one tag in every 13 bytes);
+//   pardecl    the parameter declarations of a template text of 1,000 to
+//              8,000 declarations;
+//   skinicons  a note skin of 1,000 to 8,000 icon titles;
+//   dayrecord  replacing a day's records in a day-entries file of 4,000 to
+//              32,000 lines, half of them that day's.
+// Writes each input to the folder given and prints the walk, the file, its
+// size, its count and the best of three times in milliseconds; the script
+// beside it runs sed over the same files, a linear reference. Nothing is
+// asserted.
 //   textwalks_bench FOLDER
 #include <stdio.h>
 
 #include <chrono>
 #include <string>
 
+#include "engine/TemplateParamDecl.h"
+#include "notes/NoteSkin.h"
 #include "renderer/TextTransforms.h"
+#include "support/DayEntries.h"
 
 namespace {
 
@@ -24,17 +33,56 @@ std::string Page(size_t bytes) {
   return page;
 }
 
-double BestMilliseconds(const std::string& page) {
+// A template text of count declarations, each with a title and a type;
+// every fourth has a stored value, at the end of the text as saved.
+std::string Declarations(int count) {
+  std::string text, values;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    text += "$=<PARDEF:" + name + "=1>$=<PARDSC:" + name + "=Item " + std::to_string(i) +
+            ">$=<PARTYP:" + name + "=number>\n";
+    if (i % 4 == 0) values += "$=<PARVAL:" + name + "=2>\n";
+  }
+  return text + values;
+}
+
+// A note skin definition of count icon titles after its other values.
+std::string SkinIcons(int count) {
+  std::string text = "TITLE=Bench\nAUTHOR=Bench\nTCOLOR=0\nBCOLOR=16777215\n";
+  for (int i = 0; i < count; ++i)
+    text += "ICON" + std::to_string(i) + "_TITLE=Icon " + std::to_string(i) + "\n";
+  return text;
+}
+
+// A day-entries file of count lines, every other one of the day "1/3 ".
+std::string DayRecords(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i)
+    text += (i % 2 == 0 ? "1/3 note " : std::to_string(i % 28 + 2) + "/3 other ") +
+            std::to_string(i) + "\r\n";
+  return text;
+}
+
+template <typename Walk>
+double BestMilliseconds(const std::string& input, Walk walk) {
   double best = 1e30;
   for (int run = 0; run < 3; ++run) {
-    CString text(page.c_str());
+    CString text(input.c_str());
     const auto start = std::chrono::steady_clock::now();
-    SkipTags(text);
+    walk(text);
     const auto end = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
     if (ms < best) best = ms;
   }
   return best;
+}
+
+bool Write(const char* folder, const std::string& name, const std::string& input) {
+  FILE* file = fopen((std::string(folder) + "/" + name).c_str(), "wb");
+  if (file == NULL) return false;
+  fwrite(input.data(), 1, input.size(), file);
+  fclose(file);
+  return true;
 }
 
 }  // namespace
@@ -49,11 +97,33 @@ int main(int argc, char** argv) {
     size_t tags = 0;
     for (char c : page) tags += c == '<';
     const std::string name = "page-" + std::to_string(kb) + "k.html";
-    FILE* file = fopen((std::string(argv[1]) + "/" + name).c_str(), "wb");
-    if (file == NULL) return 1;
-    fwrite(page.data(), 1, page.size(), file);
-    fclose(file);
-    printf("%s %zu %zu %.3f\n", name.c_str(), page.size(), tags, BestMilliseconds(page));
+    if (!Write(argv[1], name, page)) return 1;
+    printf("skiptags %s %zu %zu %.3f\n", name.c_str(), page.size(), tags,
+           BestMilliseconds(page, [](CString& text) { SkipTags(text); }));
+  }
+  for (int count = 1000; count <= 8000; count *= 2) {
+    const std::string text = Declarations(count);
+    const std::string name = "decls-" + std::to_string(count) + ".wpt";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("pardecl %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) { ReadParamDecls(text); }));
+  }
+  for (int count = 1000; count <= 8000; count *= 2) {
+    const std::string text = SkinIcons(count);
+    const std::string name = "skin-" + std::to_string(count) + ".ini";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("skinicons %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) {
+             CNoteSkin skin;
+             ParseSkinDefinition(text, 1, skin);
+           }));
+  }
+  for (int count = 4000; count <= 32000; count *= 2) {
+    const std::string text = DayRecords(count);
+    const std::string name = "days-" + std::to_string(count) + ".txt";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("dayrecord %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) { SetDayRecord(text, "1/3 ", "new", ""); }));
   }
   return 0;
 }

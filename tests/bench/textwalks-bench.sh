@@ -1,7 +1,9 @@
 #!/bin/bash
-# Growth of the renderer's tag removal: pages of 200 KB to 1.6 MB, each
-# twice the one before, beside sed removing the same tags from the same
-# files in the same run (a linear reference). A linear walk keeps the
+# Growth of text walks over inputs each twice the size of the one before
+# (see TextWalksBench.cpp), each beside sed doing the like work over the
+# same files in the same run (a linear reference): removing the same tags,
+# picking out the same declarations or icon titles, deleting the same
+# day's records. A linear walk keeps the
 # "growth" column near 2 from one size to the next, as sed's does; a
 # quadratic one shows 4. Times are printed, never asserted.
 #   tests/bench/textwalks-bench.sh path/to/textwalks_bench[.exe]
@@ -24,12 +26,19 @@ case "$EXE" in
     ;;
 esac
 
-printf "%-18s %9s %7s %10s %7s %8s %7s\n" page bytes tags "skip ms" growth "sed ms" growth
-last_ms=""; last_sed=""
-while read -r name bytes tags ms; do
+printf "%-10s %-18s %9s %7s %10s %7s %8s %7s\n" walk input bytes count "ours ms" growth "sed ms" growth
+last_walk=""; last_ms=""; last_sed=""
+while read -r walk name bytes count ms; do
   [ -n "$name" ] || continue
-  sed_ms=$(best_of_n 3 3 sed -e 's/<[^>]*>//g' "$WORK/$name")
-  printf "%-18s %9d %7d %10.3f %7s %8s %7s\n" "$name" "$bytes" "$tags" "$ms" \
+  [ "$walk" = "$last_walk" ] || { last_ms=""; last_sed=""; last_walk=$walk; }
+  case "$walk" in
+    skiptags) reference=(sed -e 's/<[^>]*>//g') ;;
+    skinicons) reference=(sed -n -e 's/^ICON\([0-9]*\)_TITLE=//p') ;;
+    dayrecord) reference=(sed -e '/^1\/3 /d') ;;
+    pardecl) reference=(sed -n -e 's/\$=<PARDEF:\([^=>]*\)[^>]*>.*/\1/p') ;;
+  esac
+  sed_ms=$(best_of_n 3 3 "${reference[@]}" "$WORK/$name")
+  printf "%-10s %-18s %9d %7d %10.3f %7s %8s %7s\n" "$walk" "$name" "$bytes" "$count" "$ms" \
     "$( [ -n "$last_ms" ] && ratio "$ms" "$last_ms" || echo -)" "$sed_ms" \
     "$( [ -n "$last_sed" ] && ratio "$sed_ms" "$last_sed" || echo -)"
   last_ms=$ms; last_sed=$sed_ms

@@ -7,14 +7,7 @@
 
 namespace {
 
-std::vector<CTemplateParamDecl> ReadAll(const char* text) {
-  const CString source(text);
-  std::vector<CTemplateParamDecl> found;
-  int position = 0;
-  CTemplateParamDecl decl;
-  while (ReadNextParamDecl(source, &position, decl)) found.push_back(decl);
-  return found;
-}
+std::vector<CTemplateParamDecl> ReadAll(const char* text) { return ReadParamDecls(CString(text)); }
 
 std::string S(const CString& text) { return (const char*)text; }
 
@@ -108,6 +101,31 @@ TEST(TemplateParamDecl, PositionDescriptor) {
   d = ParsePositionDescriptor("X:(a)");
   EXPECT_EQ(0, d.group);
   EXPECT_EQ("", S(d.h));
+}
+
+// Tags are found by the name they carry up to their first "=", wherever
+// that "=" is, exactly as a search for the whole tag open would find them.
+TEST(TemplateParamDecl, AwkwardTagsReadAsTheyAreWritten) {
+  auto decls = ReadAll(
+      "$=<PARVAL:d=Stored>"
+      "$=<PARDEF:d=1>$=<PARDSC:dd=Longer>$=<PARDSC:d=One>$=<PARMIN:d=5"
+      "$=<PARDEF:d=2>$=<PARDSC:d=Two>$=<PARVAL:d=Later>"
+      "$=<PARDEF:x$=3>$=<PARDSC:x$=<PARDSC:y=T>"
+      "$=<PARDEF:a&amp;b=4>$=<PARDSC:a&b=Plain>$=<PARDSC:a&amp;b=Escaped>"
+      "$=<PARDEF:c=5>$=<PARACTION:c=X:(1)>$=<PARDSC:c=Open");
+  ASSERT_EQ(5u, decls.size());
+  EXPECT_EQ("One", S(decls[0].title));
+  EXPECT_EQ("5$=<PARDEF:d=2", S(decls[0].minimum));  // up to the next ">"
+  EXPECT_EQ("Stored", S(decls[0].value));           // the first one in the text
+  EXPECT_EQ("Two", S(decls[1].title));              // tags after its own declaration
+  EXPECT_EQ("0", S(decls[1].minimum));
+  EXPECT_EQ("Stored", S(decls[1].value));
+  EXPECT_EQ("x$", S(decls[2].name));
+  EXPECT_EQ("<PARDSC:y=T", S(decls[2].title));
+  EXPECT_EQ("a&b", S(decls[3].name));  // the decoded name, searched as it is
+  EXPECT_EQ("Plain", S(decls[3].title));
+  EXPECT_EQ("", S(decls[4].action));  // no "/>" after it
+  EXPECT_EQ("", S(decls[4].title));  // an unclosed title is empty, not missing
 }
 
 }  // namespace

@@ -52,6 +52,34 @@ TEST(SkinDefinitionTest, KeysCountOnlyAtALineStart) {
   EXPECT_EQ(0, empty.m_iconTitles.GetSize());
 }
 
+// Icon titles in any order: the first line of each number counts, even
+// when it is empty, and only a number written plainly at a line start.
+TEST(SkinDefinitionTest, IconTitlesOutOfOrderAndAwkward) {
+  CNoteSkin skin;
+  ParseSkinDefinition(
+      "ICON2_TITLE= Two \r\n"
+      "x ICON1_TITLE=Inside\n"
+      "ICON01_TITLE=Zero-led\n"
+      "ICON0_TITLE=Zero\n"
+      "ICON0_TITLE=Again\n"
+      "ICON1_TITLEX=No\n"
+      "ICON 1_TITLE=No\n"
+      "ICON1_TITLE=One\n"
+      "ICON3_TITLE=\n"
+      "ICON3_TITLE=Late\n"
+      "ICON4_TITLE=Unreached",
+      1, skin);
+  ASSERT_EQ(3, skin.m_iconTitles.GetSize());
+  EXPECT_EQ("Zero", Str(skin.m_iconTitles[0]));
+  EXPECT_EQ("One", Str(skin.m_iconTitles[1]));
+  EXPECT_EQ("Two", Str(skin.m_iconTitles[2]));
+
+  CNoteSkin last;
+  ParseSkinDefinition("ICON1_TITLE=B\nICON0_TITLE=A", 1, last);  // no line end
+  ASSERT_EQ(2, last.m_iconTitles.GetSize());
+  EXPECT_EQ("B", Str(last.m_iconTitles[1]));
+}
+
 TEST(SkinDefinitionTest, ImageIdsAndCopies) {
   CString id;
   EXPECT_EQ(&id, MakeSkinImageId(&id, 1, "ICO_TN", 12));

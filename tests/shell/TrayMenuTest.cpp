@@ -342,6 +342,38 @@ TEST_F(TrayMenuTest, TemplateItemsShownOnceAndTheDisableMenu) {
   EXPECT_TRUE(PostedChange());
 }
 
+// A name listed twice is the first template of that name, a name active
+// twice adds its items once, and names and titles match with case.
+TEST_F(TrayMenuTest, TemplateNamesAndTitlesRepeatedOrInAnotherCase) {
+  const char* names[] = {"a.wpt", "A.wpt", "a.wpt"};
+  const char* titles[] = {"Same", "same", "Never"};
+  for (int i = 0; i < 3; ++i) {
+    objSettings.m_templateNames.Add(names[i]);
+    objSettings.m_templateTitles.Add(CString("Title ") + titles[i]);
+    objSettings.m_templateItemTitles[i].Add(titles[i]);
+    objSettings.m_templateItemFlags[i].Add(0);
+  }
+  objSettings.m_activeTemplates.Add("a.wpt");
+  objSettings.m_activeTemplates.Add("a.wpt");
+  objSettings.m_activeTemplates.Add("A.wpt");
+
+  HMENU active = Submenu(Build(), "Active templates");
+  ASSERT_NE(active, (HMENU)NULL);
+  // (Shown texts go through the translation, which may fold their case:
+  // the ids tell the items apart.)
+  ASSERT_EQ(Items(active).size(), 4u);
+  EXPECT_EQ(Items(active)[0].id, (UINT)ID_TRAY_TEMPLATE_ITEM_FIRST);
+  EXPECT_EQ(Items(active)[1].id, (UINT)(ID_TRAY_TEMPLATE_ITEM_FIRST + kTemplateTrayItems));
+  const std::vector<MenuItem> off = Items(Submenu(active, "Disable"));
+  ASSERT_EQ(off.size(), 5u);
+  for (UINT i = 0; i < 3; ++i) {
+    EXPECT_EQ(off[i].id, ID_TRAY_TEMPLATE_FIRST + i);
+    EXPECT_TRUE(off[i].state & MFS_CHECKED);
+  }
+  EXPECT_EQ(Texts(Submenu(m_menu, "Add template")),
+            (std::vector<std::string>{"-", "Download templates"}));
+}
+
 TEST_F(TrayMenuTest, ClocksMenuWithAMissingFileAndRandomClock) {
   for (int i = 0; i < 9; ++i) {
     const std::string file = m_scratch.Path("clock" + std::to_string(i) + ".htm");

@@ -84,6 +84,11 @@ TEST(DayEntries, SetDayRecordReplacesInPlaceOrAppends) {
       {"1/3 A\n11/3 x 1/3 y\n", "1/3 ", "  ", "", "11/3 x 1/3 y\r\n"},
       // A block alone is still a record.
       {"", "1/3 ", "", "ICON:(a)", "1/3 [?CDATA{ICON:(a)}?DATAC:)]\r\n"},
+      // Many records of the day, indented, first and last, blank lines between.
+      {"1/3 a\n\n 1/3 b\n2/3 k\n\t1/3 c\n3/3 m\n1/3 d", "1/3 ", "N", "",
+       "1/3 N\r\n2/3 k\r\n3/3 m\r\n"},
+      {"2/3 k\n1/3 a\n1/3 b\n", "1/3 ", "", "", "2/3 k\r\n"},
+      {"2/3 k\n1/3 a\n3/3 m\n1/3 b\n", "1/3 ", "N", "", "2/3 k\r\n1/3 N\r\n3/3 m\r\n"},
   };
   for (const Case& c : cases) {
     CString content = c.content;
