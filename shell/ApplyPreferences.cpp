@@ -102,7 +102,12 @@ int InstallScreensaver(int interactive) {
                                     (int)objSettings.m_scrEffect);
   if (!interactive) request.parameters += " /d";
   request.show = SW_SHOWNORMAL;
-  LaunchThroughShell(request);
+  // The screensaver is a program of its own: when the user asked for it and
+  // it cannot start, the user is told instead of nothing happening.
+  if (LaunchThroughShell(request) <= 32 && interactive) {
+    ShowInfo(TranslateText("Screensaver is missed") + ": '" +
+             ShortenForDisplay(request.file, 50, 2) + "'");
+  }
   return 1;
 }
 

@@ -14,7 +14,7 @@ int __stdcall ApplyPreferences(int closing, int code, COptionsDialog* dialog);
 
 // Starts DKSaver of the program folder with "/i /t=<image time> /e=<template
 // mode>", and " /d" when not interactive (after a change of the image time).
-// Returns 1.
+// When interactive and it cannot start, says so. Returns 1.
 int InstallScreensaver(int interactive);
 
 // The "Install screensaver" link: InstallScreensaver (1); returns 0.

@@ -123,7 +123,9 @@ void CThemesDialog::BuildMainMenu() {
   Separator(utilities);
   Item(utilities, 32971, "Remove all duplications");
   Item(utilities, 32963, "Import image list");
-  Item(utilities, 32967, "Import Flash clock");
+  // Grayed as in the tray menu, which handles the command: the program
+  // imports no Flash clocks.
+  Item(utilities, 32967, "Import Flash clock", NULL, NULL, TRUE);
   HMENU web = ::CreatePopupMenu();
   Item(web, 32949, "Exchange wallpaper", NULL, ListPicture(72));
   Item(web, 32932, "Download wallpapers", NULL, ListPicture(73));

@@ -29,6 +29,7 @@
 #include "support/UserData.h"
 #include "support/XmlStore.h"
 #include "tests/controls/GuiHelpers.h"
+#include "tests/shell/NoticeRecorder.h"
 #include "tests/standins/desktopshell/StandinShell.h"
 #include "tests/support/TimerSteps.h"
 
@@ -739,6 +740,27 @@ TEST_F(FirstStartTest, NoChoiceOpensTheWholeDialogWithoutCancelAndOnlyOnce) {
   EXPECT_EQ(0, nPreferencesOpen);
   EXPECT_EQ(dialogs, objSettings.m_openDialogCounter);
   EXPECT_EQ(nullptr, pPreferencesDialog);
+}
+
+TEST_F(PreferencesTest, ScreensaverAskedForButMissingIsReported) {
+  NoticeRecorder notices;
+  ASSERT_TRUE(notices.Open());
+  // The user asked: a start that fails is told; after a change of the image
+  // time nothing is said.
+  SetShellLaunchHandler([](const CShellLaunchRequest&) { return (INT_PTR)ERROR_FILE_NOT_FOUND; });
+  EXPECT_EQ(1, InstallScreensaver(0));
+  PumpFor(50);
+  EXPECT_TRUE(notices.notices.empty());
+  EXPECT_EQ(1, InstallScreensaver(1));
+  PumpFor(50);
+  ASSERT_EQ(1u, notices.notices.size());
+  EXPECT_NE(std::string::npos, notices.notices[0].find("DKSaver.exe"));
+  // Started: nothing to tell.
+  SetShellLaunchHandler(RecordLaunch);
+  InstallScreensaver(1);
+  PumpFor(50);
+  EXPECT_EQ(1u, notices.notices.size());
+  notices.Close();
 }
 
 }  // namespace

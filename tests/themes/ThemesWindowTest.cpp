@@ -94,6 +94,8 @@ TEST_F(ThemesWindowTest, ListMenusByEntryAndSelection) {
   EXPECT_EQ(CString("File"), ItemText(bar, 0));
   EXPECT_EQ(CString("Help"), ItemText(bar, 5));
   EXPECT_FALSE(Grayed(GetSubMenu(bar, 5), 32940));
+  // "Import Flash clock" does nothing in the tray window: grayed there and here.
+  EXPECT_TRUE(Grayed(GetSubMenu(bar, 3), 32967));
   EXPECT_EQ(CString("Add image(s)\tIns"), ItemText(GetSubMenu(bar, 1), 0));
   // A saved or deleted desktop note has the menu bar built anew: a popup
   // taken away comes back.
