@@ -8,7 +8,6 @@
 //   module_cycles_bench [cycles]
 #include "classlib/Core.h"
 
-#include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -18,8 +17,11 @@
 #include "support/HostServices.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
+#include "tests/support/ProcessGauges.h"
 
 namespace {
+
+using namespace process_gauges;
 
 typedef int(WINAPI* RenderScriptFn)(HBITMAP*, const char*, IHostServices*);
 typedef int*(WINAPI* LanguageSlotFn)();
@@ -33,29 +35,6 @@ const char kScript[] =
     "<text-in-rect>X:(540)Y:(20)W:(240)H:(200)<text-to-draw>A few words of text over the "
     "wallpaper.</text-to-draw><TEXT-STYLE>BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)"
     "FONT:([size]-18[/size])SHADOW:(1S)HINTS:(WORD-WRAP)</TEXT-STYLE></text-in-rect>";
-
-SIZE_T PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters;
-  ZeroMemory(&counters, sizeof(counters));
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
-  return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
-}
-
-DWORD GdiObjects() {
-  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (count != 0) return count;
-  DWORD live = 0;
-  for (ULONG_PTR index = 1; index < 0x10000; ++index)
-    if (GetObjectType((HGDIOBJ)index) != 0) ++live;
-  return live;
-}
-
-DWORD NextTlsSlot() {
-  const DWORD slot = TlsAlloc();
-  if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
-  return slot;
-}
 
 double NowMs() {
   LARGE_INTEGER counter, frequency;

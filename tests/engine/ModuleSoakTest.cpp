@@ -13,7 +13,6 @@
 #include "classlib/Core.h"
 
 #include <gtest/gtest.h>
-#include <psapi.h>
 
 #include <functional>
 #include <string>
@@ -30,9 +29,12 @@
 #include "support/HostServices.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
+#include "tests/support/ProcessGauges.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
+
+using namespace process_gauges;
 
 const int kWarmUpCycles = 100;
 const SIZE_T kMemorySlack = 1024 * 1024;
@@ -43,55 +45,6 @@ struct CGauge {
   DWORD userObjects;
   DWORD nextTlsSlot;
 };
-
-// Committed private memory; Wine leaves PrivateUsage at 0 and counts the
-// touched private pages as PagefileUsage.
-SIZE_T PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters;
-  ZeroMemory(&counters, sizeof(counters));
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
-  return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
-}
-
-// Wine's GetGuiResources counts nothing: there a GDI handle's low word
-// names its table entry, so the live entries are counted one by one.
-DWORD GdiObjects() {
-  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (count != 0) return count;
-  DWORD live = 0;
-  for (ULONG_PTR index = 1; index < 0x10000; ++index)
-    if (GetObjectType((HGDIOBJ)index) != 0) ++live;
-  return live;
-}
-
-BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId()) ++*(DWORD*)count;
-  return TRUE;
-}
-
-// Under Wine, where GetGuiResources counts nothing, the windows of this
-// process stand for its USER objects.
-DWORD UserObjects() {
-  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-  if (count != 0) return count;
-  DWORD windows = 0;
-  EnumWindows(CountWindow, (LPARAM)&windows);
-  for (HWND child = FindWindowExA(HWND_MESSAGE, NULL, NULL, NULL); child != NULL;
-       child = FindWindowExA(HWND_MESSAGE, child, NULL, NULL)) {
-    CountWindow(child, (LPARAM)&windows);
-  }
-  return windows;
-}
-
-// The lowest free TLS slot: it climbs when a module keeps a slot.
-DWORD NextTlsSlot() {
-  const DWORD slot = TlsAlloc();
-  if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
-  return slot;
-}
 
 CGauge Measure() {
   return CGauge{PrivateBytes(), GdiObjects(), UserObjects(), NextTlsSlot()};
@@ -112,10 +65,11 @@ void Soak(int count, const std::function<bool()>& cycle, MemoryCheck memory = kC
   EXPECT_EQ(warm.nextTlsSlot, last.nextTlsSlot) << "TLS slots kept";
   EXPECT_EQ(warm.gdiObjects, last.gdiObjects) << "GDI objects kept";
   EXPECT_EQ(warm.userObjects, last.userObjects) << "USER objects kept";
-  if (memory == kCheckMemory)
+  if (memory == kCheckMemory) {
     EXPECT_LE(last.privateBytes, warm.privateBytes + kMemorySlack)
-      << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
-      << count << " " << last.privateBytes;
+        << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
+        << count << " " << last.privateBytes;
+  }
   printf("%d cycles: memory %lu -> %lu bytes, GDI %lu, USER %lu, next TLS slot %lu\n", count,
          (unsigned long)warm.privateBytes, (unsigned long)last.privateBytes,
          (unsigned long)last.gdiObjects, (unsigned long)last.userObjects,

@@ -21,7 +21,6 @@
 // export is missing, 4 when the canvas cannot be read or written.
 #include "classlib/Core.h"
 
-#include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -36,8 +35,11 @@
 #include "support/ImageCache.h"
 #include "support/UserData.h"
 #include "support/TextHelpers.h"
+#include "tests/support/ProcessGauges.h"
 
 namespace {
+
+using namespace process_gauges;
 
 typedef int(WINAPI* RenderScriptFn)(HBITMAP*, const char*, IHostServices*);
 
@@ -212,26 +214,6 @@ int RenderOnce(const CToolOptions& options, const CString& script, HBITMAP* canv
   render(canvas, script, host);
   FreeLibrary(module);
   return 0;
-}
-
-// The process's GDI objects. Wine's GetGuiResources counts none; there a
-// handle's low word alone names a live table entry, so the entries in use
-// are counted one by one.
-DWORD GdiObjects() {
-  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (count != 0) return count;
-  DWORD live = 0;
-  for (ULONG_PTR index = 1; index < 0x10000; ++index)
-    if (GetObjectType((HGDIOBJ)index) != 0) ++live;
-  return live;
-}
-
-SIZE_T PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS counters;
-  memset(&counters, 0, sizeof(counters));
-  counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-  return counters.PagefileUsage;
 }
 
 double NowMs() {

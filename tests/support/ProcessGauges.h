@@ -1,0 +1,63 @@
+// What this process holds, for the tests and tools that watch it grow:
+// private memory, GDI and USER objects and the lowest free TLS slot.
+// Under Wine GetGuiResources counts nothing and PrivateUsage stays 0, so
+// each reading falls back to what Wine does keep.
+#ifndef TESTS_SUPPORT_PROCESSGAUGES_H
+#define TESTS_SUPPORT_PROCESSGAUGES_H
+
+#include <windows.h>
+#include <psapi.h>
+
+namespace process_gauges {
+
+// Committed private memory; Wine counts the touched private pages as
+// PagefileUsage.
+inline SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters;
+  ZeroMemory(&counters, sizeof(counters));
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
+  return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+// Under Wine a GDI handle's low word names its table entry, so the live
+// entries are counted one by one.
+inline DWORD GdiObjects() {
+  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (count != 0) return count;
+  DWORD live = 0;
+  for (ULONG_PTR index = 1; index < 0x10000; ++index)
+    if (GetObjectType((HGDIOBJ)index) != 0) ++live;
+  return live;
+}
+
+inline BOOL CALLBACK CountOwnWindow(HWND window, LPARAM count) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) ++*(DWORD*)count;
+  return TRUE;
+}
+
+// Under Wine the windows of this process stand for its USER objects.
+inline DWORD UserObjects() {
+  const DWORD count = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  if (count != 0) return count;
+  DWORD windows = 0;
+  EnumWindows(CountOwnWindow, (LPARAM)&windows);
+  for (HWND child = FindWindowExA(HWND_MESSAGE, NULL, NULL, NULL); child != NULL;
+       child = FindWindowExA(HWND_MESSAGE, child, NULL, NULL)) {
+    CountOwnWindow(child, (LPARAM)&windows);
+  }
+  return windows;
+}
+
+// The lowest free TLS slot: it climbs when a module keeps a slot.
+inline DWORD NextTlsSlot() {
+  const DWORD slot = TlsAlloc();
+  if (slot != TLS_OUT_OF_INDEXES) TlsFree(slot);
+  return slot;
+}
+
+}  // namespace process_gauges
+
+#endif  // TESTS_SUPPORT_PROCESSGAUGES_H
