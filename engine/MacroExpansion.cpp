@@ -61,6 +61,12 @@ void ReplaceEverywhere(CString& text, const CString& what, const CString& with, 
   x.Charge(grown);
 }
 
+CString Decoded(const CString& raw) {
+  CString text = raw;
+  UnescapeXmlText(text, 0);
+  return text;
+}
+
 CString EscapedForScript(const CString& value) {
   CString text = value;
   EscapeXmlText(text, XMLF_HTML);

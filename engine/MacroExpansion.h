@@ -58,6 +58,9 @@ int Occurrences(const CString& text, const CString& what, int from = 0);
 void ReplaceEverywhere(CString& text, const CString& what, const CString& with, CExpansion& x,
                        int from = 0);
 
+// A raw value with its entities decoded.
+CString Decoded(const CString& raw);
+
 // A value as a script's string holds it.
 CString EscapedForScript(const CString& value);
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/MacroEnvironment.h"
+#include "engine/MacroConditions.h"
 #include "engine/MacroExpansion.h"
 #include "engine/MacroParameters.h"
 #include "support/FileOps.h"
@@ -53,12 +54,6 @@ void ReplaceAt(CString& text, int start, int length, const CString& with, CExpan
   text = text.Left(start) + with + text.Mid(start + length);
   ++x.replacements;
   x.Charge(text.GetLength());
-}
-
-CString Decoded(const CString& raw) {
-  CString text = raw;
-  UnescapeXmlText(text, 0);
-  return text;
 }
 
 // A function tag open + arguments + ")>" at or after from. FALSE when there
@@ -248,68 +243,6 @@ void ExpandBasic(CString& text, int lateOnly, CExpansion& x) {
 // ---- Parameters -----------------------------------------------------------
 
 // ---- Control constructs ---------------------------------------------------
-
-CString EvaluateCondition(const CString& content) {
-  // A content without "?" has no text to keep.
-  const int question = content.Find('?');
-  if (question < 0) return CString();
-  static const char* const kOperators[] = {"==", "!=", ">=", "<=", ">", "<", ".gt.", ".lt."};
-  // Only the condition in front of the "?" can hold the operator.
-  const CString condition = content.Left(question);
-  int op = -1, at = -1;
-  for (int i = 0; i < 8 && op < 0; ++i) {
-    const int found = condition.Find(kOperators[i]);
-    if (found >= 0) {
-      op = i;
-      at = found;
-    }
-  }
-  if (op < 0) return question >= 2 ? content.Mid(question + 1) : CString();
-  const CString left = Decoded(content.Left(at));
-  const CString rest = content.Mid(at + (int)strlen(kOperators[op]));
-  const int mark = rest.Find('?');
-  const CString right = Decoded(rest.Left(mark));
-  const CString result = rest.Mid(mark + 1);
-  const BOOL empty = right == "\"\"";
-  const long a = atol(left), b = atol(right);
-  BOOL holds = FALSE;
-  switch (op) {
-    case 0: holds = empty ? left.IsEmpty() : left == right; break;
-    case 1: holds = empty ? !left.IsEmpty() : left != right; break;
-    case 2: holds = empty || a >= b; break;
-    case 3: holds = empty || a <= b; break;
-    case 4: case 6: holds = empty || a > b; break;
-    default: holds = empty || a < b; break;
-  }
-  return holds ? result : CString();
-}
-
-// The blocks of one name; TRUE when one was expanded.
-BOOL ExpandConditionBlocks(const CString& name, CString& text, CExpansion& x, int from = 0) {
-  const CString open = kTag + name + ":";
-  const CString close = "/" + name + ">";
-  BOOL changed = FALSE;
-  int cursor = from;
-  while (!x.Over(text)) {
-    const int start = text.Find(open, cursor);
-    if (start < 0) break;
-    const int contentStart = start + open.GetLength();
-    const int end = text.Find(close, contentStart);
-    if (end < 0) break;
-    if (end == contentStart) {  // empty: left for the final pass
-      cursor = start + 1;
-      continue;
-    }
-    const CString construct = text.Mid(start, end + close.GetLength() - start);
-    // The block, its content and the condition's parts are copies.
-    x.Charge(6.0 * construct.GetLength());
-    ReplaceEverywhere(text, construct, EvaluateCondition(text.Mid(contentStart, end - contentStart)),
-                      x, start);
-    changed = TRUE;
-    cursor = start;
-  }
-  return changed;
-}
 
 // Plain "IF" blocks, then those with a suffix ("IF1", "IF12", ...).
 void ExpandAllConditions(CString& text, CExpansion& x) {
