@@ -1,6 +1,6 @@
 // One template expansion's budget and the text operations charged to it,
 // shared by the parts of the macro language (engine/TemplateMacros.cpp,
-// engine/MacroParameters.cpp).
+// engine/MacroParameters.cpp, engine/MacroConditions.cpp).
 #ifndef ENGINE_MACROEXPANSION_H
 #define ENGINE_MACROEXPANSION_H
 

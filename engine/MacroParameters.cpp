@@ -49,7 +49,6 @@ struct CStep {
 struct CUse {
   int start;
   int end;
-  std::string name;
   int step;
   int escaped;
 };
@@ -104,8 +103,8 @@ std::vector<CUse> ReadUses(const CString& text, std::vector<CStep>& steps) {
     const char* name = source + at + kUseLength;
     const size_t length = strcspn(name, ">=");
     if (name[length] != '>') continue;  // no name holds a "="
-    CUse use = {at, (int)(name - source + length) + 1, std::string(name, length), -1, 0};
-    const auto plain = firstStep.find(use.name);
+    CUse use = {at, (int)(name - source + length) + 1, -1, 0};
+    const auto plain = firstStep.find(std::string(name, length));
     if (plain != firstStep.end()) use.step = plain->second;
     if (length >= (size_t)kEscapedEndLength &&
         memcmp(name + length - kEscapedEndLength, kEscapedEnd, kEscapedEndLength) == 0) {

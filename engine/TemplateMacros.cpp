@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/MacroEnvironment.h"
 #include "engine/MacroConditions.h"
+#include "engine/MacroEnvironment.h"
 #include "engine/MacroExpansion.h"
 #include "engine/MacroParameters.h"
 #include "support/FileOps.h"
@@ -240,9 +240,8 @@ void ExpandBasic(CString& text, int lateOnly, CExpansion& x) {
   });
 }
 
-// ---- Parameters -----------------------------------------------------------
-
-// ---- Control constructs ---------------------------------------------------
+// ---- Control constructs (parameters: engine/MacroParameters.cpp; IF blocks:
+// engine/MacroConditions.cpp) ------------------------------------------------
 
 // Plain "IF" blocks, then those with a suffix ("IF1", "IF12", ...).
 void ExpandAllConditions(CString& text, CExpansion& x) {
