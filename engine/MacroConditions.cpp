@@ -46,9 +46,8 @@ CString EvaluateCondition(const CString& content) {
 
 namespace {
 
-// A block of the walk: where it stands (end is past its close), its
-// construct (the first block of the same text) and whether its result is
-// in the text.
+// A block of the walk: where it stands (end is past its close) and its
+// construct (the index of its text among the texts met).
 struct CBlock {
   int start;
   int end;
