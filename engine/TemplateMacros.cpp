@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "engine/MacroConditions.h"
 #include "engine/MacroEnvironment.h"
+#include "engine/MacroExpansion.h"
+#include "engine/MacroParameters.h"
 #include "support/FileOps.h"
 #include "support/FileScanner.h"
 #include "support/ImageFileSize.h"
@@ -17,37 +20,7 @@
 
 namespace {
 
-// One expansion: its environment and what it has used of its budget. The
-// public operations share the expansion of their caller on the same thread,
-// so a nested pass counts against the outer budget.
-struct CExpansion {
-  explicit CExpansion(IMacroEnvironment& environment)
-      : env(environment), work(0), replacements(0), inclusions(0), stopped(false) {}
-  // One step of a loop over text; TRUE once the text, the replacements or
-  // the work went past the limits.
-  bool Over(const CString& text) {
-    if (stopped) return true;
-    // A step searches the text and copies a part of it at least once.
-    Charge(2.0 * text.GetLength());
-    if (text.GetLength() > kMacroMaxTextBytes || replacements > kMacroMaxReplacements) {
-      stopped = true;
-    }
-    return stopped;
-  }
-  // Counts bytes walked or made; stops the expansion past the limit.
-  void Charge(double bytes) {
-    work += bytes + kStepBytes;
-    if (work > (double)kMacroMaxWorkBytes) stopped = true;
-  }
-  // What a step costs besides its bytes, so that steps over short texts
-  // are bounded too.
-  static const int kStepBytes = 256;
-  IMacroEnvironment& env;
-  double work;
-  long replacements;
-  int inclusions;
-  bool stopped;
-};
+using namespace macro_detail;
 
 thread_local CExpansion* t_expansion = nullptr;
 
@@ -71,64 +44,6 @@ class CExpansionScope {
 
 const char kTag[] = "$=<";
 
-// The position of what in text at or after from, or -1. A search by the
-// first byte and a compare, so long texts with many hits stay linear.
-int FindFrom(const char* text, int length, const char* what, int whatLength, int from) {
-  if (whatLength <= 0 || from < 0) return -1;
-  const char first = what[0];
-  for (int at = from; at + whatLength <= length;) {
-    const void* hit = memchr(text + at, first, (size_t)(length - whatLength + 1 - at));
-    if (hit == NULL) return -1;
-    at = (int)(static_cast<const char*>(hit) - text);
-    if (memcmp(text + at, what, (size_t)whatLength) == 0) return at;
-    ++at;
-  }
-  return -1;
-}
-
-int FindFrom(const CString& text, const CString& what, int from) {
-  return FindFrom(text, text.GetLength(), what, what.GetLength(), from);
-}
-
-int Occurrences(const CString& text, const CString& what, int from = 0) {
-  int count = 0;
-  for (int at = FindFrom(text, what, from); at >= 0;
-       at = FindFrom(text, what, at + what.GetLength())) {
-    ++count;
-  }
-  return count;
-}
-
-// Replaces every occurrence at or after from (callers pass the place of
-// the first one); refuses (and stops the expansion) when the result would
-// pass the size limit.
-void ReplaceEverywhere(CString& text, const CString& what, const CString& with, CExpansion& x,
-                       int from = 0) {
-  if (what.IsEmpty() || x.stopped) return;
-  const int count = Occurrences(text, what, from);
-  if (count == 0) return;
-  const double grown =
-      (double)text.GetLength() + (double)count * ((double)with.GetLength() - what.GetLength());
-  if (grown > kMacroMaxTextBytes) {
-    x.stopped = true;
-    return;
-  }
-  std::string out;
-  out.reserve((size_t)grown);
-  const char* source = text;
-  int position = 0;
-  for (int at = FindFrom(text, what, from); at >= 0;
-       at = FindFrom(text, what, at + what.GetLength())) {
-    out.append(source + position, (size_t)(at - position));
-    out.append((const char*)with, (size_t)with.GetLength());
-    position = at + what.GetLength();
-  }
-  out.append(source + position, (size_t)(text.GetLength() - position));
-  text = out.c_str();
-  x.replacements += count;
-  x.Charge(grown);
-}
-
 // Replaces the one occurrence of length at start.
 void ReplaceAt(CString& text, int start, int length, const CString& with, CExpansion& x) {
   if (x.stopped) return;
@@ -139,12 +54,6 @@ void ReplaceAt(CString& text, int start, int length, const CString& with, CExpan
   text = text.Left(start) + with + text.Mid(start + length);
   ++x.replacements;
   x.Charge(text.GetLength());
-}
-
-CString Decoded(const CString& raw) {
-  CString text = raw;
-  UnescapeXmlText(text, 0);
-  return text;
 }
 
 // A function tag open + arguments + ")>" at or after from. FALSE when there
@@ -184,12 +93,6 @@ CString ColourText(COLORREF colour) {
   CString text;
   text.Format("#%02X%02X%02X", (unsigned)GetRValue(colour), (unsigned)GetGValue(colour),
               (unsigned)GetBValue(colour));
-  return text;
-}
-
-CString EscapedForScript(const CString& value) {
-  CString text = value;
-  EscapeXmlText(text, XMLF_HTML);
   return text;
 }
 
@@ -337,111 +240,8 @@ void ExpandBasic(CString& text, int lateOnly, CExpansion& x) {
   });
 }
 
-// ---- Parameters -----------------------------------------------------------
-
-// Replaces what with with everywhere and moves tracked by the change of the
-// occurrences in front of it.
-void ReplaceTracking(CString& text, const CString& what, const CString& with, int& tracked,
-                     CExpansion& x) {
-  if (what.IsEmpty()) return;
-  int before = 0;
-  for (int at = text.Find(what); at >= 0 && at < tracked; at = text.Find(what, at + what.GetLength())) {
-    ++before;
-  }
-  ReplaceEverywhere(text, what, with, x);
-  if (!x.stopped) tracked += before * (with.GetLength() - what.GetLength());
-}
-
-void ExpandParameters(CString& text, CExpansion& x) {
-  static const char kDeclaration[] = "$=<PARDEF:";
-  const int declarationLength = (int)strlen(kDeclaration);
-  int cursor = 0;
-  while (!x.Over(text)) {
-    int start = text.Find(kDeclaration, cursor);
-    if (start < 0) break;
-    const int end = text.Find('>', start + declarationLength);
-    if (end < 0) break;
-    const CString declaration = text.Mid(start + declarationLength, end - start - declarationLength);
-    if (declaration.IsEmpty()) break;
-    const int equals = declaration.Find('=');
-    const CString name = equals < 0 ? declaration : declaration.Left(equals);
-    CString value;
-    const CString stored = "$=<PARVAL:" + name + "=";
-    if (text.Find(stored) >= 0) {
-      value = GetTextBetween(stored, ">", text);
-    } else {
-      value = GetTextBetween("$=<PARDEF:" + name + "=", ">", text);
-      if (value == "\"\"") value.Empty();
-    }
-    ReplaceTracking(text, "$=<PAR:" + name + ">", value, start, x);
-    ReplaceTracking(text, "$=<PAR:" + name + ",ESC>", EscapedForScript(value), start, x);
-    cursor = start + declarationLength + declaration.GetLength() + 1;
-  }
-}
-
-// ---- Control constructs ---------------------------------------------------
-
-CString EvaluateCondition(const CString& content) {
-  // A content without "?" has no text to keep.
-  const int question = content.Find('?');
-  if (question < 0) return CString();
-  static const char* const kOperators[] = {"==", "!=", ">=", "<=", ">", "<", ".gt.", ".lt."};
-  // Only the condition in front of the "?" can hold the operator.
-  const CString condition = content.Left(question);
-  int op = -1, at = -1;
-  for (int i = 0; i < 8 && op < 0; ++i) {
-    const int found = condition.Find(kOperators[i]);
-    if (found >= 0) {
-      op = i;
-      at = found;
-    }
-  }
-  if (op < 0) return question >= 2 ? content.Mid(question + 1) : CString();
-  const CString left = Decoded(content.Left(at));
-  const CString rest = content.Mid(at + (int)strlen(kOperators[op]));
-  const int mark = rest.Find('?');
-  const CString right = Decoded(rest.Left(mark));
-  const CString result = rest.Mid(mark + 1);
-  const BOOL empty = right == "\"\"";
-  const long a = atol(left), b = atol(right);
-  BOOL holds = FALSE;
-  switch (op) {
-    case 0: holds = empty ? left.IsEmpty() : left == right; break;
-    case 1: holds = empty ? !left.IsEmpty() : left != right; break;
-    case 2: holds = empty || a >= b; break;
-    case 3: holds = empty || a <= b; break;
-    case 4: case 6: holds = empty || a > b; break;
-    default: holds = empty || a < b; break;
-  }
-  return holds ? result : CString();
-}
-
-// The blocks of one name; TRUE when one was expanded.
-BOOL ExpandConditionBlocks(const CString& name, CString& text, CExpansion& x, int from = 0) {
-  const CString open = kTag + name + ":";
-  const CString close = "/" + name + ">";
-  BOOL changed = FALSE;
-  int cursor = from;
-  while (!x.Over(text)) {
-    const int start = text.Find(open, cursor);
-    if (start < 0) break;
-    const int contentStart = start + open.GetLength();
-    const int end = text.Find(close, contentStart);
-    if (end < 0) break;
-    if (end == contentStart) {  // empty: left for the final pass
-      cursor = start + 1;
-      continue;
-    }
-    const CString construct = text.Mid(start, end + close.GetLength() - start);
-    // The block, its content and the condition's parts are copies.
-    x.Charge(6.0 * construct.GetLength());
-    ReplaceEverywhere(text, construct, EvaluateCondition(text.Mid(contentStart, end - contentStart)),
-                      x, start);
-    changed = TRUE;
-    cursor = start;
-  }
-  return changed;
-}
+// ---- Control constructs (parameters: engine/MacroParameters.cpp; IF blocks:
+// engine/MacroConditions.cpp) ------------------------------------------------
 
 // Plain "IF" blocks, then those with a suffix ("IF1", "IF12", ...).
 void ExpandAllConditions(CString& text, CExpansion& x) {

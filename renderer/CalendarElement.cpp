@@ -60,7 +60,7 @@ class CCalendarPainter : public ICalendarGridPainter {
   HDC dc;
   IHostServices* host;  // null: no day zones
   const CCalendarSettings* settings;
-  CCalendarFiles files;
+  const CCalendarDayIndex* days;
   long long today;
   int weeks;
   COLORREF todayBg;  // the "CELL-TODAY" block's colours
@@ -74,7 +74,7 @@ class CCalendarPainter : public ICalendarGridPainter {
 void CCalendarPainter::Cell(const CCalendarCell& cell) {
   const CCalendarSettings& s = *settings;
   const CCalendarDate date = DateOfDayNumber(cell.dayNumber);
-  const CCalendarDayTexts texts = LookupCalendarDay(files, cell.dayNumber, s.cellBirthdays);
+  const CCalendarDayTexts texts = LookupCalendarDay(*days, cell.dayNumber, s.cellBirthdays);
   const CString shortDate = FormatCalendarDate(cell.dayNumber, DATE_SHORTDATE, NULL);
   const CString dayText = CalendarDayText(date.day, texts);
   const CString tooltip = CalendarTooltipText(shortDate, texts);
@@ -232,9 +232,12 @@ void DrawCalendar(HDC dc, const CCalendarSettings& s, const RECT& element, IHost
   painter.dc = dc;
   painter.host = zoneHost;
   painter.settings = &s;
-  painter.files.holidays = "\n" + ReadFileText(s.holidaysFile) + "\n";
-  painter.files.events = "\n" + ReadFileText(s.eventsFile) + "\n";
-  painter.files.notes = ReadFileText(s.notesFile) + "\n";
+  CCalendarFiles files;
+  files.holidays = "\n" + ReadFileText(s.holidaysFile) + "\n";
+  files.events = "\n" + ReadFileText(s.eventsFile) + "\n";
+  files.notes = ReadFileText(s.notesFile) + "\n";
+  const CCalendarDayIndex days(files);
+  painter.days = &days;
   painter.today = today;
   painter.weeks = weeks;
   const CString todayStyle = ReadTagPair(s.skin, "<CELL-TODAY>", "</CELL-TODAY>");

@@ -151,15 +151,15 @@ BOOL LongWeekdayNamesFit(const int widths[7], int spacing, double columnWidth) {
 namespace {
 
 // The value of a day key at a line start, decoded as any value.
-CString LookupKey(const CString& file, const CString& key) {
-  CString value = FindDayEntry(file, key);
+CString LookupKey(const CDayEntryIndex& file, const CString& key) {
+  CString value = file.Find(key);
   UnescapeXmlText(value, 0);
   return value;
 }
 
 }  // namespace
 
-CCalendarDayTexts LookupCalendarDay(const CCalendarFiles& files, long long dayNumber,
+CCalendarDayTexts LookupCalendarDay(const CCalendarDayIndex& files, long long dayNumber,
                                     int withEvents) {
   const CCalendarDate date = DateOfDayNumber(dayNumber);
   CCalendarDayTexts texts;

@@ -7,6 +7,8 @@
 #ifndef RENDERER_CALENDARLAYOUT_H
 #define RENDERER_CALENDARLAYOUT_H
 
+#include "support/DayEntries.h"
+
 // A date of the proleptic Gregorian calendar.
 struct CCalendarDate {
   int year;
@@ -73,6 +75,16 @@ struct CCalendarFiles {
   CString notes;
 };
 
+// The files' records indexed once per drawing, so that each day cell
+// costs a few look-ups rather than walks over the whole files.
+struct CCalendarDayIndex {
+  explicit CCalendarDayIndex(const CCalendarFiles& files)
+      : holidays(files.holidays), events(files.events), notes(files.notes) {}
+  CDayEntryIndex holidays;
+  CDayEntryIndex events;
+  CDayEntryIndex notes;
+};
+
 // What the files hold for one day. Every key is matched at a line start.
 struct CCalendarDayTexts {
   CString holidayByDate;     // "%i/%i*"
@@ -80,7 +92,7 @@ struct CCalendarDayTexts {
   CString note;              // the note, then (with events) the annual events
   CString noteKey;           // "%02i/%i/%i "
 };
-CCalendarDayTexts LookupCalendarDay(const CCalendarFiles& files, long long dayNumber,
+CCalendarDayTexts LookupCalendarDay(const CCalendarDayIndex& files, long long dayNumber,
                                     int withEvents);
 
 // A note with its decoration cut out: "<br>" becomes CR LF, the hidden

@@ -110,6 +110,43 @@ CString GetDayEntries(const char* content, const char* key) {
   return joined;
 }
 
+namespace {
+
+const char kKeyEnds[2] = {' ', '*'};
+
+}  // namespace
+
+CDayEntryIndex::CDayEntryIndex(const char* content) : m_content(content ? content : "") {
+  const char* base = m_content;
+  ForEachLine(base, [&](const char* line, int length) {
+    const int start = LeadingBlanks(line, length);
+    const char* text = line + start;
+    const int textLength = length - start;
+    for (int form = 0; form < 2; ++form) {
+      const void* end = memchr(text, kKeyEnds[form], (size_t)textLength);
+      if (end == NULL) continue;
+      const int keyLength = (int)(static_cast<const char*>(end) - text) + 1;
+      const Entry entry = {(int)(text - base) + keyLength, textLength - keyLength};
+      // The first record of a day is the one found.
+      m_entries[form].emplace(std::string(text, (size_t)keyLength), entry);
+    }
+    return true;
+  });
+}
+
+CString CDayEntryIndex::Find(const char* key) const {
+  if (!key || !*key) return CString();
+  const size_t keyLength = strlen(key);
+  for (int form = 0; form < 2; ++form) {
+    const char end = kKeyEnds[form];
+    if (key[keyLength - 1] != end || memchr(key, end, keyLength - 1) != NULL) continue;
+    const auto found = m_entries[form].find(std::string(key, keyLength));
+    if (found == m_entries[form].end()) return CString();
+    return CString((const char*)m_content + found->second.start, found->second.length);
+  }
+  return FindDayEntry(m_content, key);
+}
+
 CString GetHiddenBlock(const char* text) {
   if (!text) return CString();
   const char* open = strstr(text, kHiddenBlockOpen);

@@ -14,6 +14,9 @@
 #ifndef SUPPORT_DAYENTRIES_H
 #define SUPPORT_DAYENTRIES_H
 
+#include <string>
+#include <unordered_map>
+
 #include "classlib/Core.h"
 #include "classlib/Collections.h"
 
@@ -48,6 +51,26 @@ BOOL IsRecordOfDay(const char* line, const char* key);
 CString FindDayEntry(const char* content, const char* key);
 // The texts of all records of the day in file order, joined with LF.
 CString GetDayEntries(const char* content, const char* key);
+
+// The first record of every day of a file's text, gathered in one walk,
+// for the many look-ups of one calendar drawing: Find(key) gives what
+// FindDayEntry(content, key) gives. The four key forms end with " " or "*"
+// and hold it nowhere else, so the key a line can match is its start up to
+// its first such character; any other key is looked up in the text itself.
+class CDayEntryIndex {
+ public:
+  explicit CDayEntryIndex(const char* content);
+  CString Find(const char* key) const;
+
+ private:
+  struct Entry {
+    int start;
+    int length;
+  };
+  CString m_content;
+  // By the line's key up to its first " " (0) and its first "*" (1).
+  std::unordered_map<std::string, Entry> m_entries[2];
+};
 
 // The hidden block's content: the text between the first opening marker
 // and the next closing marker; empty when there is none.

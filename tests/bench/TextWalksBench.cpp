@@ -5,7 +5,13 @@
 //              8,000 declarations;
 //   skinicons  a note skin of 1,000 to 8,000 icon titles;
 //   dayrecord  replacing a day's records in a day-entries file of 4,000 to
-//              32,000 lines, half of them that day's.
+//              32,000 lines, half of them that day's;
+//   calendar   the look-ups of a calendar of 1,000 to 8,000 days in notes,
+//              events and holidays files of as many lines;
+//   params     the parameters of a template text of 125 to 1,000
+//              declarations, each used twice (fewer than the expansion's
+//              budget stops at);
+//   ifblocks   a template text of 125 to 1,000 different IF blocks.
 // Writes each input to the folder given and prints the walk, the file, its
 // size, its count and the best of three times in milliseconds; the script
 // beside it runs sed over the same files, a linear reference. Nothing is
@@ -16,8 +22,10 @@
 #include <chrono>
 #include <string>
 
+#include "engine/TemplateMacros.h"
 #include "engine/TemplateParamDecl.h"
 #include "notes/NoteSkin.h"
+#include "renderer/CalendarLayout.h"
 #include "renderer/TextTransforms.h"
 #include "support/DayEntries.h"
 
@@ -60,6 +68,48 @@ std::string DayRecords(int count) {
   for (int i = 0; i < count; ++i)
     text += (i % 2 == 0 ? "1/3 note " : std::to_string(i % 28 + 2) + "/3 other ") +
             std::to_string(i) + "\r\n";
+  return text;
+}
+
+// The day files of a calendar of count days from 1 January 2000: a note,
+// an annual event and a holiday for each day.
+CCalendarFiles CalendarFiles(int count) {
+  const CCalendarDate first = {2000, 1, 1};
+  const long long start = DayNumberOf(first);
+  CCalendarFiles files;
+  std::string notes, events, holidays;
+  for (int i = 0; i < count; ++i) {
+    const CCalendarDate date = DateOfDayNumber(start + i);
+    const std::string day = std::to_string(date.day) + "/" + std::to_string(date.month);
+    notes += (date.day < 10 ? "0" : "") + day + "/" + std::to_string(date.year) + " note " +
+             std::to_string(i) + "\n";
+    events += day + " event " + std::to_string(i) + "\n";
+    holidays += day + "*holiday " + std::to_string(i) + "\n";
+  }
+  files.notes = notes.c_str();
+  files.events = events.c_str();
+  files.holidays = holidays.c_str();
+  return files;
+}
+
+// A template text of count parameter declarations, each used twice below.
+std::string ParameterUses(int count) {
+  std::string declarations, uses;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    declarations += "$=<PARDEF:" + name + "=" + std::to_string(i) + ">\n";
+    uses += "<b>$=<PAR:" + name + "></b> $=<PAR:" + name + ",ESC>\n";
+  }
+  return declarations + uses;
+}
+
+// A template text of count IF blocks, each different.
+std::string ConditionBlocks(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "<p>$=<IF:" + n + "==" + n + "?shown " + n + "/IF></p>\n";
+  }
   return text;
 }
 
@@ -124,6 +174,32 @@ int main(int argc, char** argv) {
     if (!Write(argv[1], name, text)) return 1;
     printf("dayrecord %s %zu %d %.3f\n", name.c_str(), text.size(), count,
            BestMilliseconds(text, [](CString& text) { SetDayRecord(text, "1/3 ", "new", ""); }));
+  }
+  for (int count = 1000; count <= 8000; count *= 2) {
+    const CCalendarFiles files = CalendarFiles(count);
+    const std::string name = "notes-" + std::to_string(count) + ".txt";
+    if (!Write(argv[1], name, (const char*)files.notes)) return 1;
+    const CCalendarDate first = {2000, 1, 1};
+    const long long start = DayNumberOf(first);
+    printf("calendar %s %d %d %.3f\n", name.c_str(), files.notes.GetLength(), count,
+           BestMilliseconds("", [&](CString&) {
+             const CCalendarDayIndex days(files);
+             for (int i = 0; i < count; ++i) LookupCalendarDay(days, start + i, 1);
+           }));
+  }
+  for (int count = 125; count <= 1000; count *= 2) {
+    const std::string text = ParameterUses(count);
+    const std::string name = "params-" + std::to_string(count) + ".wpt";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("params %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) { ExpandParameterMacros(text); }));
+  }
+  for (int count = 125; count <= 1000; count *= 2) {
+    const std::string text = ConditionBlocks(count);
+    const std::string name = "ifblocks-" + std::to_string(count) + ".wpt";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("ifblocks %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) { ExpandParameterMacros(text); }));
   }
   return 0;
 }

@@ -3,7 +3,8 @@
 # (see TextWalksBench.cpp), each beside sed doing the like work over the
 # same files in the same run (a linear reference): removing the same tags,
 # picking out the same declarations or icon titles, deleting the same
-# day's records. A linear walk keeps the
+# day's records, reading the day keys, replacing the parameters or the IF
+# blocks. A linear walk keeps the
 # "growth" column near 2 from one size to the next, as sed's does; a
 # quadratic one shows 4. Times are printed, never asserted.
 #   tests/bench/textwalks-bench.sh path/to/textwalks_bench[.exe]
@@ -36,6 +37,9 @@ while read -r walk name bytes count ms; do
     skinicons) reference=(sed -n -e 's/^ICON\([0-9]*\)_TITLE=//p') ;;
     dayrecord) reference=(sed -e '/^1\/3 /d') ;;
     pardecl) reference=(sed -n -e 's/\$=<PARDEF:\([^=>]*\)[^>]*>.*/\1/p') ;;
+    calendar) reference=(sed -n -e 's/^\([0-9]*\/[0-9]*\/[0-9]* \)//p') ;;
+    params) reference=(sed -e 's/\$=<PAR:\([^>]*\)>/\1/g') ;;
+    ifblocks) reference=(sed -e 's/\$=<IF:[^?]*?\([^/]*\)\/IF>/\1/g') ;;
   esac
   sed_ms=$(best_of_n 3 3 "${reference[@]}" "$WORK/$name")
   printf "%-10s %-18s %9d %7d %10.3f %7s %8s %7s\n" "$walk" "$name" "$bytes" "$count" "$ms" \

@@ -183,20 +183,21 @@ TEST(CalendarLayout, DayLookupsAtLineStarts) {
   files.holidays = "\n1/5*Labour\n0_2/5*Mother &amp; child\n11/5*x 1/6*no\n";
   files.events = "\n1/5 Ann\n";
   files.notes = "05/3/2004 Dentist<br>Shopping\nsee 10/05/2026 x\n";
-  CCalendarDayTexts may1 = LookupCalendarDay(files, Day(2026, 5, 1), 1);
+  const CCalendarDayIndex days(files);
+  CCalendarDayTexts may1 = LookupCalendarDay(days, Day(2026, 5, 1), 1);
   EXPECT_STREQ("Labour", may1.holidayByDate);
   EXPECT_STREQ("", may1.holidayByWeekday);
   EXPECT_STREQ("Ann", may1.note);
   EXPECT_STREQ("01/5/2026 ", may1.noteKey);
-  EXPECT_STREQ("", LookupCalendarDay(files, Day(2026, 5, 1), 0).note);
+  EXPECT_STREQ("", LookupCalendarDay(days, Day(2026, 5, 1), 0).note);
   // 2026: Sundays 3, 10 and 17 May; only the 10th is in week 2.
-  EXPECT_STREQ("Mother & child", LookupCalendarDay(files, Day(2026, 5, 10), 0).holidayByWeekday);
-  EXPECT_STREQ("", LookupCalendarDay(files, Day(2026, 5, 3), 0).holidayByWeekday);
-  EXPECT_STREQ("", LookupCalendarDay(files, Day(2026, 5, 17), 0).holidayByWeekday);
-  EXPECT_STREQ("", LookupCalendarDay(files, Day(2026, 6, 1), 0).holidayByDate);
+  EXPECT_STREQ("Mother & child", LookupCalendarDay(days, Day(2026, 5, 10), 0).holidayByWeekday);
+  EXPECT_STREQ("", LookupCalendarDay(days, Day(2026, 5, 3), 0).holidayByWeekday);
+  EXPECT_STREQ("", LookupCalendarDay(days, Day(2026, 5, 17), 0).holidayByWeekday);
+  EXPECT_STREQ("", LookupCalendarDay(days, Day(2026, 6, 1), 0).holidayByDate);
   // A note key quoted inside another day's line is not that day's note.
-  EXPECT_STREQ("", LookupCalendarDay(files, Day(2026, 5, 10), 0).note);
-  EXPECT_STREQ("Dentist<br>Shopping", LookupCalendarDay(files, Day(2004, 3, 5), 1).note);
+  EXPECT_STREQ("", LookupCalendarDay(days, Day(2026, 5, 10), 0).note);
+  EXPECT_STREQ("Dentist<br>Shopping", LookupCalendarDay(days, Day(2004, 3, 5), 1).note);
 
   CCalendarDayTexts both;
   both.holidayByDate = "A";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/support/ScratchFolder.h"
@@ -38,6 +39,53 @@ TEST(DayEntries, LookupMatchesOnlyAtALineStart) {
   SetDayRecord(stored, "05/3/2004 ", "new", "");
   EXPECT_STREQ("05/3/2004 new\r\n", stored);
   EXPECT_FALSE(IsRecordOfDay("11/3 x", "1/3 "));
+}
+
+TEST(DayEntries, IndexFindsWhatTheWalkFinds) {
+  const char* awkward =
+      "11/3 Party 1/3 cake\r\n"
+      " \t1/3 Indented first\r\n"
+      "1/3 Second\n"
+      "1/3 \n"
+      "\t\r5/3*holiday*starred\r\n"
+      "5/3*\n"
+      "1/3* x 1/3 y\n"
+      "05/3/2004 a\r\n"
+      "05/3/2004 dup\r\n"
+      "5/3\r\n"
+      "1/3a no\n"
+      "5/3 *both\n"
+      "2/3\r \n"
+      "a\rb 1/3 c\n"
+      "\r\n"
+      "9/9 last";
+  const char* keys[] = {"1/3 ", "11/3 ", "5/3*", "1/3*", "05/3/2004 ", "5/3 ", "5/3 *",
+                        "5/3", "1/3a", "9/9 ", "9/9 last", " 1/3 ", "\t1/3 ", "2/3\r ",
+                        "a\rb ", "1/3 Second", "*", " ", "**", "1/3**", "", "3/3 "};
+  const CDayEntryIndex index(awkward);
+  for (const char* key : keys) EXPECT_STREQ(FindDayEntry(awkward, key), index.Find(key)) << key;
+  EXPECT_STREQ("Indented first", index.Find("1/3 "));
+  EXPECT_STREQ("a", index.Find("05/3/2004 "));
+  EXPECT_STREQ("both", index.Find("5/3 *"));
+  EXPECT_STREQ("", CDayEntryIndex(nullptr).Find("1/3 "));
+
+  // Random texts and keys over the bytes that matter to the match.
+  std::mt19937 random(7);
+  const char alphabet[] = "1/3 *\t\r\n_a";
+  auto word = [&](int most) {
+    std::string text;
+    for (int n = (int)(random() % most); n > 0; --n) text += alphabet[random() % 10];
+    return text;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::string content = word(120);
+    const CDayEntryIndex randomIndex(content.c_str());
+    for (int k = 0; k < 20; ++k) {
+      const std::string key = word(6);
+      EXPECT_STREQ(FindDayEntry(content.c_str(), key.c_str()), randomIndex.Find(key.c_str()))
+          << content << "|" << key;
+    }
+  }
 }
 
 TEST(DayEntries, HiddenBlock) {
