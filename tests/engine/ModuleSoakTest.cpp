@@ -185,9 +185,7 @@ TEST_F(ModuleSoak, DISABLED_RendererThroughTheLayerPass) {
 
 // The day-notes editor of a zone's "Edit[Vadorod.dll:EditNote;file]",
 // called the way the zone action calls it and ended as it opens.
-// Left out of the runs: the editor keeps one GDI object per opening
-// (memory and TLS slots stay flat), which is still to be found.
-TEST_F(ModuleSoak, DISABLED_PickersDayNotesEditor) {
+TEST_F(ModuleSoak, PickersDayNotesEditor) {
   const std::string notes = m_scratch.Path("zone-notes.txt");
   CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n");
   CDialogCloser closer;
