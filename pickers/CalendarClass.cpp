@@ -23,6 +23,18 @@ std::vector<HGDIOBJ> IndexedFonts() {
   return fonts;
 }
 
+// The whole handle of the object at a table index, or null. Under Wine the
+// high word changes each time the entry is used anew, and a handle of an
+// earlier use names nothing: a copy that someone else deleted, its entry
+// since reused, is never taken for the object now there.
+HGDIOBJ WholeHandle(HGDIOBJ index) {
+  for (ULONG_PTR high = 1; high <= 0xFFFF; ++high) {
+    const HGDIOBJ handle = (HGDIOBJ)((high << 16) | (ULONG_PTR)index);
+    if (GetObjectType(handle) != 0) return handle;
+  }
+  return NULL;
+}
+
 BOOL IsBoldCopy(HGDIOBJ candidate, HGDIOBJ font) {
   LOGFONTA original, copy;
   if (GetObjectA(font, sizeof(original), &original) != sizeof(original)) return FALSE;
@@ -68,7 +80,9 @@ LRESULT CALLBACK CCalendarClassScope::CalendarProc(HWND hwnd, UINT message, WPAR
   const LRESULT result = CallWindowProcA(g_systemProc, hwnd, message, wParam, lParam);
   for (HGDIOBJ font : IndexedFonts()) {
     const bool old = std::find(before.begin(), before.end(), font) != before.end();
-    if (!old && IsBoldCopy(font, (HGDIOBJ)wParam)) scope->m_boldCopies.push_back(font);
+    if (old || !IsBoldCopy(font, (HGDIOBJ)wParam)) continue;
+    const HGDIOBJ copy = WholeHandle(font);
+    if (copy != NULL) scope->m_boldCopies.push_back(copy);
   }
   return result;
 }
