@@ -13,7 +13,7 @@ namespace {
 typedef int(WINAPI* FindDupesFn)(const char* list, HWND parent);
 typedef IImageSource**(WINAPI* ImageSourceSlotFn)();
 
-// Small grey pictures; the first load waits until the test lets it go.
+// Small blank pictures; the first load waits until the test lets it go.
 class CHeldImageSource : public IImageSource {
  public:
   CHeldImageSource() : m_release(CreateEventA(NULL, TRUE, FALSE, NULL)), m_loads(0) {}
