@@ -3,6 +3,7 @@
 // from its template folder for one call, writes its language number into
 // the slot GetApplicationLang returns, calls one export and frees it.
 #include "classlib/Win.h"
+#include "pickers/CalendarClass.h"
 #include "pickers/DatePickerDialog.h"
 #include "pickers/DayEntriesDialog.h"
 #include "pickers/VadorodExports.h"
@@ -71,6 +72,7 @@ int RunDayEntriesEditor(const char* path, const CEditorMode& settings) {
     return 0;
   }
   InitCalendarControls();
+  CCalendarClassScope calendarClass(AfxGetResourceHandle());
   CDayEntriesDialog dialog;
   dialog.m_sTitle = settings.title;
   dialog.m_sCalendarLabel = "Choose calendar cell";
@@ -100,6 +102,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 extern "C" int WINAPI GetDate(void* host, char* date, int dateSize, char* text, int textSize) {
   (void)host;
   InitCalendarControls();
+  CCalendarClassScope calendarClass(AfxGetResourceHandle());
   CDatePickerDialog dialog;
   dialog.m_sTitle = "Choose date";
   dialog.m_sOkText = "OK";

@@ -23,6 +23,7 @@
 #include "engine/TemplateHost.h"
 #include "engine/TemplateLayers.h"
 #include "engine/ZoneActions.h"
+#include "modules/dedupor/DuplicateSearch.h"
 #include "support/BitmapFile.h"
 #include "support/DesktopInfo.h"
 #include "support/FileOps.h"
@@ -56,6 +57,10 @@ enum MemoryCheck { kCheckMemory, kReportMemory };
 // the gauge after the last cycle (memory only printed with kReportMemory).
 // A cycle that fails ends the soak.
 void Soak(int count, const std::function<bool()>& cycle, MemoryCheck memory = kCheckMemory) {
+  // Under Wine the first count of GDI objects reads the whole handle
+  // table, whose pages (about 1.5 MB) then count as this process's memory:
+  // read once before the cycles, so that it is not taken for growth.
+  Measure();
   CGauge warm = {};
   for (int i = 0; i < count; ++i) {
     ASSERT_TRUE(cycle()) << "cycle " << i;
@@ -185,9 +190,7 @@ TEST_F(ModuleSoak, DISABLED_RendererThroughTheLayerPass) {
 
 // The day-notes editor of a zone's "Edit[Vadorod.dll:EditNote;file]",
 // called the way the zone action calls it and ended as it opens.
-// Left out of the runs: the editor keeps one GDI object per opening
-// (memory and TLS slots stay flat), which is still to be found.
-TEST_F(ModuleSoak, DISABLED_PickersDayNotesEditor) {
+TEST_F(ModuleSoak, PickersDayNotesEditor) {
   const std::string notes = m_scratch.Path("zone-notes.txt");
   CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n");
   CDialogCloser closer;
@@ -205,15 +208,44 @@ TEST_F(ModuleSoak, DISABLED_PickersDayNotesEditor) {
 
 typedef int(WINAPI* FindDupesFn)(const char* list, HWND parent);
 
+// Wine makes some drawing objects once per process, when a window first
+// shows and paints: icons, pens, cached DCs, strips of scroll-bar and
+// button images. Whether a search's window shows and paints at all depends
+// on how soon its worker is done, so these came at random, also late in a
+// soak. The first window of this thread that takes the finder's notice
+// that its pictures are ready is shown and painted whole before it goes on,
+// so that they are made in the warm-up.
+class CFirstDialogPainter {
+ public:
+  CFirstDialogPainter() {
+    s_painted = false;
+    s_hook = SetWindowsHookExA(WH_GETMESSAGE, Hook, NULL, GetCurrentThreadId());
+  }
+  ~CFirstDialogPainter() { UnhookWindowsHookEx(s_hook); }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const MSG* message = (const MSG*)lParam;
+    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_DUPES_PREPARED &&
+        !s_painted) {
+      s_painted = true;
+      ShowWindow(message->hwnd, SW_SHOW);
+      RedrawWindow(message->hwnd, NULL, NULL,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    }
+    return CallNextHookEx(s_hook, code, wParam, lParam);
+  }
+  static HHOOK s_hook;
+  static bool s_painted;
+};
+HHOOK CFirstDialogPainter::s_hook = NULL;
+bool CFirstDialogPainter::s_painted = false;
+
 // The duplicate finder: every twentieth search over two different
-// pictures, which it prepares (its window shows meanwhile), finds no pair
-// and ends its window itself; the others over an empty list, which end
-// before the window shows. (A search finished while its worker still
-// prepares pictures can wait a second for the worker.)
-// Left out of the runs: a search over pictures keeps a GDI object now and
-// then (four in twenty searches; memory and TLS slots stay flat), which is
-// still to be found.
-TEST_F(ModuleSoak, DISABLED_DuplicateFinder) {
+// pictures, which it prepares (its window may show meanwhile), finds no
+// pair and ends its window itself; the others over an empty list, which
+// mostly end before the window shows.
+TEST_F(ModuleSoak, DuplicateFinder) {
   const std::string pictures =
       m_scratch.Path("red.bmp") + "\n" + m_scratch.Path("blue.bmp") + "\n";
   HDC screen = GetDisplayDC();
@@ -232,6 +264,7 @@ TEST_F(ModuleSoak, DISABLED_DuplicateFinder) {
     ASSERT_TRUE(SaveBitmapFile(picture, m_scratch.Path(names[i]).c_str(), NULL));
     DeleteObject(picture);
   }
+  CFirstDialogPainter painter;
   int search = 0;
   Soak(400, [&] {
     HMODULE module = LoadProgramModule("Dedupor.dkm");
