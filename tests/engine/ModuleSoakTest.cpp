@@ -39,37 +39,21 @@ using namespace process_gauges;
 const int kWarmUpCycles = 100;
 const SIZE_T kMemorySlack = 1024 * 1024;
 
-struct CGauge {
-  SIZE_T privateBytes;
-  DWORD gdiObjects;
-  DWORD userObjects;
-  DWORD nextTlsSlot;
-};
-
-CGauge Measure() {
-  return CGauge{PrivateBytes(), GdiObjects(), UserObjects(), NextTlsSlot()};
-}
-
-enum MemoryCheck { kCheckMemory, kReportMemory };
-
-// Runs cycle count times and compares the gauge after the warm-up with
-// the gauge after the last cycle (memory only printed with kReportMemory).
-// A cycle that fails ends the soak.
-void Soak(int count, const std::function<bool()>& cycle, MemoryCheck memory = kCheckMemory) {
-  CGauge warm = {};
+// Runs cycle count times and compares the gauges after the warm-up with
+// the gauges after the last cycle. A cycle that fails ends the soak.
+void Soak(int count, const std::function<bool()>& cycle) {
+  CProcessGauge warm = {};
   for (int i = 0; i < count; ++i) {
     ASSERT_TRUE(cycle()) << "cycle " << i;
-    if (i + 1 == kWarmUpCycles) warm = Measure();
+    if (i + 1 == kWarmUpCycles) warm = ReadProcessGauge();
   }
-  const CGauge last = Measure();
+  const CProcessGauge last = ReadProcessGauge();
   EXPECT_EQ(warm.nextTlsSlot, last.nextTlsSlot) << "TLS slots kept";
   EXPECT_EQ(warm.gdiObjects, last.gdiObjects) << "GDI objects kept";
   EXPECT_EQ(warm.userObjects, last.userObjects) << "USER objects kept";
-  if (memory == kCheckMemory) {
-    EXPECT_LE(last.privateBytes, warm.privateBytes + kMemorySlack)
-        << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
-        << count << " " << last.privateBytes;
-  }
+  EXPECT_LE(last.privateBytes, warm.privateBytes + kMemorySlack)
+      << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
+      << count << " " << last.privateBytes;
   printf("%d cycles: memory %lu -> %lu bytes, GDI %lu, USER %lu, next TLS slot %lu\n", count,
          (unsigned long)warm.privateBytes, (unsigned long)last.privateBytes,
          (unsigned long)last.gdiObjects, (unsigned long)last.userObjects,
@@ -146,9 +130,7 @@ class ModuleSoak : public ::testing::Test {
 
 // The template of the layer pass below, the way the engine draws it with
 // the module: loaded by full path, its slots filled, RenderScript called,
-// freed. Its memory is only printed for now: in this process a render
-// still keeps about 1.4 KB (in the module cycles benchmark it keeps
-// none), which is still to be found.
+// freed.
 TEST_F(ModuleSoak, RendererLoadRenderFree) {
   const std::string script = SoakScript(std::string());
   HBITMAP wallpaper = CreateCompatibleBitmap(GetDisplayDC(), 800, 600);
@@ -163,14 +145,13 @@ TEST_F(ModuleSoak, RendererLoadRenderFree) {
     const int drawn = render != NULL ? render(&wallpaper, script.c_str(), NULL) : 0;
     FreeLibrary(module);
     return drawn == 1 && wallpaper != NULL;
-  }, kReportMemory);
+  });
   DeleteObject(wallpaper);
 }
 
 // The same through the engine's layer pass ("fg" of an 800 x 600
-// wallpaper), over a notes file. Left out of the runs: it keeps about
-// 1.4 KB per pass, as the test above does.
-TEST_F(ModuleSoak, DISABLED_RendererThroughTheLayerPass) {
+// wallpaper), over a notes file.
+TEST_F(ModuleSoak, RendererThroughTheLayerPass) {
   const std::string notes = m_scratch.Path("notes.txt");
   CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n15/6/2030 Another note\r\n");
   WriteProgramFile("Template\\dk_soak.wpt",
