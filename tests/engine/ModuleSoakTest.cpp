@@ -6,10 +6,10 @@
 // be alive and hold what it held after the first hundred: the same TLS
 // slots, GDI and USER objects, and private memory within 1 MB. A module
 // that kept a TLS slot per load used to end the process at load 1,085:
-// the renderer and the hook library go past that; the pickers and the
-// duplicate finder, whose windows cost far more per cycle under Wine, run
-// fewer cycles, as a kept slot shows in the slot count at once. Nothing is
-// timed.
+// the renderer's own cycles and the hook library go past that; the layer
+// pass, the pickers and the duplicate finder, which cost more per cycle
+// under Wine, run fewer cycles, as a kept slot shows in the slot count at
+// once. Nothing is timed.
 #include "classlib/Core.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "engine/TemplateLayers.h"
 #include "engine/ZoneActions.h"
 #include "support/BitmapFile.h"
+#include "support/DayEntries.h"
 #include "support/DesktopInfo.h"
 #include "support/FileOps.h"
 #include "support/HostServices.h"
@@ -149,18 +150,37 @@ TEST_F(ModuleSoak, RendererLoadRenderFree) {
   DeleteObject(wallpaper);
 }
 
+// Pixels of bitmap, on a 10-pixel grid, that are not black.
+int LitPixels(HBITMAP bitmap) {
+  HDC dc = CreateCompatibleDC(NULL);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  int lit = 0;
+  for (int y = 0; y < 600; y += 10)
+    for (int x = 0; x < 800; x += 10) lit += GetPixel(dc, x, y) != RGB(0, 0, 0) ? 1 : 0;
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  return lit;
+}
+
 // The same through the engine's layer pass ("fg" of an 800 x 600
-// wallpaper), over a notes file.
+// wallpaper, black at first), over a notes file with a note for today,
+// which the calendar shows.
 TEST_F(ModuleSoak, RendererThroughTheLayerPass) {
+  SYSTEMTIME today;
+  GetLocalTime(&today);
   const std::string notes = m_scratch.Path("notes.txt");
-  CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n15/6/2030 Another note\r\n");
+  CScratchFolder::WriteFile(
+      notes, std::string(FormatDayNoteKey(today.wDay, today.wMonth, today.wYear)) +
+                 "A note<br>on two lines\r\n15/6/2030 Another note\r\n");
   WriteProgramFile("Template\\dk_soak.wpt",
                    "$=<TITLE:Soak>$=<RENDER:Paintrix.dll>LO!\r\n" + SoakScript(notes));
   objSettings.m_activeTemplates.Add("dk_soak");
   HDC screen = GetDisplayDC();
   HBITMAP wallpaper = CreateCompatibleBitmap(screen, 800, 600);
   ASSERT_NE((HBITMAP)NULL, wallpaper);
-  Soak(1200, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
+  ASSERT_EQ(0, LitPixels(wallpaper));
+  Soak(600, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
+  EXPECT_GT(LitPixels(wallpaper), 100) << "the pass drew nothing";
   DeleteObject(wallpaper);
 }
 
