@@ -136,7 +136,7 @@ TEST_F(ModuleSoak, RendererLoadRenderFree) {
   const std::string script = SoakScript(std::string());
   HBITMAP wallpaper = CreateCompatibleBitmap(GetDisplayDC(), 800, 600);
   ASSERT_NE((HBITMAP)NULL, wallpaper);
-  Soak(1200, [&] {
+  Soak(5000, [&] {
     HMODULE module = LoadTemplateModule("Paintrix.dll");
     if (module == NULL) return false;
     LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
