@@ -7,8 +7,8 @@
 // slots, GDI and USER objects, and private memory within 1 MB. A module
 // that kept a TLS slot per load used to end the process at load 1,085:
 // the renderer's own cycles and the hook library go past that; the layer
-// pass, the pickers and the duplicate finder, which cost more per cycle
-// under Wine, run fewer cycles, as a kept slot shows in the slot count at
+// pass, the pickers and the duplicate finder run fewer cycles, which keeps
+// the program short under Wine, as a kept slot shows in the slot count at
 // once. Nothing is timed.
 #include "classlib/Core.h"
 
