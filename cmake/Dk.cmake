@@ -43,7 +43,7 @@ function(dk_module name)
   add_library(${name} SHARED ${runtime} ${A_SOURCES} ${A_DEF})
   if(A_PER_CALL)
     # Sections on page bounds in the file: Wine then maps the module at
-    # each load instead of reading it whole (a third of a load's time).
+    # each load instead of reading it whole (more than half of a load).
     target_link_options(${name} PRIVATE -Wl,--file-alignment,0x1000)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/check-module-tls.sh ${CMAKE_OBJDUMP} ${CMAKE_NM}
