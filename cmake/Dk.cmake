@@ -30,7 +30,7 @@ endfunction()
 # PER_CALL: the program loads and frees the module again and again. It then
 # gets the module runtime (support/ModuleRuntime.cpp), and the build fails
 # when the linked module uses thread-local storage that outlives an unload
-# (cmake/check-module-tls.sh).
+# (cmake/check-module-tls.sh); its sections lie on page bounds in the file.
 function(dk_module name)
   cmake_parse_arguments(A "PER_CALL" "DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   if(DK_HOST)
@@ -42,6 +42,9 @@ function(dk_module name)
   endif()
   add_library(${name} SHARED ${runtime} ${A_SOURCES} ${A_DEF})
   if(A_PER_CALL)
+    # Sections on page bounds in the file: Wine then maps the module at
+    # each load instead of reading it whole (more than half of a load).
+    target_link_options(${name} PRIVATE -Wl,--file-alignment,0x1000)
     add_custom_command(TARGET ${name} POST_BUILD
       COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/check-module-tls.sh ${CMAKE_OBJDUMP} ${CMAKE_NM}
               $<TARGET_FILE:${name}>

@@ -36,6 +36,12 @@ HBRUSH WhiteBrush() {
   return white.brush;
 }
 
+// A plain local path (no archive member, no address) naming no file.
+BOOL IsMissingLocalFile(const char* path) {
+  if (*path == 0 || strstr(path, "://") != NULL || IsArchiveMemberPath(path)) return FALSE;
+  return GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES;
+}
+
 int CheckMarkDimension(int value) { return value <= 13 ? value + 1 : value; }
 
 }  // namespace
@@ -70,6 +76,9 @@ CImageCache::~CImageCache() {
 
 CBitmap* CImageCache::LoadImageFile(const char* path) {
   if (path == NULL) return NULL;
+  // A local file that is not there fails before the lock and the wait
+  // cursor: a renderer skin asks for several such names per box.
+  if (IsMissingLocalFile(path)) return NULL;
   DWORD bitmapError = 0;
   SIZE oversized = {0, 0};
   CBitmap* bitmap = NULL;
@@ -96,7 +105,7 @@ CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError, S
   if (path == NULL || *path == 0) return NULL;
   const BOOL local = strstr(path, "://") == NULL;
   // A file that is not there fails at once: the loaders below would each
-  // search for it (a renderer skin asks for several such names per box).
+  // search for it.
   if (local && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return NULL;
   // One pixel limit for every loader, from the header, before any of them
   // allocates: a small file may claim a picture larger than the memory.

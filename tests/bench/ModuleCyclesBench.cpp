@@ -70,17 +70,16 @@ void Measure(const char* title, const CString& path, int cycles, HBITMAP* wallpa
     printf("%-34s cannot load %s\n", title, (const char*)path);
     return;
   }
-  const SIZE_T memory = PrivateBytes();
-  const DWORD gdi = GdiObjects();
-  const DWORD slot = NextTlsSlot();
+  const CProcessGauge before = ReadProcessGauge();
   const double start = NowMs();
   for (int i = 0; i < cycles; ++i) Cycle(path, wallpaper);
   const double took = NowMs() - start;
+  const CProcessGauge after = ReadProcessGauge();
   const double per1000 = 1000.0 / cycles;
   printf("%-34s %10.1f KB %8.1f %8.1f %10.2f ms\n", title,
-         ((double)PrivateBytes() - (double)memory) / 1024.0 * per1000,
-         ((double)GdiObjects() - (double)gdi) * per1000, ((double)NextTlsSlot() - slot) * per1000,
-         took / cycles);
+         ((double)after.privateBytes - (double)before.privateBytes) / 1024.0 * per1000,
+         ((double)after.gdiObjects - (double)before.gdiObjects) * per1000,
+         ((double)after.nextTlsSlot - (double)before.nextTlsSlot) * per1000, took / cycles);
 }
 
 }  // namespace

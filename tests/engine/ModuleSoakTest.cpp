@@ -6,10 +6,10 @@
 // be alive and hold what it held after the first hundred: the same TLS
 // slots, GDI and USER objects, and private memory within 1 MB. A module
 // that kept a TLS slot per load used to end the process at load 1,085:
-// the renderer and the hook library go past that; the pickers and the
-// duplicate finder, whose windows cost far more per cycle under Wine, run
-// fewer cycles, as a kept slot shows in the slot count at once. Nothing is
-// timed.
+// the renderer's own cycles and the hook library go past that; the layer
+// pass, the pickers and the duplicate finder run fewer cycles, which keeps
+// the program short under Wine, as a kept slot shows in the slot count at
+// once. Nothing is timed.
 #include "classlib/Core.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "engine/ZoneActions.h"
 #include "modules/dedupor/DuplicateSearch.h"
 #include "support/BitmapFile.h"
+#include "support/DayEntries.h"
 #include "support/DesktopInfo.h"
 #include "support/FileOps.h"
 #include "support/HostServices.h"
@@ -40,41 +41,21 @@ using namespace process_gauges;
 const int kWarmUpCycles = 100;
 const SIZE_T kMemorySlack = 1024 * 1024;
 
-struct CGauge {
-  SIZE_T privateBytes;
-  DWORD gdiObjects;
-  DWORD userObjects;
-  DWORD nextTlsSlot;
-};
-
-CGauge Measure() {
-  return CGauge{PrivateBytes(), GdiObjects(), UserObjects(), NextTlsSlot()};
-}
-
-enum MemoryCheck { kCheckMemory, kReportMemory };
-
-// Runs cycle count times and compares the gauge after the warm-up with
-// the gauge after the last cycle (memory only printed with kReportMemory).
-// A cycle that fails ends the soak.
-void Soak(int count, const std::function<bool()>& cycle, MemoryCheck memory = kCheckMemory) {
-  // Under Wine the first count of GDI objects reads the whole handle
-  // table, whose pages (about 1.5 MB) then count as this process's memory:
-  // read once before the cycles, so that it is not taken for growth.
-  Measure();
-  CGauge warm = {};
+// Runs cycle count times and compares the gauges after the warm-up with
+// the gauges after the last cycle. A cycle that fails ends the soak.
+void Soak(int count, const std::function<bool()>& cycle) {
+  CProcessGauge warm = {};
   for (int i = 0; i < count; ++i) {
     ASSERT_TRUE(cycle()) << "cycle " << i;
-    if (i + 1 == kWarmUpCycles) warm = Measure();
+    if (i + 1 == kWarmUpCycles) warm = ReadProcessGauge();
   }
-  const CGauge last = Measure();
+  const CProcessGauge last = ReadProcessGauge();
   EXPECT_EQ(warm.nextTlsSlot, last.nextTlsSlot) << "TLS slots kept";
   EXPECT_EQ(warm.gdiObjects, last.gdiObjects) << "GDI objects kept";
   EXPECT_EQ(warm.userObjects, last.userObjects) << "USER objects kept";
-  if (memory == kCheckMemory) {
-    EXPECT_LE(last.privateBytes, warm.privateBytes + kMemorySlack)
-        << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
-        << count << " " << last.privateBytes;
-  }
+  EXPECT_LE(last.privateBytes, warm.privateBytes + kMemorySlack)
+      << "private memory after " << kWarmUpCycles << " cycles " << warm.privateBytes << ", after "
+      << count << " " << last.privateBytes;
   printf("%d cycles: memory %lu -> %lu bytes, GDI %lu, USER %lu, next TLS slot %lu\n", count,
          (unsigned long)warm.privateBytes, (unsigned long)last.privateBytes,
          (unsigned long)last.gdiObjects, (unsigned long)last.userObjects,
@@ -151,14 +132,12 @@ class ModuleSoak : public ::testing::Test {
 
 // The template of the layer pass below, the way the engine draws it with
 // the module: loaded by full path, its slots filled, RenderScript called,
-// freed. Its memory is only printed for now: in this process a render
-// still keeps about 1.4 KB (in the module cycles benchmark it keeps
-// none), which is still to be found.
+// freed.
 TEST_F(ModuleSoak, RendererLoadRenderFree) {
   const std::string script = SoakScript(std::string());
   HBITMAP wallpaper = CreateCompatibleBitmap(GetDisplayDC(), 800, 600);
   ASSERT_NE((HBITMAP)NULL, wallpaper);
-  Soak(1200, [&] {
+  Soak(5000, [&] {
     HMODULE module = LoadTemplateModule("Paintrix.dll");
     if (module == NULL) return false;
     LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
@@ -168,23 +147,41 @@ TEST_F(ModuleSoak, RendererLoadRenderFree) {
     const int drawn = render != NULL ? render(&wallpaper, script.c_str(), NULL) : 0;
     FreeLibrary(module);
     return drawn == 1 && wallpaper != NULL;
-  }, kReportMemory);
+  });
   DeleteObject(wallpaper);
 }
 
+// Pixels of bitmap, on a 10-pixel grid, that are not black.
+int LitPixels(HBITMAP bitmap) {
+  HDC dc = CreateCompatibleDC(NULL);
+  HGDIOBJ previous = SelectObject(dc, bitmap);
+  int lit = 0;
+  for (int y = 0; y < 600; y += 10)
+    for (int x = 0; x < 800; x += 10) lit += GetPixel(dc, x, y) != RGB(0, 0, 0) ? 1 : 0;
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  return lit;
+}
+
 // The same through the engine's layer pass ("fg" of an 800 x 600
-// wallpaper), over a notes file. Left out of the runs: it keeps about
-// 1.4 KB per pass, as the test above does.
-TEST_F(ModuleSoak, DISABLED_RendererThroughTheLayerPass) {
+// wallpaper, black at first), over a notes file with a note for today,
+// which the calendar shows.
+TEST_F(ModuleSoak, RendererThroughTheLayerPass) {
+  SYSTEMTIME today;
+  GetLocalTime(&today);
   const std::string notes = m_scratch.Path("notes.txt");
-  CScratchFolder::WriteFile(notes, "01/1/2030 A note\r\n15/6/2030 Another note\r\n");
+  CScratchFolder::WriteFile(
+      notes, std::string(FormatDayNoteKey(today.wDay, today.wMonth, today.wYear)) +
+                 "A note<br>on two lines\r\n15/6/2030 Another note\r\n");
   WriteProgramFile("Template\\dk_soak.wpt",
                    "$=<TITLE:Soak>$=<RENDER:Paintrix.dll>LO!\r\n" + SoakScript(notes));
   objSettings.m_activeTemplates.Add("dk_soak");
   HDC screen = GetDisplayDC();
   HBITMAP wallpaper = CreateCompatibleBitmap(screen, 800, 600);
   ASSERT_NE((HBITMAP)NULL, wallpaper);
-  Soak(1200, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
+  ASSERT_EQ(0, LitPixels(wallpaper));
+  Soak(600, [&] { return RenderTemplateLayer("fg", &wallpaper, NULL) == 1 && wallpaper != NULL; });
+  EXPECT_GT(LitPixels(wallpaper), 100) << "the pass drew nothing";
   DeleteObject(wallpaper);
 }
 

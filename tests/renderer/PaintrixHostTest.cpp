@@ -319,10 +319,9 @@ TEST(PaintrixHost, LoadRenderFreeCyclesLeaveNoGdiObject) {
   ASSERT_EQ(4, sscanf(ReadText(stats).c_str(), "gdi %lu %lu memory %lu %lu", &gdiBefore,
                       &gdiAfter, &memoryBefore, &memoryAfter));
   EXPECT_EQ(gdiBefore, gdiAfter);
-  // Each load of a statically linked DLL costs the run time's own few
-  // kilobytes (its thread-local storage and lock set-up, about 5 KB under
-  // Wine); a canvas-sized working bitmap left behind would cost 80 KB.
-  EXPECT_LT(memoryAfter, memoryBefore + 500 * 12 * 1024) << memoryBefore << " " << memoryAfter;
+  // After the first cycles nothing stays: the bound is the module soak's.
+  // A canvas-sized working bitmap left behind would cost 80 KB a cycle.
+  EXPECT_LT(memoryAfter, memoryBefore + 1024 * 1024) << memoryBefore << " " << memoryAfter;
 }
 
 namespace {

@@ -58,6 +58,27 @@ inline DWORD NextTlsSlot() {
   return slot;
 }
 
+// Every gauge at once, for two readings that are compared. Under Wine the
+// first GDI count reads the whole GDI handle table, whose pages (about
+// 1.5 MB on x86_64) count as private memory from then on: the counts are
+// read first and the memory last, so that the first reading holds them
+// too.
+struct CProcessGauge {
+  DWORD gdiObjects;
+  DWORD userObjects;
+  DWORD nextTlsSlot;
+  SIZE_T privateBytes;
+};
+
+inline CProcessGauge ReadProcessGauge() {
+  CProcessGauge gauge;
+  gauge.gdiObjects = GdiObjects();
+  gauge.userObjects = UserObjects();
+  gauge.nextTlsSlot = NextTlsSlot();
+  gauge.privateBytes = PrivateBytes();
+  return gauge;
+}
+
 }  // namespace process_gauges
 
 #endif  // TESTS_SUPPORT_PROCESSGAUGES_H

@@ -16,7 +16,8 @@
 // --cycles N: load, render and free N times, then print the process's GDI
 // object count and private memory before and after, the quickest cycle
 // and, beside it, the quickest plain copy of the canvas's pixels in memory
-// (to FILE with --stats, else to the standard output).
+// (to FILE with --stats, else to the standard output). --zones and
+// --image-log then hold the last cycle's calls.
 // Exit code 0 on success, 2 for bad arguments, 3 when the module or its
 // export is missing, 4 when the canvas cannot be read or written.
 #include "classlib/Core.h"
@@ -280,6 +281,10 @@ int main(int argc, char** argv) {
     const SIZE_T memoryBefore = PrivateBytes();
     double best = -1;
     for (int i = 0; i < options.cycles && result == 0; ++i) {
+      // The logs hold the last cycle's calls, so that what they record is
+      // not counted as the renderer's memory.
+      images.log.Empty();
+      host.zones.Empty();
       const double start = NowMs();
       result = RenderOnce(options, script, &canvas, &images, hostServices);
       const double took = NowMs() - start;
