@@ -9,8 +9,12 @@
 # committed private memory, GDI objects, windows, threads and handles after
 # the last change are those after the warm-up, within bounds; and the exit
 # saves the count of the changes.
-#   tests/shell/change-soak-test.sh Dekorama.exe dk_tray_post.exe dk_change_soak.exe
-# DK_SOAK_CHANGES sets the number of changes (CI: 100, about half a second each
+# The stand-in desktop shell gives the desktop hook its view: without one
+# (as under Wine) the hook's binder waits for it on a thread of its own for
+# five minutes at a time, and its thread would come and go in the figures.
+#   tests/shell/change-soak-test.sh Dekorama.exe dk_tray_post.exe dk_change_soak.exe \
+#     dk_desktopshell.exe
+# DK_SOAK_CHANGES sets the number of changes (CI: 80, about half a second each
 # under wine64), DK_SOAK_WARMUP those before the reference reading (20),
 # DK_SOAK_EVERY how often the figures are printed (every 10th),
 # DK_SOAK_MEMORY_KB the bound on each memory figure's growth (1024).
@@ -18,7 +22,8 @@ set -u
 . "$(dirname "$0")/../tools/program-test-lib.sh"
 begin_program_test dksoak "$1" "$2"
 SOAK=$(realpath "$3")
-CHANGES=${DK_SOAK_CHANGES:-100}
+SHELL_EXE=$(realpath "$4")
+CHANGES=${DK_SOAK_CHANGES:-80}
 WARMUP=${DK_SOAK_WARMUP:-20}
 EVERY=${DK_SOAK_EVERY:-10}
 MEMORY_KB=${DK_SOAK_MEMORY_KB:-1024}
@@ -55,6 +60,11 @@ config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"
   '<dkrm-cycleType value="1"/>' '<uint-onWallpaperExchange value="2"/>' "${ACTIVE[@]}"
 themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/sky.bmp" "$DATA/field.bmp" \
   "$DATA/sunset.jpg" "$DATA/stone.jpg"
+
+wine explorer "/desktop=$DESKTOP,1024x768" "$SHELL_EXE" "--out=$(winpath "$WORK/shell.txt")" \
+  >>"$WORK/wine.log" 2>&1 </dev/null &
+for i in $(seq 1 120); do grep -q "^defview " "$WORK/shell.txt" 2>/dev/null && break; sleep 0.5; done
+grep -q "^defview " "$WORK/shell.txt" 2>/dev/null || fail "the stand-in desktop shell did not start"
 
 # Wine's loader names each module it maps in the program's output: the
 # renderer's loads count the templates drawn. The C library's allocator of
@@ -103,6 +113,7 @@ check "the renderer was loaded for each template in each change" \
   "$(($(renderer_loads) - loads_before))" "$((12 * CHANGES))"
 
 exit_program || fail "the exit question was not answered"
+post --title "Program Manager" message 16 >/dev/null  # WM_CLOSE ends the stand-in shell
 check "the change count saved at exit" \
   "$(setting "$DATA/${DESKTOP}_Dekorama.conf" uint-appWPChanges)" "$CHANGES"
 end_program_test

@@ -15,8 +15,10 @@
 //       after every EVERY-th and after the last; MS is the mean time of a
 //       change since the previous sample
 //   alive: 0|1      at the end: the process runs and its tray window answers
-//   failed: TEXT    a change that did not end within the time-out (120 s),
-//                   or a process that ended (exit code 1)
+//   failed: TEXT    a change that did not end within the time-out (120 s):
+//                   whether its bitmap came and how many of the threads
+//                   started since its post still run; or the process ended
+//                   (exit code 1)
 // The figures:
 //   PRIVATE_KB   PrivateUsage, or under Wine (which leaves it 0)
 //                PagefileUsage: the Unix process's anonymous pages, resident
@@ -219,16 +221,18 @@ std::string ChangeOnce(HWND tray, HANDLE process, DWORD id, UINT command, DWORD 
       HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, *t);
       if (thread != NULL) started.push_back(thread);
     }
-    bool running = false;
+    int running = 0;
     for (size_t i = 0; i < started.size(); ++i) {
-      running = running || WaitForSingleObject(started[i], 0) == WAIT_TIMEOUT;
+      running += WaitForSingleObject(started[i], 0) == WAIT_TIMEOUT;
     }
-    if (written && !running) break;
+    if (written && running == 0) break;
     if (GetTickCount() - start > timeoutMs) {
       for (size_t i = 0; i < started.size(); ++i) CloseHandle(started[i]);
-      if (!written) return running ? "no bitmap written, its job still runs"
-                                   : "no bitmap written, and no job runs";
-      return "the bitmap was written, but the job's thread did not end";
+      char text[160];
+      sprintf(text, "%s, %d of the %d thread(s) started since the post still run",
+              written ? "the bitmap was written" : "no bitmap written", running,
+              (int)started.size());
+      return text;
     }
     Sleep(5);
   }
