@@ -93,10 +93,6 @@ bool BeginsWithNoCase(const CString& text, const char* prefix, int prefixLength)
   return text.GetLength() >= prefixLength && _strnicmp(text, prefix, prefixLength) == 0;
 }
 
-}  // namespace
-
-namespace {
-
 CCriticalSection* g_textCacheLock = NULL;
 
 #ifdef _WIN32
