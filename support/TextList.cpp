@@ -93,12 +93,30 @@ bool BeginsWithNoCase(const CString& text, const char* prefix, int prefixLength)
   return text.GetLength() >= prefixLength && _strnicmp(text, prefix, prefixLength) == 0;
 }
 
+CCriticalSection* g_textCacheLock = NULL;
+
+#ifdef _WIN32
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+// The program never destroys the lock: translations may still be asked
+// for while the process's other static objects are being torn down. A
+// module linked with this code (the renderer, the pickers) deletes it
+// when it is unloaded, else each of its loads would keep one. Made when
+// the module is loaded, this object goes after the caches that take the
+// lock, which are made on first use.
+struct CTextCacheLockRelease {
+  ~CTextCacheLockRelease() {
+    if ((HMODULE)&__ImageBase == GetModuleHandleA(NULL)) return;
+    delete g_textCacheLock;
+    g_textCacheLock = NULL;
+  }
+} g_textCacheLockRelease;
+#endif
+
 }  // namespace
 
 CCriticalSection& GetTextCacheLock() {
-  // Never destroyed: translations may still be asked for while the
-  // process's other static objects are being torn down.
-  static CCriticalSection* lock = new CCriticalSection;
+  static CCriticalSection* lock = g_textCacheLock = new CCriticalSection;
   return *lock;
 }
 

@@ -10,13 +10,14 @@
 
 namespace process_gauges {
 
-// Committed private memory; Wine counts the touched private pages as
-// PagefileUsage.
-inline SIZE_T PrivateBytes() {
+// Committed private memory of this process, or of another one opened with
+// PROCESS_QUERY_INFORMATION; Wine counts the touched private pages (the
+// Unix process's anonymous resident and swapped pages) as PagefileUsage.
+inline SIZE_T PrivateBytes(HANDLE process = GetCurrentProcess()) {
   PROCESS_MEMORY_COUNTERS_EX counters;
   ZeroMemory(&counters, sizeof(counters));
   counters.cb = sizeof(counters);
-  GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
+  GetProcessMemoryInfo(process, (PROCESS_MEMORY_COUNTERS*)&counters, sizeof(counters));
   return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
 }
 

@@ -52,33 +52,9 @@
 
 #include <string>
 
+#include "tests/tools/TrayWindowFinder.h"
+
 namespace {
-
-const char kProgramKey[] = "SOFTWARE\\Quillbeam\\Dekorama";
-
-HWND FindTrayWindow() {
-  HKEY key = NULL;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-    return NULL;
-  }
-  DWORD value = 0, size = sizeof(value), type = 0;
-  const LONG read = RegQueryValueExA(key, "MainWindow", NULL, &type, (BYTE*)&value, &size);
-  RegCloseKey(key);
-  if (read != ERROR_SUCCESS || type != REG_DWORD) return NULL;
-  // A handle left from an earlier run may name another window by now.
-  HWND window = (HWND)(UINT_PTR)value;
-  char name[64] = "";
-  if (!IsWindow(window) || !GetClassNameA(window, name, sizeof(name))) return NULL;
-  return strcmp(name, "#32770") == 0 ? window : NULL;
-}
-
-HWND WaitForTrayWindow(int seconds) {
-  for (int i = 0;; ++i) {
-    HWND window = FindTrayWindow();
-    if (window != NULL || i >= seconds * 10) return window;
-    Sleep(100);
-  }
-}
 
 UINT MessageNumber(const char* text) {
   char* end = NULL;
