@@ -58,6 +58,11 @@ int IsPictureAvailable(const char* path) {
   return CheckPathExists(path) ? 1 : 0;
 }
 
+int IsPictureBroken(const char* path) {
+  if (IsUrlPath(path)) return 0;
+  return IsPictureAvailable(path) ? 0 : 1;
+}
+
 BOOL SecondsSince2000(int year, int month, int day, int hour, int minute, int second,
                       long long& seconds) {
   if (year < 100 || year > 9999 || month < 1 || month > 12) return FALSE;

@@ -11,6 +11,11 @@
 // existing file; else 0.
 int IsPictureAvailable(const char* path);
 
+// 1 when the image's file is gone, so that its entry may be dropped: a
+// path that cannot be shown and is no web address (a web picture is out of
+// reach only while the machine is offline); else 0.
+int IsPictureBroken(const char* path);
+
 // TRUE when the path is an address with one of the schemes "http://",
 // "https://", "ftp://" or "file://", compared without regard to case.
 BOOL IsUrlPath(const char* path);

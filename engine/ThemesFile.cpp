@@ -516,7 +516,7 @@ void CThemeList::LoadTheme(const TextSpan& document, CSpareEntries& spare) {
   ListLine stored;
   for (const char* at = files.begin; NextStoredLine(at, files.end, stored);) {
     const StoredLine line = CutStoredLine(stored);
-    if (dropBroken && !IsPictureAvailable(StoredLineName(line, TRUE))) continue;
+    if (dropBroken && IsPictureBroken(StoredLineName(line, TRUE))) continue;
     const CWallpaperEntry* image = AddStoredImage(*this, spare, line, index, TRUE);
     if (image == NULL) continue;
     if (sync) names.Add(image->m_sName);

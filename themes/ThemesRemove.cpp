@@ -147,7 +147,7 @@ int CThemesDialog::RemoveThemeImages(int mode, int* entryIndex, CWallpaperEntry*
     } else if (mode == 0) {
       ++count;
       DropEntry(m_list, i);
-    } else if (!IsPictureAvailable(image->m_sName)) {
+    } else if (IsPictureBroken(image->m_sName)) {
       ++count;
       DropEntry(m_list, i);
     }

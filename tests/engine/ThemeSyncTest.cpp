@@ -240,6 +240,17 @@ TEST(PictureFiles, WebPicturesAreAvailableOnlyOnline) {
   EXPECT_EQ(1, IsPictureAvailable("http://example.com/picture.jpg"));
   SetOfflineCheck(previous);
 }
+
+// Offline, a web picture is out of reach for now, not broken: a sync that
+// removes broken images keeps it.
+TEST_F(ThemeSyncTest, WebPicturesStayWhileOffline) {
+  const OfflineCheck previous = SetOfflineCheck(ReportOffline);
+  options.loadDirsRecursively = 0;
+  Load(pics + CScratchFolder::kSeparator, {Pic("gone.jpg"), "http://example.com/remote.jpg"});
+  SetOfflineCheck(previous);
+  EXPECT_EQ((Names{"http://example.com/remote.jpg", Pic("a.jpg"), Pic("b.jpg"), Pic("new.gif")}),
+            Images());
+}
 #endif
 
 TEST(PictureFiles, SecondsSinceTheStartOf2000) {
