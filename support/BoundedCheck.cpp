@@ -28,16 +28,11 @@ DWORD WINAPI BoundedCheckThread(LPVOID parameter) {
 
 // A reference to the module that holds this code (linked into the
 // caller's), so that it stays loaded while the worker runs; null where the
-// system cannot give one (the call is bound at run time: older systems
-// lack it).
+// system cannot give one.
 HMODULE PinOwnModule() {
-  typedef BOOL(WINAPI * GetModuleHandleExFn)(DWORD, LPCSTR, HMODULE*);
-  const GetModuleHandleExFn getHandle = (GetModuleHandleExFn)(void*)GetProcAddress(
-      GetModuleHandleA("kernel32.dll"), "GetModuleHandleExA");
   HMODULE module = NULL;
-  const DWORD kFromAddress = 0x4;  // GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS
-  if (getHandle == NULL ||
-      !getHandle(kFromAddress, reinterpret_cast<LPCSTR>(&BoundedCheckThread), &module)) {
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCSTR>(&BoundedCheckThread), &module)) {
     return NULL;
   }
   return module;
@@ -50,11 +45,9 @@ BOOL RunCheckWithin(BlockingCheck check, const char* address, DWORD limitMs) {
   CBoundedCheck* state = new CBoundedCheck;
   state->check = check;
   state->address = address != NULL ? address : "";
-  state->module = NULL;
   state->result = 0;
   state->references = 2;
   state->module = PinOwnModule();
-  const DWORD started = GetTickCount();
   DWORD id = 0;
   HANDLE thread = CreateThread(NULL, 0, BoundedCheckThread, state, 0, &id);
   if (thread == NULL) {
@@ -64,8 +57,7 @@ BOOL RunCheckWithin(BlockingCheck check, const char* address, DWORD limitMs) {
   }
   const DWORD waited = WaitForSingleObject(thread, limitMs);
   CloseHandle(thread);
-  const BOOL answered = waited == WAIT_OBJECT_0 && state->result != 0 &&
-                        (limitMs == INFINITE || GetTickCount() - started <= limitMs);
+  const BOOL answered = waited == WAIT_OBJECT_0 && state->result != 0;
   Release(state);
   return answered;
 }
