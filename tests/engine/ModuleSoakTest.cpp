@@ -140,9 +140,6 @@ TEST_F(ModuleSoak, RendererLoadRenderFree) {
   Soak(5000, [&] {
     HMODULE module = LoadTemplateModule("Paintrix.dll");
     if (module == NULL) return false;
-    LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
-    if (language != NULL && language() != NULL) *language() = *GetApplicationLang();
-    BindModuleImageSource(module, GetModuleImageSource());
     RenderScriptFn render = (RenderScriptFn)(void*)GetProcAddress(module, "RenderScript");
     const int drawn = render != NULL ? render(&wallpaper, script.c_str(), NULL) : 0;
     FreeLibrary(module);
@@ -194,8 +191,6 @@ TEST_F(ModuleSoak, PickersDayNotesEditor) {
   Soak(400, [&] {
     HMODULE module = LoadTemplateModule("Vadorod.dll");
     if (module == NULL) return false;
-    LanguageSlotFn language = (LanguageSlotFn)(void*)GetProcAddress(module, "GetApplicationLang");
-    if (language != NULL && language() != NULL) *language() = *GetApplicationLang();
     ZoneEditFn edit = (ZoneEditFn)(void*)GetProcAddress(module, "EditNote");
     const int done = edit != NULL ? edit(NULL, notes.c_str(), NULL) : 0;
     FreeLibrary(module);

@@ -14,6 +14,7 @@
 #include "resources/dekorama/DekoramaIds.h"
 #include "resources/dekorama/NotesIds.h"
 #include "resources/dekorama/ThemesWindowIds.h"
+#include "tests/support/GdiTestImages.h"
 
 namespace {
 
@@ -24,14 +25,8 @@ const COLORREF kGrounds[2] = {RGB(255, 0, 255), RGB(0, 255, 0)};
 class Canvas {
  public:
   Canvas(int width, int height) : m_width(width), m_height(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     m_dc = CreateCompatibleDC(NULL);
-    m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
+    m_bitmap = gdi_test::MakeTopDownSection(width, height, &m_bits);
     m_old = SelectObject(m_dc, m_bitmap);
   }
   ~Canvas() {
