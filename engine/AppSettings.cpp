@@ -75,7 +75,7 @@ CAppSettings::CAppSettings()
   LoadTemplateListInto(*this, CString());
   m_clockTitles.RemoveAll();
   m_clockFiles.RemoveAll();
-  AddClockPages(CString(GetProgramFolder()) + "Clocks\\", m_clockTitles, m_clockFiles);
+  AddClocksFromFolder(CString(GetProgramFolder()) + "Clocks\\", m_clockTitles, m_clockFiles);
 
   // The duplicate finder loads its pictures through the program's image
   // cache; without the module it is simply unavailable.
@@ -172,7 +172,7 @@ void CAppSettings::Shutdown() {
 
 void CAppSettings::ApplyPathSettings() {
   WriteText(m_wallpaperFilePath, "");
-  AddClockPages(ReadText(m_HTML_CLOCKSAddPath), m_clockTitles, m_clockFiles);
+  AddClocksFromFolder(ReadText(m_HTML_CLOCKSAddPath), m_clockTitles, m_clockFiles);
 }
 
 CString CAppSettings::ReadText(const CString& option) const {

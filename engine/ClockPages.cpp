@@ -31,7 +31,7 @@ CString ReadClockTitle(const CString& path) {
 
 }  // namespace
 
-int AddClockPages(const char* folder, CStringArray& titles, CStringArray& files) {
+int AddClocksFromFolder(const char* folder, CStringArray& titles, CStringArray& files) {
   if (!folder || !*folder || !CheckPathExists(folder)) return 0;
   CFileInfoArray found;
   found.ScanFolder(folder, "*.html", 1);

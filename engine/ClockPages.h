@@ -17,7 +17,7 @@ enum { kMaxClockPagesPerFolder = 100 };
 // the text of its "<TITLE>" (or "<title>") element, else its file name
 // without extension. An empty or missing folder adds nothing. Returns the
 // number of clocks added.
-int AddClockPages(const char* folder, CStringArray& titles, CStringArray& files);
+int AddClocksFromFolder(const char* folder, CStringArray& titles, CStringArray& files);
 
 // The files that go with a clock page when it is deleted: the other files
 // of the page's folder whose names are the page's name without extension

@@ -89,7 +89,7 @@ void ReplaceBlocks(CString& text, const std::vector<CBlock>& blocks,
 
 }  // namespace
 
-BOOL ExpandConditionBlocksStepwise(const CString& name, CString& text, CExpansion& x, int from) {
+BOOL ExpandConditionalsStepwise(const CString& name, CString& text, CExpansion& x, int from) {
   const CString open = "$=<" + name + ":";
   const CString close = "/" + name + ">";
   BOOL changed = FALSE;
@@ -116,7 +116,7 @@ BOOL ExpandConditionBlocksStepwise(const CString& name, CString& text, CExpansio
 }
 
 
-bool ExpandConditionBlocksAtOnce(const CString& name, CString& text, CExpansion& x, int from,
+bool ExpandConditionalsAtOnce(const CString& name, CString& text, CExpansion& x, int from,
                                  BOOL& changed) {
   changed = FALSE;
   const int length = text.GetLength();
@@ -190,10 +190,10 @@ bool ExpandConditionBlocksAtOnce(const CString& name, CString& text, CExpansion&
   return true;
 }
 
-BOOL ExpandConditionBlocks(const CString& name, CString& text, CExpansion& x, int from) {
+BOOL ExpandConditionals(const CString& name, CString& text, CExpansion& x, int from) {
   BOOL changed = FALSE;
-  if (ExpandConditionBlocksAtOnce(name, text, x, from, changed)) return changed;
-  return ExpandConditionBlocksStepwise(name, text, x, from);
+  if (ExpandConditionalsAtOnce(name, text, x, from, changed)) return changed;
+  return ExpandConditionalsStepwise(name, text, x, from);
 }
 
 }  // namespace macro_detail

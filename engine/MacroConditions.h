@@ -16,15 +16,15 @@ CString EvaluateCondition(const CString& content);
 // The blocks of one name at or after from; TRUE when one was expanded. In
 // one walk when no result can change what a later search finds, else
 // block by block; text and budget end the same either way.
-BOOL ExpandConditionBlocks(const CString& name, CString& text, CExpansion& x, int from = 0);
+BOOL ExpandConditionals(const CString& name, CString& text, CExpansion& x, int from = 0);
 
 // Block by block, each replacing its copies in the rest of the text.
-BOOL ExpandConditionBlocksStepwise(const CString& name, CString& text, CExpansion& x, int from);
+BOOL ExpandConditionalsStepwise(const CString& name, CString& text, CExpansion& x, int from);
 
 // The walk: FALSE, with text and budget untouched, when some result or
 // block could change what a later search finds; else changed is what
-// ExpandConditionBlocksStepwise would return.
-bool ExpandConditionBlocksAtOnce(const CString& name, CString& text, CExpansion& x, int from,
+// ExpandConditionalsStepwise would return.
+bool ExpandConditionalsAtOnce(const CString& name, CString& text, CExpansion& x, int from,
                                  BOOL& changed);
 
 }  // namespace macro_detail

@@ -245,7 +245,7 @@ void ExpandBasic(CString& text, int lateOnly, CExpansion& x) {
 
 // Plain "IF" blocks, then those with a suffix ("IF1", "IF12", ...).
 void ExpandAllConditions(CString& text, CExpansion& x) {
-  ExpandConditionBlocks("IF", text, x);
+  ExpandConditionals("IF", text, x);
   int cursor = 0;
   while (!x.Over(text)) {
     const int found = text.Find("$=<IF", cursor);
@@ -264,7 +264,7 @@ void ExpandAllConditions(CString& text, CExpansion& x) {
       continue;
     }
     // Nothing in front of found can hold a block of this name.
-    cursor = ExpandConditionBlocks("IF" + suffix, text, x, found) ? found : found + 1;
+    cursor = ExpandConditionals("IF" + suffix, text, x, found) ? found : found + 1;
   }
 }
 

@@ -201,7 +201,7 @@ void CHolidayCalendar::AddEntry(HolidaySection section, const char* key, const c
   (section == kMovableHolidays ? m_movableHolidays : m_movableNamedDays).Add(entry);
 }
 
-int CHolidayCalendar::EvaluateRule(const char* rule, int year) {
+int CHolidayCalendar::HolidayRule(const char* rule, int year) {
   if (!rule || !*rule || year < 1) return kNoDay;
   if (strcmp(rule, "AU") == 0) return DayNumberOf(year, 9, GetSeasonDay(year, 2));
   if (rule[0] == 'A') {
@@ -308,7 +308,7 @@ void CHolidayCalendar::MarkMonths(int year, int firstMonth, int lastMonth, int s
 void CHolidayCalendar::PlaceRules(const CRuleNameList& rules, int year, int firstMonth,
                                   int lastMonth, int startIndex, bool bold) {
   for (int i = 0; i < rules.GetSize(); ++i) {
-    const int day = EvaluateRule(rules[i].rule, year);
+    const int day = HolidayRule(rules[i].rule, year);
     if (day == kNoDay) continue;
     int y, month, d;
     DateOfDayNumber(day, y, month, d);

@@ -48,7 +48,7 @@ class CHolidayCalendar {
   void AddEntry(HolidaySection section, const char* key, const char* value);
 
   // The day number of a rule's day in year, or kNoDay.
-  int EvaluateRule(const char* rule, int year);
+  int HolidayRule(const char* rule, int year);
   // The day of month of the March equinox (season 0), the June solstice
   // (1), the September equinox (2) or the December solstice (3) of year,
   // in local time; 0 when it cannot be had. Cached per year and season.

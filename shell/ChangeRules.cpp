@@ -136,8 +136,11 @@ int IsAcceptableSaverPath(const char* path) {
   if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))) return 0;
   if (path[1] != ':' || path[2] != '\\') return 0;
   if (!MatchesWildcardNoCase(path + length - 4, ".bmp")) return 0;
+  // Past the drive, none of the characters Windows forbids in names: a
+  // ":" there would name a stream of another file.
   for (size_t i = 0; i < length; ++i) {
-    if ((unsigned char)path[i] < 32 || path[i] == '/') return 0;
+    if ((unsigned char)path[i] < 32) return 0;
+    if (i >= 2 && strchr("/:*?\"<>|", path[i])) return 0;
   }
   // Every part between backslashes: none empty, "." or "..".
   size_t start = 3;

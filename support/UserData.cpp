@@ -37,10 +37,33 @@ CString FindAppDataBase() {
   return folder;
 }
 
-// Creates the folder (one level) when missing and ends it with a backslash.
+// Creates every missing level of a folder path, from its drive or share
+// down: a fall-back folder such as "c:\\temp\\Dekorama" may lack more than
+// its last level.
+void CreateFolderLevels(const CString& folder) {
+  if (folder.IsEmpty() || GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES) return;
+  const int length = folder.GetLength();
+  // Past "X:\\", or past "\\\\server\\share\\" of a network path.
+  int from = 0;
+  if (length >= 2 && folder[0] == '\\' && folder[1] == '\\') {
+    from = folder.Find('\\', 2);
+    from = from < 0 ? length : folder.Find('\\', from + 1);
+    if (from < 0) from = length;
+  } else if (length >= 2 && folder[1] == ':') {
+    from = 2;
+  }
+  for (int at = from + 1; at <= length; ++at) {
+    if (at < length && folder[at] != '\\') continue;
+    const CString level = folder.Left(at);
+    if (GetFileAttributesA(level) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(level, NULL);
+  }
+}
+
+// Creates the folder when missing and ends it with a backslash.
 CString PreparedFolder(CString folder) {
-  if (GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(folder, NULL);
-  if (folder.IsEmpty() || folder[folder.GetLength() - 1] != '\\') folder += '\\';
+  folder.TrimRight('\\');
+  CreateFolderLevels(folder);
+  folder += '\\';
   return folder;
 }
 

@@ -17,7 +17,7 @@ class ClockPagesTest : public ::testing::Test {
   void Page(const std::string& name, const std::string& text) const {
     CScratchFolder::WriteFile(m_scratch.Path(name), text);
   }
-  int Add() { return AddClockPages(Folder().c_str(), m_titles, m_files); }
+  int Add() { return AddClocksFromFolder(Folder().c_str(), m_titles, m_files); }
 
   CScratchFolder m_scratch;
   CStringArray m_titles;
@@ -65,8 +65,8 @@ TEST_F(ClockPagesTest, AddingAFolderAgainListsNoPageTwice) {
 }
 
 TEST_F(ClockPagesTest, MissingOrEmptyFolderAddsNothing) {
-  EXPECT_EQ(0, AddClockPages("", m_titles, m_files));
-  EXPECT_EQ(0, AddClockPages(m_scratch.Path("nowhere").c_str(), m_titles, m_files));
+  EXPECT_EQ(0, AddClocksFromFolder("", m_titles, m_files));
+  EXPECT_EQ(0, AddClocksFromFolder(m_scratch.Path("nowhere").c_str(), m_titles, m_files));
   EXPECT_EQ(0, Add());
   EXPECT_EQ(0, m_files.GetSize());
 }

@@ -27,8 +27,8 @@ CBlocksRun Expand(const std::string& input, const char* name, int from, bool atO
   CString text(input.c_str());
   BOOL changed = FALSE;
   const bool walked =
-      atOnce && macro_detail::ExpandConditionBlocksAtOnce(name, text, x, from, changed);
-  if (!walked) changed = macro_detail::ExpandConditionBlocksStepwise(name, text, x, from);
+      atOnce && macro_detail::ExpandConditionalsAtOnce(name, text, x, from, changed);
+  if (!walked) changed = macro_detail::ExpandConditionalsStepwise(name, text, x, from);
   if (tookWalk) *tookWalk = walked;
   return {std::string((const char*)text), changed, x.work, x.replacements, x.stopped};
 }

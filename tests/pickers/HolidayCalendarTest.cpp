@@ -62,7 +62,7 @@ TEST(HolidayCalendar, Rules) {
       {"5,2,6", 2004, kNoDay},             {"5,2", 2004, kNoDay},
       {"0230 1,1", 2004, kNoDay},          {"", 2004, kNoDay},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.expected, calendar.EvaluateRule(c.rule, c.year)) << c.rule;
+  for (const auto& c : cases) EXPECT_EQ(c.expected, calendar.HolidayRule(c.rule, c.year)) << c.rule;
 }
 
 TEST(HolidayCalendar, SeasonInstants) {
@@ -82,8 +82,8 @@ TEST(HolidayCalendar, SeasonInstants) {
 TEST(HolidayCalendar, SeasonDaysAreLocalDates) {
   CHolidayCalendar ahead;
   ahead.SetLocalTimeConverter(OneHourAhead);
-  EXPECT_EQ(D(2004, 3, 20), ahead.EvaluateRule("SP", 2004));
-  EXPECT_EQ(D(2004, 12, 21), ahead.EvaluateRule("WI", 2004));
+  EXPECT_EQ(D(2004, 3, 20), ahead.HolidayRule("SP", 2004));
+  EXPECT_EQ(D(2004, 12, 21), ahead.HolidayRule("WI", 2004));
   // The June solstice of 2004 came at about 00:57 UTC on 21 June.
   CHolidayCalendar behind;
   behind.SetLocalTimeConverter(TwoHoursBehind);

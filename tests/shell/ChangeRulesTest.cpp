@@ -242,6 +242,11 @@ TEST(ScreensaverRequest, Paths) {
       {"C:\\a\\\\b.bmp", 0},            {"C:/a/b.bmp", 0},
       {"C:\\a\\b.bmp\n", 0},            {"C:\\..bmp", 1},
       {"", 0},
+      // a stream of another file, and the characters names cannot hold
+      {"C:\\vt\\a.txt:s.bmp", 0},   {"C:\\vt:\\s.bmp", 0},
+      {"C:\\a*.bmp", 0},              {"C:\\a?.bmp", 0},
+      {"C:\\a\"b.bmp", 0},           {"C:\\a<b.bmp", 0},
+      {"C:\\a>b.bmp", 0},             {"C:\\a|b.bmp", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(c.accepted, IsAcceptableSaverPath(c.path)) << c.path;
   EXPECT_EQ(0, IsAcceptableSaverPath(nullptr));

@@ -66,6 +66,12 @@ TEST(UserDataFolder, OptionUlNamesTheFolder) {
   ASSERT_TRUE(quoted.ran);
   EXPECT_EQ(scratch.Path("My Data") + "\\", quoted.folder);
   EXPECT_EQ("1", quoted.isFolder);
+
+  // Every missing level is made, not the last one alone.
+  const ProbeResult deep = RunProbe(scratch, "-ul=" + scratch.Path("a\\b\\data"));
+  ASSERT_TRUE(deep.ran);
+  EXPECT_EQ(scratch.Path("a\\b\\data") + "\\", deep.folder);
+  EXPECT_EQ("1", deep.isFolder);
 }
 
 TEST(UserDataFolder, EmptyUlMeansUserDataInTheProgramFolder) {
