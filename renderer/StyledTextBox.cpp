@@ -287,7 +287,10 @@ int DrawStyledTextBox(HDC dc, const char* skin, const char* styleName, RECT* rec
   const BOOL cut = keepsArea && !text.IsEmpty() &&
                   TextHeight(dc, text, (UINT)format, area) > (long long)area.bottom - area.top;
   if (cut) {
-    const CTextPen pen = {drawText, drawBackground, (UINT)options, (UINT)format};
+    // A text taller than its area starts at the area's top, whatever its
+    // vertical alignment.
+    const UINT lineOptions = (UINT)(options & ~(kStyleVCentre | kStyleBottom));
+    const CTextPen pen = {drawText, drawBackground, lineOptions, (UINT)format};
     const LONG linesBottom = DrawWholeLines(dc, text, area, pen, style.warnClip != 0);
     if (style.warnClip != 0) DrawClipMarker(dc, area, linesBottom);
   } else {
