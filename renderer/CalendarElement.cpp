@@ -98,6 +98,11 @@ void CCalendarPainter::Cell(const CCalendarCell& cell) {
   int lastText = textColour;
   DrawStyledTextBox(dc, s.skin, style, &rect, dayText, alignment, 0, &lastBackground, &lastText,
                     NULL, isToday ? NULL : (const char*)look.iconPath);
+  // The note is written in the colours its cell was drawn in: on today's
+  // cell those of "CELL-TODAY", not the plain cell's, whose text colour
+  // need not read on today's background.
+  const int noteBackground = background;
+  const int noteText = textColour;
   if (todayColours) {
     background = lastBackground;
     textColour = lastText;
@@ -111,8 +116,8 @@ void CCalendarPainter::Cell(const CCalendarCell& cell) {
   }
   if (!look.text.IsEmpty()) {
     const CString noteSkin = s.skin + "<SPECIAL-ADDON>WARN-CLIP:(1)</SPECIAL-ADDON>";
-    lastBackground = background;
-    lastText = textColour;
+    lastBackground = noteBackground;
+    lastText = noteText;
     DrawStyledTextBox(dc, noteSkin, "NOTE", &rect, look.text, 0, 0, &lastBackground, &lastText,
                       NULL, NULL);
   }

@@ -16,6 +16,8 @@ namespace {
 
 const COLORREF kSkinKey = RGB(255, 255, 255);
 const int kWarnMarkerSize = 12;
+// Free pixels between a clipped text and the marker's column.
+const int kWarnMarkerGap = 2;
 // Largest working bitmap of one box (a full 4K screen is 8.3 million).
 const long long kMaxBoxPixels = 16LL * 1024 * 1024;
 
@@ -132,14 +134,98 @@ void DrawIcon(HDC dc, const CTextStyle& style, const RECT& rect, const char* ico
   DrawIconPicture(dc, iconPath, x, y, side);
 }
 
-// The "DDOWN" marker in the bottom-right corner of the text area.
-void DrawClipMarker(HDC dc, const RECT& area) {
+// How a text is written: colours, DrawTextBox options and format bits.
+struct CTextPen {
+  COLORREF text;
+  COLORREF background;
+  UINT options;
+  UINT format;
+};
+
+int TextHeight(HDC dc, const CString& text, UINT format, const RECT& area) {
+  RECT measured = area;
+  return DrawTextA(dc, (const char*)text, -1, &measured, format | DT_CALCRECT);
+}
+
+// The length of the longest start of text, cut before a blank or a line
+// break, that fits in height at the area's width (0 when none does). Lines
+// are broken greedily, so a shorter start fits whenever a longer one does.
+int FittingStart(HDC dc, const CString& text, UINT format, const RECT& area, long long height) {
+  std::vector<int> cuts;
+  const int length = text.GetLength();
+  for (int i = 1; i < length; ++i) {
+    const char c = text[i];
+    const char before = text[i - 1];
+    if ((c == ' ' || c == '\r' || c == '\n') && before != ' ' && before != '\r' && before != '\n')
+      cuts.push_back(i);
+  }
+  int low = 0, high = (int)cuts.size();  // cuts[0 .. low) fit
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (TextHeight(dc, text.Left(cuts[middle]), format, area) <= height) low = middle + 1;
+    else high = middle;
+  }
+  return low == 0 ? 0 : cuts[low - 1];
+}
+
+// The text without the blanks and line breaks it starts with.
+CString WithoutLeadingBreaks(const CString& text) {
+  int start = 0;
+  while (start < text.GetLength() &&
+         (text[start] == ' ' || text[start] == '\r' || text[start] == '\n'))
+    ++start;
+  return text.Mid(start);
+}
+
+// A text taller than the area it keeps shows whole lines only: as many as
+// the font's line height fits in the area. With the clip marker the last of
+// them is shortened by the marker's column, so that the marker never covers
+// a word. Returns the bottom of the lines shown.
+LONG DrawWholeLines(HDC dc, const CString& text, const RECT& area, const CTextPen& pen,
+                    BOOL marker) {
+  TEXTMETRICA metrics;
+  if (!GetTextMetricsA(dc, &metrics) || metrics.tmHeight <= 0) return area.top;
+  const long long lineHeight = metrics.tmHeight;
+  const long long height = (long long)area.bottom - area.top;
+  const long long lines = height > 0 ? height / lineHeight : 0;
+  if (lines == 0) return area.top;
+  RECT shown = area;
+  shown.bottom = (LONG)(area.top + lines * lineHeight);
+  if (!marker) {
+    DrawTextBox(dc, (const char*)text, &shown, NULL, pen.text, pen.background, pen.options,
+                pen.format, pen.background);
+    return shown.bottom;
+  }
+  RECT upper = shown;
+  upper.bottom = (LONG)(shown.bottom - lineHeight);
+  const int start =
+      lines > 1 ? FittingStart(dc, text, pen.format, upper, (long long)upper.bottom - upper.top)
+                : 0;
+  if (start > 0)
+    DrawTextBox(dc, (const char*)text.Left(start), &upper, NULL, pen.text, pen.background,
+                pen.options, pen.format, pen.background);
+  RECT last = shown;
+  last.top = upper.bottom;
+  const long long right = (long long)last.right - kWarnMarkerSize - kWarnMarkerGap;
+  last.right = (LONG)(right > last.left ? right : last.left);
+  const CString rest = WithoutLeadingBreaks(text.Mid(start));
+  DrawTextBox(dc, (const char*)rest, &last, NULL, pen.text, pen.background, pen.options,
+              pen.format, pen.background);
+  return shown.bottom;
+}
+
+// The "DDOWN" marker at the right edge of the text area, its bottom on the
+// bottom of the lines shown (inside the area as far as it goes).
+void DrawClipMarker(HDC dc, const RECT& area, LONG linesBottom) {
   CBitmap* marker = GetCachedSourceImage("DDOWN");
   if (marker == NULL) return;
   SIZE size = {kWarnMarkerSize, kWarnMarkerSize};
   HICON icon = BitmapToIcon(marker, &size, 1);
   if (icon == NULL) return;
-  DrawIconEx(dc, area.right - kWarnMarkerSize, area.bottom - kWarnMarkerSize, icon,
+  long long bottom = linesBottom;
+  const long long lowest = (long long)area.top + kWarnMarkerSize;
+  if (bottom < lowest) bottom = lowest < area.bottom ? lowest : area.bottom;
+  DrawIconEx(dc, area.right - kWarnMarkerSize, (int)(bottom - kWarnMarkerSize), icon,
              kWarnMarkerSize, kWarnMarkerSize, 0, NULL, DI_NORMAL);
   SafeDestroyIcon(&icon);
 }
@@ -194,12 +280,24 @@ int DrawStyledTextBox(HDC dc, const char* skin, const char* styleName, RECT* rec
                (LONG)((long long)rect->right - style.borderRight + style.textClipXOffset),
                (LONG)((long long)rect->bottom - style.borderBottom + style.textClipYOffset)};
   if (style.textRectHeight > 0) area.bottom = (LONG)((long long)area.top + style.textRectHeight);
-  if (!style.HasHint("CLIP-TEXT") && style.textRectHeight <= 0) options |= kStyleFit;
+  const BOOL keepsArea = style.HasHint("CLIP-TEXT") || style.textRectHeight > 0;
+  if (!keepsArea) options |= kStyleFit;
   int format = alignment | kAlignNoPrefix;
   if (style.HasHint("WORD-WRAP")) format |= kAlignWordBreak;
-  const int tooTall = DrawTextBox(dc, (const char*)text, &area, NULL, drawText, drawBackground,
-                                  (UINT)options, (UINT)format, drawBackground);
-  if (style.warnClip != 0 && tooTall) DrawClipMarker(dc, area);
+  const BOOL cut = keepsArea && !text.IsEmpty() &&
+                  TextHeight(dc, text, (UINT)format, area) > (long long)area.bottom - area.top;
+  if (cut) {
+    // A text taller than its area starts at the area's top, whatever its
+    // vertical alignment.
+    const UINT lineOptions = (UINT)(options & ~(kStyleVCentre | kStyleBottom));
+    const CTextPen pen = {drawText, drawBackground, lineOptions, (UINT)format};
+    const LONG linesBottom = DrawWholeLines(dc, text, area, pen, style.warnClip != 0);
+    if (style.warnClip != 0) DrawClipMarker(dc, area, linesBottom);
+  } else {
+    const int tooTall = DrawTextBox(dc, (const char*)text, &area, NULL, drawText, drawBackground,
+                                    (UINT)options, (UINT)format, drawBackground);
+    if (style.warnClip != 0 && tooTall) DrawClipMarker(dc, area, area.bottom);
+  }
 
   if (font != NULL) {
     SelectObject(dc, oldFont);

@@ -120,7 +120,7 @@ void AddTemplateBlock(HMENU menu) {
     if (::GetMenuItemCount(activeMenu) > 0) Separator(activeMenu);
     AttachSubmenu(activeMenu, disableMenu, Tr("Disable"), ResourcePicture(IDB_MENU_OPTIONS));
   }
-  Separator(addMenu);
+  if (::GetMenuItemCount(addMenu) > 0) Separator(addMenu);
   Item(addMenu, ID_DOWNLOAD_TEMPLATES, Tr("Download templates"), ListPicture(22));
   if (anyActive) {
     AttachSubmenu(menu, activeMenu, Tr("Active templates"), ListPicture(74));

@@ -405,7 +405,8 @@ TEST(PaintrixHost, InteractiveCalendarOverDayFiles) {
   WriteText(holidays, "x\r\n" + std::to_string(holiday.wDay) + "/" +
                           std::to_string(holiday.wMonth) + "*Feast &amp; fair\r\n");
   WriteText(notes, NoteKey(noted) + "Dentist<br>Shopping[?CDATA{FG:(#FFFFFF)BG:(#FF00FF)}?DATAC:)]"
-                   "\r\n" + NoteKey(quoting) + "see " + NoteKey(quoted) + "x\r\n");
+                   "\r\n" + NoteKey(quoting) + "see " + NoteKey(quoted) + "x\r\n" +
+                   NoteKey(today) + "Lunch at noon\r\n");
   const char* cell = "OPACITY:(100)TEXT-COLOR:(#000000)HINTS:(FULL-HEIGHT-BG)";
   const std::string script =
       "<calendar-in-rect>X:(0)Y:(0)W:(700)H:(600)WEEKS_TO_SHOW:(6)FIRST-DAY:(0)"
@@ -431,6 +432,13 @@ TEST(PaintrixHost, InteractiveCalendarOverDayFiles) {
     if ((int)i != todayIndex) {
       EXPECT_EQ(std::string::npos, zones[i].action.find("Today"));
     }
+  // Today's note is written in today's colours, never in the plain cell's
+  // black on its white (the cell's part under the day number).
+  RECT todayNote = zones[todayIndex].rect;
+  todayNote.top += (todayNote.bottom - todayNote.top) / 5;
+  EXPECT_EQ(0, CountColour(run.out, todayNote, kBlack));
+  EXPECT_EQ(0, CountColour(run.out, todayNote, RGB(255, 255, 255)));
+  EXPECT_GT(CountColour(run.out, todayNote, RGB(0, 0, 255)), 20);
 
   // The holiday cell, byte for byte, drawn in the CELL-CB colours.
   const CZone& feast = zones[1 + 8];

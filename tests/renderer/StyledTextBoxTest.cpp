@@ -248,6 +248,63 @@ TEST_F(StyledTextBox, ClipMarkerOnlyForAClippedText) {
   }
 }
 
+// A note of many lines in an area two and a half lines high: the two whole
+// lines are shown and nothing of the third; the second line leaves the
+// marker's place at its right end free, the marker's bottom on its own.
+TEST_F(StyledTextBox, ClippedTextShowsWholeLinesAndKeepsTheMarkerClear) {
+  CFakeImages::CPicture marker = {16, 16, PaintMarker};
+  images.cached["DDOWN"] = CFakeImages::Make(marker);
+  const char* font = "FONT:([fontname]Arial[/fontname][size]-14[/size])";
+  CString description = "[fontname]Arial[/fontname][size]-14[/size]";
+  HFONT measureFont = FontFromBracketDescriptor(description);
+  CCanvas probe(10, 10, kBlack);
+  HGDIOBJ old = SelectObject(probe.dc, measureFont);
+  TEXTMETRICA metrics;
+  ASSERT_TRUE(GetTextMetricsA(probe.dc, &metrics));
+  SelectObject(probe.dc, old);
+  DeleteObject(measureFont);
+  const int line = metrics.tmHeight;
+  // Narrow words fill every line up to the right edge.
+  std::string text;
+  for (int i = 0; i < 60; ++i) text += "ii ";
+  const std::string style = std::string("<S>TEXT-COLOR:(#FFFFFF)WARN-CLIP:(1)") + font +
+                            "HINTS:(CLIP-TEXT,WORD-WRAP)</S>";
+  const int width = 120;
+  const int height = line * 5 / 2;
+  CCanvas canvas(width + 20, height + 20, kBlack);
+  RECT rect = {0, 0, width, height};
+  DrawStyledTextBox(canvas.dc, style.c_str(), "S", &rect, text.c_str(), 0, 0, NULL, NULL, NULL,
+                    NULL);
+  EXPECT_EQ(height, rect.top);
+  auto isText = [&](int x, int y) { return GetGValue(canvas.At(x, y)) > 60; };
+  int lineOne = 0, lineTwo = 0, below = 0, inMarkerColumn = 0;
+  for (int y = 0; y < height + 20; ++y)
+    for (int x = 0; x < width + 20; ++x) {
+      if (!isText(x, y)) continue;
+      if (y < line) ++lineOne;
+      else if (y < 2 * line) ++lineTwo;
+      else ++below;
+      if (x >= width - 12 && y >= line && y < 2 * line) ++inMarkerColumn;
+    }
+  EXPECT_GT(lineOne, 20);
+  EXPECT_GT(lineTwo, 20);
+  EXPECT_EQ(0, below) << "a part of the third line is drawn";
+  EXPECT_EQ(0, inMarkerColumn) << "the text runs under the marker";
+  EXPECT_EQ(kMagenta, canvas.At(width - 6, 2 * line - 6));
+  EXPECT_EQ(kBlack, canvas.At(width - 6, 2 * line + 2));
+
+  // An area lower than one line shows the marker alone.
+  CCanvas low(width, 40, kBlack);
+  RECT lowRect = {0, 0, width, line - 2};
+  DrawStyledTextBox(low.dc, style.c_str(), "S", &lowRect, text.c_str(), 0, 0, NULL, NULL, NULL,
+                    NULL);
+  int drawn = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < width; ++x) drawn += GetGValue(low.At(x, y)) > 60;
+  EXPECT_EQ(0, drawn);
+  EXPECT_EQ(kMagenta, low.At(width - 6, 6));
+}
+
 TEST_F(StyledTextBox, NoImageSourceLoadsNothing) {
   *ImageSourceSlot() = NULL;
   CCanvas canvas(100, 50, kBlack);

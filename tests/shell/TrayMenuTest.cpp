@@ -207,6 +207,8 @@ TEST_F(TrayMenuTest, EmptyCollectionStartsWithTheListAndHasNoWallpapersMenu) {
   EXPECT_EQ(Texts(menu), (std::vector<std::string>{"Wallpapers list", "Desktop notes",
                                                    "Add template", "-", "Help", "-",
                                                    "Preferences", "-", "Exit"}));
+  EXPECT_EQ(Texts(Submenu(menu, "Add template")),
+            (std::vector<std::string>{"Download templates"}));
   const std::vector<MenuItem> help = Items(Submenu(menu, "Help"));
   EXPECT_EQ(Texts(Submenu(menu, "Help")),
             (std::vector<std::string>{"Help topics", "About program", "Tell a friend",
@@ -370,8 +372,9 @@ TEST_F(TrayMenuTest, TemplateNamesAndTitlesRepeatedOrInAnotherCase) {
     EXPECT_EQ(off[i].id, ID_TRAY_TEMPLATE_FIRST + i);
     EXPECT_TRUE(off[i].state & MFS_CHECKED);
   }
+  // Every template active: "Download templates" alone, no separator above it.
   EXPECT_EQ(Texts(Submenu(m_menu, "Add template")),
-            (std::vector<std::string>{"-", "Download templates"}));
+            (std::vector<std::string>{"Download templates"}));
 }
 
 TEST_F(TrayMenuTest, ClocksMenuWithAMissingFileAndRandomClock) {
