@@ -138,15 +138,12 @@ IMacroEnvironment& GetDefaultMacroEnvironment() {
   return environment;
 }
 
-void ExpandTemplateMacros(CString& text, const CRenderRequest* request) {
-  if (request == NULL) {
-    ExpandTemplateMacrosFor(text, NULL);
-    return;
-  }
+BOOL ExpandTemplateMacros(CString& text, const CRenderRequest* request) {
+  if (request == NULL) return ExpandTemplateMacrosFor(text, NULL);
   CMacroRequest macros;
   macros.theme = request->sTheme;
   macros.imagePath = request->sImagePath;
   macros.width = request->nTargetWidth;
   macros.height = request->nTargetHeight;
-  ExpandTemplateMacrosFor(text, &macros);
+  return ExpandTemplateMacrosFor(text, &macros);
 }

@@ -9,6 +9,7 @@
 #include "support/FileScanner.h"
 #include "support/Paths.h"
 #include "support/ShellRequests.h"
+#include "support/TextHelpers.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
 
@@ -39,6 +40,17 @@ void BindLanguageSlot(HMODULE module) {
 
 CString TranslatedTitle(int index) {
   return TranslateText(objSettings.m_templateTitles.GetAt(index));
+}
+
+// The templates already cut short in this run, whose users were told.
+CCriticalSection g_cutShortLock;
+CStringArray g_cutShortTold;
+
+BOOL FirstTimeCutShort(const char* name) {
+  CSingleLock lock(&g_cutShortLock, TRUE);
+  if (FindStringInArray(name, g_cutShortTold, FALSE) >= 0) return FALSE;
+  g_cutShortTold.Add(CString(name));
+  return TRUE;
 }
 
 // Reloads the list and tells the themes window.
@@ -228,4 +240,28 @@ int RemoveTemplate(int index) {
   RequestNoticeTimed(TranslateText("Template removed") + ": " + title, 6000, 0, -1);
   TemplateListChanged();
   return 1;
+}
+
+void ReportTemplate(const char* name, const char* reason) {
+  const CString line = FormatString("template %s: %s\n", name ? name : "", reason ? reason : "");
+  OutputDebugStringA("Dekorama: " + line);
+  char path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("DK_TEMPLATE_REPORT", path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, (const char*)line, (DWORD)line.GetLength(), &written, NULL);
+  CloseHandle(file);
+}
+
+void ReportTemplateCutShort(const char* name) {
+  ReportTemplate(name, "the macro expansion reached its limits before its end: not drawn");
+  if (objSettings.m_showPopupsOnErr == 0 || !FirstTimeCutShort(name)) return;
+  const int index = FindStringInArray(name, objSettings.m_templateNames, FALSE);
+  const CString title = index >= 0 ? TranslatedTitle(index) : CString(name);
+  RequestNoticeTimed(TranslateText("Template could not be drawn") + ": " + title + "\n" +
+                         TranslateText("It needs more work than a template may take"),
+                     13000, 0, -1);
 }

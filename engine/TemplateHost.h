@@ -59,6 +59,15 @@ int RemoveTemplate(int index);
 // Sets the templates-changed flag of the settings.
 void MarkTemplatesChanged();
 
+// The template host's report of a template it did not draw: the line
+// "template <name>: <reason>" to the debugger output and, when the
+// environment variable "DK_TEMPLATE_REPORT" names a file, added to it.
+void ReportTemplate(const char* name, const char* reason);
+// A template whose macro expansion a limit ended before its end, which is
+// therefore not drawn at all: reported, and the user told (with popups in
+// difficult situations on) once a run for each template.
+void ReportTemplateCutShort(const char* name);
+
 #endif  // _WIN32
 
 #endif  // ENGINE_TEMPLATEHOST_H

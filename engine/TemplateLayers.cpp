@@ -75,8 +75,13 @@ void RenderOneTemplate(const CString& name, const char* layer, HBITMAP* bitmap, 
     module = LoadTemplateModule(info.module);
     if (module == NULL) return;
   }
-  ExpandTemplateMacros(text, NULL);
-  FinishTemplateText(text, 1);
+  // A template cut short by the expansion's limits is drawn not at all
+  // rather than with its tags half replaced.
+  if (!ExpandTemplateMacros(text, NULL) || !FinishTemplateText(text, 1)) {
+    ReportTemplateCutShort(name);
+    if (module != NULL) FreeLibrary(module);
+    return;
+  }
   if (desktopPage) {
     *page += text;
     return;

@@ -705,20 +705,24 @@ void ExpandParameterMacros(CString& text) {
   ExpandParametersAndControl(text, scope.Get());
 }
 
-void ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request) {
+BOOL ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request) {
   CExpansionScope scope;
   ExpandFull(text, request, scope.Get());
+  return scope.Get().stopped ? FALSE : TRUE;
 }
 
-void FinishTemplateText(CString& text, int keepSpecial) {
+BOOL FinishTemplateText(CString& text, int keepSpecial) {
   // The final pass has a budget of its own.
   CExpansion* outer = t_expansion;
   t_expansion = nullptr;
+  BOOL whole = TRUE;
   {
     CExpansionScope scope;
     Finish(text, keepSpecial, scope.Get());
+    whole = scope.Get().stopped ? FALSE : TRUE;
   }
   t_expansion = outer;
+  return whole;
 }
 
 void ApplyDesktopPageTags(CString& text, CString featured, CString& background) {

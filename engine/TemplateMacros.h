@@ -30,18 +30,21 @@ void ExpandBasicMacros(CString& text, int lateOnly);
 // Basic variables, parameters, late functions, RND, SWITCH, IF blocks,
 // IN_LIST, RND_LIST.
 void ExpandParameterMacros(CString& text);
-// The full expansion; request may be null (no render request).
-void ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request);
+// The full expansion; request may be null (no render request). FALSE when
+// a limit ended it before its end: the text is then only partly expanded.
+BOOL ExpandTemplateMacrosFor(CString& text, const CMacroRequest* request);
 // The final pass: keepSpecial 1 keeps tags beginning "_", "!", "/_", "/!".
-void FinishTemplateText(CString& text, int keepSpecial);
+// FALSE when its own limits ended it before its end.
+BOOL FinishTemplateText(CString& text, int keepSpecial);
 // The Active Desktop page's own tags; background receives the page's
 // background image (featured unless a template names another).
 void ApplyDesktopPageTags(CString& text, CString featured, CString& background);
 
 #ifdef _WIN32
 class CRenderRequest;
-// The full expansion with the render request of the wallpaper being made.
-void ExpandTemplateMacros(CString& text, const CRenderRequest* request);
+// The full expansion with the render request of the wallpaper being made;
+// FALSE as ExpandTemplateMacrosFor.
+BOOL ExpandTemplateMacros(CString& text, const CRenderRequest* request);
 #endif
 
 #endif  // ENGINE_TEMPLATEMACROS_H

@@ -67,7 +67,10 @@ CString AssembleTemplatePage(const CRenderRequest* request) {
     CString text;
     if (!ReadTemplateText(GetTemplatePath(active[i] + ".wpt"), &text)) continue;
     if (text.Find("$=<RENDER:") >= 0) continue;
-    if (request != NULL) ExpandTemplateMacros(text, request);
+    if (request != NULL && !ExpandTemplateMacros(text, request)) {
+      ReportTemplateCutShort(active[i]);
+      continue;
+    }
     page += "\r\n<!--" + active[i] + " -->\r\n" + text + "\r\n\r\n";
     ++sections;
   }
@@ -85,7 +88,10 @@ BOOL WriteTemplatePageFile(CRenderRequest& request, BOOL* empty) {
   if (!WriteStringToFile(path, page)) return FALSE;
   if (!request.bPreview) AnnounceTemplatePage();
   if (!ReadFileToString(path, page)) return FALSE;
-  FinishTemplateText(page, 0);
+  if (!FinishTemplateText(page, 0)) {
+    ReportTemplate("page", "the final pass reached its limits before its end: not shown");
+    return FALSE;
+  }
   return WriteStringToFile(path, page);
 }
 

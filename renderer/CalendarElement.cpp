@@ -171,8 +171,10 @@ void DrawCalendar(HDC dc, const CCalendarSettings& s, const RECT& element, IHost
   const int weeks = LimitCalendarWeeks(start, s.weeks, s.months);
   const int spacing = s.spacing;
   // A notes path whose parentheses do not pair up cannot stand in
-  // "EDIT-FILE:(": no title or day zones.
-  IHostServices* zoneHost = (s.interactive != 0 && IsZoneFilePath(s.notesFile)) ? host : NULL;
+  // "EDIT-FILE:(", and one whose end is in doubt would edit another file:
+  // no title or day zones.
+  const BOOL zonable = IsZoneFilePath(s.notesFile) && !s.notesPathInDoubt;
+  IHostServices* zoneHost = (s.interactive != 0 && zonable) ? host : NULL;
   if (s.interactive != 0 && host != NULL && zoneHost == NULL)
     ReportElement("calendar", number, "notes path holds an unpaired \")\": no title or day zones");
 

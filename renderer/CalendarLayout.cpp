@@ -99,7 +99,7 @@ void ReadCalendarSettings(const char* block, CCalendarSettings* s) {
   s->holidaysFile = ReadKeyLineValue(block, "RDAYS-FILE:(");
   s->cellBirthdays = ReadKeyNumber(block, "CELL-BIRTHDAYS:(");
   s->eventsFile = ReadKeyPathValue(block, "BIRTHDAY-FILE:(");
-  s->notesFile = ReadKeyPathValue(block, "NOTES-FILE:(");
+  s->notesFile = ReadKeyPathValue(block, "NOTES-FILE:(", &s->notesPathInDoubt);
   s->skin = ReadTagPair(block, "<calendar-skin>", "</calendar-skin>");
   for (int i = 0; i < 7; ++i) {
     s->weekdayNames[i] = ReadTagValue(block, FormatString("wdays[%i]='", i), "';");

@@ -44,6 +44,9 @@ struct CCalendarSettings {
   int cellBirthdays;
   CString eventsFile;
   CString notesFile;
+  // The notes path was followed on its line by a ")" that closes nothing
+  // and by more keys: where the path ends is in doubt.
+  BOOL notesPathInDoubt;
   CString skin;
   CString weekdayNames[7];  // 0 Sunday
   CString weekdayShortNames[7];

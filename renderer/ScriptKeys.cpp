@@ -47,10 +47,36 @@ CString ReadKeyLineValue(const char* text, const char* key) {
   return ReadValueUpTo(text, key, ")\n");
 }
 
-CString ReadKeyPathValue(const char* text, const char* key) {
+namespace {
+
+BOOL IsLineEnd(char c) { return c == 0 || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+CString ReadKeyPathValue(const char* text, const char* key, BOOL* doubtful) {
+  if (doubtful != NULL) *doubtful = FALSE;
   const int at = FindScriptKey(text, key, 0);
   if (at < 0) return CString();
+  const char* start = text + at + strlen(key);
   CString value = GetParenthesisedText(key, text + at);
+  const char* close = start + value.GetLength();
+  if (*close == ')' && HasBalancedParentheses(value)) {
+    // A later ")" on the line before any "(" closes nothing the value opened.
+    const char* last = close;
+    const char* end = close + 1;
+    for (; !IsLineEnd(*end) && *end != '('; ++end) {
+      if (*end == ')') last = end;
+    }
+    if (last != close) {
+      const char* after = last + 1;
+      while (*after == ' ' || *after == '\t') ++after;
+      if (*end != '(' && IsLineEnd(*after)) {
+        value = CString(start, (int)(last - start));
+      } else if (doubtful != NULL) {
+        *doubtful = TRUE;
+      }
+    }
+  }
   UnescapeXmlText(value, 0);
   return value;
 }

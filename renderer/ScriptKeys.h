@@ -22,7 +22,12 @@ CString ReadKeyValue(const char* text, const char* key);
 CString ReadKeyLineValue(const char* text, const char* key);
 // The value of a path key: pairs of "(" and ")" inside belong to the value
 // ("NOTES-FILE:(C:\Program Files (x86)\notes.txt)"), entities decoded.
-CString ReadKeyPathValue(const char* text, const char* key);
+// A ")" that closes nothing ends the value too soon; when the rest of its
+// line is more text up to a last ")" (no "(" of a key after it), the value
+// runs to that last ")" ("NOTES-FILE:(D:\a b)\notes.txt)"). When keys
+// follow on that line the value cannot be told from them: it stays cut at
+// the first ")" and *doubtful (when given) is set.
+CString ReadKeyPathValue(const char* text, const char* key, BOOL* doubtful = NULL);
 
 // A leading decimal integer: leading blanks, an optional sign, digits; no
 // digits reads as 0; values beyond the int range saturate.

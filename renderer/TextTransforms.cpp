@@ -1,9 +1,11 @@
 #include "renderer/TextTransforms.h"
 
+#include <limits.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "renderer/ScriptKeys.h"
@@ -69,105 +71,217 @@ void TagsToText(CString& text) {
 
 namespace {
 
-// The tag-by-tag walk: every tag found from position on is removed
-// wherever it stands, and the walk goes on where it was. Each tag is a
-// pass over the whole text.
-void SkipTagsStepwise(CString& text, int position) {
-  while (position >= 0 && position < text.GetLength()) {
-    // Raw, so that the tag removed is the one found (a decoded tag would
-    // not be found again, and the scan would never end).
-    const CString tag = ScanTextBetween("<", ">", text, XMLF_RAW, position);
-    if (tag.IsEmpty()) continue;
-    const CString whole = "<" + tag + ">";
-    if (text.Replace(whole, "") > 0) position -= whole.GetLength();
-    if (position < 0) position = 0;
-  }
-}
-
-// A hash of a text taken from its end, so that the hashes of all the
-// suffixes of a tag come in one walk.
-const unsigned long long kHashBase = 1099511628211ULL;
-
-unsigned long long HashFromEnd(const char* text, size_t length) {
-  unsigned long long hash = 0;
-  for (size_t i = length; i-- > 0;) hash = hash * kHashBase + (unsigned char)text[i];
-  return hash;
-}
-
-// The tags removed so far, found again by their text.
-class CRemovedTags {
+// "<text-transform-skiptags/>" removes tags one at a time: the first tag
+// from the walk's place goes everywhere it stands after that place, and the
+// walk goes on where the tag stood. Removing a tag everywhere is a pass over
+// the rest of the text; here each tag removed becomes a filter that the
+// rest passes through as it comes, which gives the same text in one walk.
+//
+// A tag holds no ">", so each place it stands ends at a ">": the rest is a
+// row of pieces each ending at a ">" (the last piece has none). A filter
+// drops the end "<" tag ">" of each piece that ends so and keeps what stood
+// before it, which joins the next piece the filter lets through; filter k
+// sees the pieces as filters 1 to k - 1 let them through. Since every
+// piece is done before the next comes, everything that waits to join stands
+// at the end of the text made so far, the filters' waiting parts in the
+// order of the text, each of a later filter than the part after it.
+class CTagSkipper {
  public:
-  void Add(const char* tag, size_t length) {
-    const std::string text(tag, length);
-    if (m_texts.insert(text).second) {
-      m_order.push_back(text);
-      m_hashes.insert(Key(HashFromEnd(tag, length), length));
-    }
+  explicit CTagSkipper(size_t length) {
+    m_out.reserve(length);
+    m_prefix.reserve(length + 1);
+    m_prefix.push_back(0);
   }
-  // TRUE when the tag holds "<" followed by a removed tag up to its end:
-  // removed first, that one would have changed where this tag ends.
-  bool EndsWithRemovedTag(const char* tag, size_t length) const {
-    unsigned long long hash = 0;
-    for (size_t i = length; i-- > 0;) {
-      if (tag[i] == '<' && m_hashes.count(Key(hash, length - i - 1)) &&
-          m_texts.count(std::string(tag + i + 1, length - i - 1))) {
-        return true;
+
+  void Run(const char* source, size_t length) {
+    size_t at = 0;
+    for (;;) {
+      const char* close = (const char*)memchr(source + at, '>', length - at);
+      if (close == NULL) {
+        // No ">" after this: nothing more can go, and what waits stays.
+        Append(source + at, length - at);
+        return;
       }
-      hash = hash * kHashBase + (unsigned char)tag[i];
+      const size_t end = (size_t)(close - source);
+      Piece(source + at, end - at);
+      at = end + 1;
     }
-    return false;
   }
-  const std::vector<std::string>& InOrder() const { return m_order; }
+
+  const std::string& Text() const { return m_out; }
 
  private:
+  // A tag removed: its text and the filters (in order) that remove it.
+  struct CTag {
+    std::string text;
+    std::vector<int> filters;
+  };
+  // A tag that the piece being passed ends with: "<" stands at open.
+  struct CEnding {
+    size_t tag;
+    size_t open;
+  };
+  // The part that waits behind filter level, from start to the next part.
+  struct CWaiting {
+    int level;
+    size_t start;
+  };
+  static const unsigned long long kBase = 1099511628211ULL;
+
+  // One piece (without its ">") through the filters, then to the walk.
+  void Piece(const char* body, size_t length) {
+    size_t start = m_out.size();
+    Append(body, length);
+    m_endings.clear();
+    FindEndings(start, m_out.size());
+    int level = 0;
+    for (;;) {
+      size_t open = 0;
+      const int filter = NextFilter(level, &open);
+      const int waiting = m_waiting.empty() ? INT_MAX : m_waiting.back().level;
+      if (filter == INT_MAX && waiting == INT_MAX) {
+        Walk(start);
+        return;
+      }
+      if (filter <= waiting) {
+        // Dropped with its ">"; what stood before the tag waits behind
+        // that filter (after what waits there already).
+        Truncate(open);
+        if (filter != waiting && open > start) m_waiting.push_back(CWaiting{filter, start});
+        return;
+      }
+      // Through the filters below the part waiting last, which it joins.
+      level = waiting;
+      const size_t joined = m_waiting.back().start;
+      m_waiting.pop_back();
+      FindEndings(joined, start);
+      start = joined;
+    }
+  }
+
+  // A piece through every filter: its first "<" begins the next tag, which
+  // goes with the ">" and becomes the last filter; "<>" stays.
+  void Walk(size_t start) {
+    const std::vector<size_t>::iterator first =
+        std::lower_bound(m_opens.begin(), m_opens.end(), start);
+    if (first == m_opens.end() || *first + 1 == m_out.size()) {
+      Append(">", 1);
+      return;
+    }
+    const size_t open = *first;
+    AddFilter(open + 1, m_out.size());
+    Truncate(open);
+  }
+
+  // The tags that the text ends with, "<" standing from from up to to.
+  void FindEndings(size_t from, size_t to) {
+    const size_t end = m_out.size();
+    const size_t lowest = end > m_longest + 1 ? end - m_longest - 1 : 0;
+    if (from < lowest) from = lowest;
+    std::vector<size_t>::iterator open = std::lower_bound(m_opens.begin(), m_opens.end(), to);
+    while (open != m_opens.begin() && *(open - 1) >= from) {
+      --open;
+      const size_t length = end - *open - 1;
+      const std::unordered_map<size_t, unsigned long long>::const_iterator power =
+          m_powers.find(length);
+      if (power == m_powers.end()) continue;
+      const std::unordered_map<unsigned long long, std::vector<size_t> >::const_iterator same =
+          m_byHash.find(Key(HashOf(*open + 1, end, power->second), length));
+      if (same == m_byHash.end()) continue;
+      for (size_t tag : same->second) {
+        if (m_out.compare(*open + 1, length, m_tags[tag].text) == 0) {
+          m_endings.push_back(CEnding{tag, *open});
+          break;
+        }
+      }
+    }
+  }
+
+  // The first filter after level that drops the piece, or INT_MAX; *open
+  // receives where the tag it drops begins.
+  int NextFilter(int level, size_t* open) const {
+    int best = INT_MAX;
+    for (const CEnding& ending : m_endings) {
+      const std::vector<int>& filters = m_tags[ending.tag].filters;
+      const std::vector<int>::const_iterator next =
+          std::upper_bound(filters.begin(), filters.end(), level);
+      if (next != filters.end() && *next < best) {
+        best = *next;
+        *open = ending.open;
+      }
+    }
+    return best;
+  }
+
+  void AddFilter(size_t from, size_t to) {
+    const size_t length = to - from;
+    if (m_powers.find(length) == m_powers.end()) m_powers[length] = PowerOf(length);
+    if (length > m_longest) m_longest = length;
+    const unsigned long long key = Key(HashOf(from, to, m_powers[length]), length);
+    std::vector<size_t>& same = m_byHash[key];
+    size_t tag = m_tags.size();
+    for (size_t candidate : same) {
+      if (m_out.compare(from, length, m_tags[candidate].text) == 0) tag = candidate;
+    }
+    if (tag == m_tags.size()) {
+      m_tags.push_back(CTag{m_out.substr(from, length), std::vector<int>()});
+      same.push_back(tag);
+    }
+    m_tags[tag].filters.push_back(++m_filters);
+  }
+
+  void Append(const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] == '<') m_opens.push_back(m_out.size());
+      m_out.push_back(text[i]);
+      m_prefix.push_back(m_prefix.back() * kBase + (unsigned char)text[i]);
+    }
+  }
+
+  void Truncate(size_t length) {
+    m_out.resize(length);
+    m_prefix.resize(length + 1);
+    while (!m_opens.empty() && m_opens.back() >= length) m_opens.pop_back();
+  }
+
+  unsigned long long HashOf(size_t from, size_t to, unsigned long long power) const {
+    return m_prefix[to] - m_prefix[from] * power;
+  }
+
+  static unsigned long long PowerOf(size_t exponent) {
+    unsigned long long result = 1, base = kBase;
+    for (; exponent != 0; exponent >>= 1) {
+      if (exponent & 1) result *= base;
+      base *= base;
+    }
+    return result;
+  }
+
   static unsigned long long Key(unsigned long long hash, size_t length) {
     return hash ^ ((unsigned long long)length * 0x9E3779B97F4A7C15ULL);
   }
-  std::unordered_set<std::string> m_texts;
-  std::unordered_set<unsigned long long> m_hashes;
-  std::vector<std::string> m_order;
+
+  std::string m_out;
+  // m_prefix[i]: the hash of the first i bytes of m_out.
+  std::vector<unsigned long long> m_prefix;
+  // Where m_out holds "<", in order.
+  std::vector<size_t> m_opens;
+  std::vector<CTag> m_tags;
+  std::unordered_map<unsigned long long, std::vector<size_t> > m_byHash;
+  std::unordered_map<size_t, unsigned long long> m_powers;
+  size_t m_longest = 0;
+  int m_filters = 0;
+  std::vector<CWaiting> m_waiting;
+  std::vector<CEnding> m_endings;
 };
 
 }  // namespace
 
 void SkipTags(CString& text) {
-  // One walk: every tag goes as it is met, which removes each occurrence of
-  // it as the tag-by-tag walk would. Only a tag that runs over one already
-  // removed ("<i<b>" after "<b>") needs the tag-by-tag walk: from there on,
-  // the text is what that walk would have made of it.
-  const char* source = text;
   const size_t length = (size_t)text.GetLength();
-  std::string out;
-  out.reserve(length);
-  CRemovedTags removed;
-  size_t at = 0;
-  for (;;) {
-    const char* open = (const char*)memchr(source + at, '<', length - at);
-    const char* close =
-        open == NULL ? NULL : (const char*)memchr(open + 1, '>', length - (open + 1 - source));
-    if (close == NULL) {
-      out.append(source + at, length - at);
-      break;
-    }
-    const size_t start = (size_t)(open - source), end = (size_t)(close - source);
-    out.append(source + at, start - at);
-    at = end + 1;
-    const size_t tagLength = end - start - 1;
-    if (tagLength == 0) {
-      out += "<>";
-      continue;
-    }
-    if (removed.EndsWithRemovedTag(open + 1, tagLength)) {
-      CString rest(source + start, (int)(length - start));
-      for (const std::string& tag : removed.InOrder()) rest.Replace(("<" + tag + ">").c_str(), "");
-      const int position = (int)out.size();
-      text = (out + (const char*)rest).c_str();
-      SkipTagsStepwise(text, position);
-      return;
-    }
-    removed.Add(open + 1, tagLength);
-  }
-  text = out.c_str();
+  CTagSkipper skipper(length);
+  skipper.Run(text, length);
+  text = skipper.Text().c_str();
 }
 
 void ApplyTextTransforms(const char* block, CString& text) {

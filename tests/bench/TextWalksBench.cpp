@@ -1,6 +1,12 @@
 // Growth of text walks, each over inputs twice the size of the one before:
 //   skiptags   the renderer's "<text-transform-skiptags/>" over fetched
 //              pages of 200 KB to 1.6 MB (one tag in every 13 bytes);
+//   skipstray  the same over pages whose text holds a stray "<" near the
+//              start, which joins the text after it to a tag;
+//   skiprunover the same over pages that start with a tag running over
+//              one removed before it ("<b>x<i<b>y>");
+//   trayitems  the tray titles and actions of a template text of 1,000 to
+//              8,000 tray items;
 //   pardecl    the parameter declarations of a template text of 1,000 to
 //              8,000 declarations;
 //   skinicons  a note skin of 1,000 to 8,000 icon titles;
@@ -22,6 +28,7 @@
 #include <chrono>
 #include <string>
 
+#include "engine/TemplateHeader.h"
 #include "engine/TemplateMacros.h"
 #include "engine/TemplateParamDecl.h"
 #include "notes/NoteSkin.h"
@@ -31,14 +38,26 @@
 
 namespace {
 
-std::string Page(size_t bytes) {
-  std::string page;
+std::string Page(size_t bytes, const std::string& start = std::string()) {
+  std::string page = start;
   page.reserve(bytes + 64);
   for (unsigned i = 0; page.size() < bytes; ++i) {
     page += (i % 3 == 0) ? "<p id=" + std::to_string(i) + ">" : std::string(i % 3 == 1 ? "<b>" : "</b>");
     page += "word ";
   }
   return page;
+}
+
+// A template text of count tray items, each with a title and an action.
+std::string TrayItems(int count) {
+  std::string list, items;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = "item" + std::to_string(i);
+    list += (i == 0 ? "" : ",") + name;
+    items += "$=<PARDSC:" + name + "=Item " + std::to_string(i) + ">$=<PARACTION:" + name +
+             "=Edit[" + name + "]/>\n";
+  }
+  return "$=<SHOWINTRAY:" + list + ">\n" + items;
 }
 
 // A template text of count declarations, each with a title and a type;
@@ -150,6 +169,29 @@ int main(int argc, char** argv) {
     if (!Write(argv[1], name, page)) return 1;
     printf("skiptags %s %zu %zu %.3f\n", name.c_str(), page.size(), tags,
            BestMilliseconds(page, [](CString& text) { SkipTags(text); }));
+  }
+  const char* const starts[] = {"skipstray", "<p>1 < 2 <p>ok</p> ", "skiprunover", "<b>x<i<b>y>"};
+  for (int kind = 0; kind < 2; ++kind) {
+    for (size_t kb = 200; kb <= 1600; kb *= 2) {
+      const std::string page = Page(kb * 1024, starts[2 * kind + 1]);
+      size_t tags = 0;
+      for (char c : page) tags += c == '<';
+      const std::string name = std::string(starts[2 * kind]) + "-" + std::to_string(kb) + "k.html";
+      if (!Write(argv[1], name, page)) return 1;
+      printf("%s %s %zu %zu %.3f\n", starts[2 * kind], name.c_str(), page.size(), tags,
+             BestMilliseconds(page, [](CString& text) { SkipTags(text); }));
+    }
+  }
+  for (int count = 1000; count <= 8000; count *= 2) {
+    const std::string text = TrayItems(count);
+    const std::string name = "tray-" + std::to_string(count) + ".wpt";
+    if (!Write(argv[1], name, text)) return 1;
+    printf("trayitems %s %zu %d %.3f\n", name.c_str(), text.size(), count,
+           BestMilliseconds(text, [](CString& text) {
+             CDWordArray flags;
+             CStringArray titles, actions;
+             ReadTemplateTrayItems(text, "", flags, titles, actions);
+           }));
   }
   for (int count = 1000; count <= 8000; count *= 2) {
     const std::string text = Declarations(count);

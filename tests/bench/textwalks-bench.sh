@@ -2,6 +2,7 @@
 # Growth of text walks over inputs each twice the size of the one before
 # (see TextWalksBench.cpp), each beside sed doing the like work over the
 # same files in the same run (a linear reference): removing the same tags,
+# reading the same tray titles,
 # picking out the same declarations or icon titles, deleting the same
 # day's records, reading the day keys, replacing the parameters or the IF
 # blocks. A linear walk keeps the
@@ -27,13 +28,14 @@ case "$EXE" in
     ;;
 esac
 
-printf "%-10s %-18s %9s %7s %10s %7s %8s %7s\n" walk input bytes count "ours ms" growth "sed ms" growth
+printf "%-11s %-21s %9s %7s %10s %7s %8s %7s\n" walk input bytes count "ours ms" growth "sed ms" growth
 last_walk=""; last_ms=""; last_sed=""
 while read -r walk name bytes count ms; do
   [ -n "$name" ] || continue
   [ "$walk" = "$last_walk" ] || { last_ms=""; last_sed=""; last_walk=$walk; }
   case "$walk" in
-    skiptags) reference=(sed -e 's/<[^>]*>//g') ;;
+    skiptags|skipstray|skiprunover) reference=(sed -e 's/<[^>]*>//g') ;;
+    trayitems) reference=(sed -n -e 's/^\$=<PARDSC:\([^=]*\)=\([^>]*\)>.*/\1 \2/p') ;;
     skinicons) reference=(sed -n -e 's/^ICON\([0-9]*\)_TITLE=//p') ;;
     dayrecord) reference=(sed -e '/^1\/3 /d') ;;
     pardecl) reference=(sed -n -e 's/\$=<PARDEF:\([^=>]*\)[^>]*>.*/\1/p') ;;
@@ -42,7 +44,7 @@ while read -r walk name bytes count ms; do
     ifblocks) reference=(sed -e 's/\$=<IF:[^?]*?\([^/]*\)\/IF>/\1/g') ;;
   esac
   sed_ms=$(best_of_n 3 3 "${reference[@]}" "$WORK/$name")
-  printf "%-10s %-18s %9d %7d %10.3f %7s %8s %7s\n" "$walk" "$name" "$bytes" "$count" "$ms" \
+  printf "%-11s %-21s %9d %7d %10.3f %7s %8s %7s\n" "$walk" "$name" "$bytes" "$count" "$ms" \
     "$( [ -n "$last_ms" ] && ratio "$ms" "$last_ms" || echo -)" "$sed_ms" \
     "$( [ -n "$last_sed" ] && ratio "$sed_ms" "$last_sed" || echo -)"
   last_ms=$ms; last_sed=$sed_ms

@@ -6,6 +6,7 @@
 
 #include "engine/TemplateHeader.h"
 #include "support/TextBetween.h"
+#include "support/TextHelpers.h"
 
 namespace {
 
@@ -88,6 +89,57 @@ TEST(TemplateHeader, RenderInfoDefaults) {
   EXPECT_FALSE(info.hasRenderer);
   EXPECT_EQ("bg-1", S(info.layer));
   EXPECT_EQ("ONLINE", S(info.online));
+}
+
+// Each tray item's title and action are its first declaration's, as a
+// search of the whole text for that item's own marker finds them: names
+// that begin alike or hold "=", repeated items and declarations, entities,
+// and a value without its close.
+TEST(TemplateHeader, TrayItemsAsEachItemsOwnSearch) {
+  const char* texts[] = {
+      "$=<SHOWINTRAY:a, *ab,a=b, a,c,*,d&gt;e,f>"
+      "$=<PARDSC:ab=Second &amp; more>$=<PARDSC:a=First>$=<PARDSC:a=Again>"
+      "$=<PARDSC:a=b=Holds equals>$=<PARACTION:a=b=Act[x]/>$=<PARDSC:=Empty>"
+      "$=<PARDSC:$=<PARDSC:c=Inner>$=<PARACTION:ab=Go[1]> still/>$=<PARDSC:d>e=Angle>"
+      "$=<PARACTION:f=no close",
+      "$=<SHOWINTRAY:x,y>$=<PARDSC:y=Why>",
+      "$=<SHOWINTRAY:>$=<PARDSC:=x>",
+      "no items",
+  };
+  for (const char* text : texts) {
+    CDWordArray flags;
+    CStringArray titles, actions;
+    ReadTemplateTrayItems(text, " (#2)", flags, titles, actions);
+    CStringArray items;
+    SplitString(GetTextBetween("$=<SHOWINTRAY:", ">", text), items, ',');
+    ASSERT_EQ(items.GetSize(), titles.GetSize()) << text;
+    ASSERT_EQ(items.GetSize(), actions.GetSize());
+    ASSERT_EQ(items.GetSize(), flags.GetSize());
+    for (int i = 0; i < items.GetSize(); ++i) {
+      CString item = items[i];
+      const DWORD flag = item.Left(1) == "*" ? 1 : 0;
+      if (flag) item = item.Mid(1);
+      CString title = GetTextBetween("$=<PARDSC:" + item + "=", ">", text);
+      if (title.IsEmpty()) title = item;
+      EXPECT_EQ(flag, flags[i]) << text << " / " << S(item);
+      EXPECT_EQ(S(title + " (#2)"), S(titles[i])) << text << " / " << S(item);
+      EXPECT_EQ(S(GetTextBetween("$=<PARACTION:" + item + "=", "/>", text)), S(actions[i]))
+          << text << " / " << S(item);
+    }
+  }
+  CDWordArray flags;
+  CStringArray titles, actions;
+  ReadTemplateTrayItems(texts[0], "", flags, titles, actions);
+  ASSERT_EQ(8, titles.GetSize());
+  EXPECT_EQ("First", S(titles[0]));
+  EXPECT_EQ("Second & more", S(titles[1]));
+  EXPECT_EQ("Holds equals", S(titles[2]));
+  EXPECT_EQ("Act[x]", S(actions[2]));
+  EXPECT_EQ("Go[1]> still", S(actions[1]));
+  EXPECT_EQ("Inner", S(titles[4]));
+  EXPECT_EQ("Empty", S(titles[5]));
+  EXPECT_EQ("Angle", S(titles[6]));
+  EXPECT_EQ("", S(actions[7]));
 }
 
 }  // namespace

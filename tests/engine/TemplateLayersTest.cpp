@@ -1,5 +1,7 @@
 #include "engine/TemplateLayers.h"
 
+#include <string>
+
 #include "engine/PluginModules.h"
 #include "engine/RenderRequest.h"
 #include "engine/TrayWindowLink.h"
@@ -166,6 +168,34 @@ TEST_F(TemplateLayers, ModulesGetTheirSlotsTheHostAndDrawIntoTheBitmap) {
   EXPECT_EQ(CRect(10, 20, 14, 24), rects[0]);
   EXPECT_EQ(std::string("Edit[x:y]"), (const char*)actions[0]);
   *GetApplicationLang() = 0;
+}
+
+// A template whose expansion the macro budget ends is drawn not at all
+// (never with tags half replaced); the host reports it, the user is told
+// once a run, and the templates after it still draw.
+TEST_F(TemplateLayers, TemplateCutShortByTheBudgetIsReportedAndNotDrawn) {
+  std::string uses;
+  for (int i = 0; i < 2400; ++i) {
+    const std::string name = "p" + std::to_string(i);
+    uses = "$=<PARDEF:" + name + "=" + std::to_string(i) + ">\n" + uses;
+    uses += "<b>$=<PAR:" + name + "></b>\n";
+  }
+  Renderer("big", uses);
+  Renderer("small", "$=<PARDEF:q=1>$=<PAR:q>");
+  Activate({"big", "small"});
+  const std::string report = m_scratch.Path("template-report.txt");
+  SetEnvironmentVariableA("DK_TEMPLATE_REPORT", report.c_str());
+  objSettings.m_showPopupsOnErr = 1;
+  ComposeTemplateLayers(&m_bitmap, 0);
+  ComposeTemplateLayers(&m_bitmap, 0);
+  SetEnvironmentVariableA("DK_TEMPLATE_REPORT", NULL);
+  EXPECT_EQ((Names{"small", "small"}), Ids());
+  const std::string line =
+      "template big: the macro expansion reached its limits before its end: not drawn\n";
+  EXPECT_EQ(line + line, CScratchFolder::ReadFile(report));
+  ASSERT_EQ(1u, CCaughtRequests::Texts().size());
+  EXPECT_EQ(0u, CCaughtRequests::Texts()[0].find("Template could not be drawn: big\n"))
+      << CCaughtRequests::Texts()[0];
 }
 
 TEST_F(TemplateLayers, ExitRenderDrawsNothingAndLowPriorityIsRestored) {

@@ -300,6 +300,14 @@ TEST_F(TemplateMacros, BudgetStopsARunawayExpansionAndFinishKeepsWhatIsClean) {
   EXPECT_EQ(-1, text.Left(100).Find("$=<RND("));  // after a good part
   FinishTemplateText(text, 0);
   EXPECT_EQ(-1, text.Find("$=<"));
+  // The full expansion says when a limit ended it; a template that fits
+  // reads as whole.
+  CString runaway(many.c_str());
+  EXPECT_FALSE(ExpandTemplateMacrosFor(runaway, NULL));
+  CString fits("$=<PARDEF:n=3>$=<PAR:n>$=<STRXTR-BEGIN:\",\">a$=<STRXTR>b$=<STRXTR-END>");
+  EXPECT_TRUE(ExpandTemplateMacrosFor(fits, NULL));
+  EXPECT_TRUE(FinishTemplateText(fits, 0));
+  EXPECT_EQ("3a,b", std::string((const char*)fits));
 }
 
 // The budget counts work, not time: a fetch that takes longer than any

@@ -257,6 +257,34 @@ TEST(CalendarLayout, ZoneDescriptors) {
   EXPECT_FALSE(IsZoneFilePath("c:\\notes (old.txt"));
 }
 
+// A ")" that closes nothing in the notes path: read whole when the rest of
+// its line allows no other reading, else in doubt; either way no zone may
+// name the file (its "EDIT-FILE:(" would be cut).
+TEST(CalendarLayout, NotesPathWithACloseThatClosesNothing) {
+  struct Case {
+    const char* block;
+    const char* path;
+    BOOL doubt;
+    BOOL zonable;
+  } cases[] = {
+      {"NOTES-FILE:(Z:\\a b)\\notes.txt)\nX:(1)", "Z:\\a b)\\notes.txt", FALSE, FALSE},
+      {"NOTES-FILE:(Z:\\a)b)\\c d)\\n.txt) \t\r\n", "Z:\\a)b)\\c d)\\n.txt", FALSE, FALSE},
+      {"NOTES-FILE:(Z:\\a b)\\n.txt)FONT:(x)", "Z:\\a b", TRUE, FALSE},
+      {"NOTES-FILE:(Z:\\a b)\\n.txt) tail\n", "Z:\\a b", TRUE, FALSE},
+      {"NOTES-FILE:(C:\\Program Files (x86)\\n.txt)BIRTHDAY-FILE:(b)", "C:\\Program Files (x86)\\n.txt",
+       FALSE, TRUE},
+      {"NOTES-FILE:(a&amp;b)\nc)", "a&b", FALSE, TRUE},
+      {"NOTES-FILE:(a (b)", "a (b", FALSE, FALSE},
+  };
+  for (const Case& c : cases) {
+    CCalendarSettings s;
+    ReadCalendarSettings(NormaliseCalendarBlock(c.block), &s);
+    EXPECT_STREQ(c.path, s.notesFile) << c.block;
+    EXPECT_EQ(c.doubt, s.notesPathInDoubt) << c.block;
+    EXPECT_EQ(c.zonable, IsZoneFilePath(s.notesFile) && !s.notesPathInDoubt) << c.block;
+  }
+}
+
 TEST(CalendarLayout, ReadsKeysAndNamesFromTheBlock) {
   const CString block = NormaliseCalendarBlock(
       "WEEKS_TO_SHOW:(6)FIRST-DAY:(1)\r\nSUBTITLE:(a (b) c)\r\nRDAYS-FILE:(c:\\h (1).txt)\r\n"

@@ -469,6 +469,31 @@ TEST(PaintrixHost, InteractiveCalendarOverDayFiles) {
   EXPECT_EQ(std::string::npos, zones[1 + 11].action.find("see"));
 }
 
+// A notes folder whose name holds a ")": the path is read whole, so the
+// day's note shows, but no zone is made that would edit the file cut at
+// that ")", and the report says why.
+TEST(PaintrixHost, NotesPathWithALoneCloseReadWholeWithoutZones) {
+  SYSTEMTIME today;
+  GetLocalTime(&today);
+  const std::string folder = Scratch() + "a b)\\";
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), NULL) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string notes = folder + "notes.txt";
+  WriteText(notes, NoteKey(AddDays(today, 1)) + "Dentist[?CDATA{BG:(#FF00FF)}?DATAC:)]\r\n");
+  const std::string script =
+      "<calendar-in-rect>X:(0)Y:(0)W:(700)H:(600)WEEKS_TO_SHOW:(6)FIRST-DAY:(0)"
+      "INTERACTIVITY:(1)\r\nNOTES-FILE:(" + notes + ")\r\n<calendar-skin>"
+      "<CELL>OPACITY:(100)BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)HINTS:(FULL-HEIGHT-BG)</CELL>"
+      "<NOTE>OPACITY:(100)BG-COLOR:(#FFFFFF)</NOTE></calendar-skin></calendar-in-rect>";
+  const CRun run = RunTool(script, kBlack, "", "dk_paintrix_host.exe", "", 700, 600);
+  ASSERT_EQ(0u, run.exitCode) << run.report;
+  EXPECT_EQ("", run.zones);
+  EXPECT_NE(std::string::npos,
+            run.report.find("calendar element 1: notes path holds an unpaired \")\""))
+      << run.report;
+  const RECT all = {0, 0, 700, 600};
+  EXPECT_GT(CountColour(run.out, all, RGB(255, 0, 255)), 200);
+}
+
 TEST(PaintrixHost, PlainTextTooltipBoxMarginsAndSubtitle) {
   // The transformed text is the tooltip, escaped.
   const CRun tip = RunTool(

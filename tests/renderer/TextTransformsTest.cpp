@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 #include "renderer/TextStyle.h"
+#include "support/TextBetween.h"
 #include "support/TextHelpers.h"
 
 TEST(TextTransforms, PairsAndTransforms) {
@@ -50,6 +54,62 @@ TEST(TextTransforms, PairsAndTransforms) {
     ApplyTextPairs(c.block, text);
     ApplyTextTransforms(c.block, text);
     EXPECT_STREQ(c.expected, text) << c.block << " / " << c.text;
+  }
+}
+
+namespace {
+
+// The tag-by-tag removal, step by step: from p, the next tag (raw) goes
+// everywhere it stands and p moves back by its length.
+CString SkipTagsStepwise(CString text) {
+  int position = 0;
+  while (position >= 0 && position < text.GetLength()) {
+    const CString tag = ScanTextBetween("<", ">", text, XMLF_RAW, position);
+    if (tag.IsEmpty()) continue;
+    const CString whole = "<" + tag + ">";
+    if (text.Replace(whole, "") > 0) position -= whole.GetLength();
+    if (position < 0) position = 0;
+  }
+  return text;
+}
+
+void ExpectSkipTagsAsStepwise(const std::string& input) {
+  CString text = input.c_str();
+  SkipTags(text);
+  ASSERT_STREQ(SkipTagsStepwise(input.c_str()), text) << input;
+}
+
+}  // namespace
+
+// The one walk gives the text of the step-by-step removal, also where a tag
+// runs over one removed before or a stray "<" joins the rest to a tag.
+TEST(TextTransforms, SkipTagsAsStepwise) {
+  std::string stray = "<p>1 < 2 <p>ok</p> ", runOver = "<b>x<i<b>y>";
+  for (int i = 0; i < 300; ++i) {
+    stray += "<t" + std::to_string(i) + ">w ";
+    runOver += "<t" + std::to_string(i % 40) + ">w </t" + std::to_string(i % 7) + ">";
+  }
+  ExpectSkipTagsAsStepwise(stray);
+  ExpectSkipTagsAsStepwise(runOver);
+  // Every text of up to seven bytes over "<", ">", "a", "b".
+  const char alphabet[] = "<>ab";
+  for (int length = 0; length <= 7; ++length) {
+    int count = 1;
+    for (int i = 0; i < length; ++i) count *= 4;
+    for (int n = 0; n < count; ++n) {
+      std::string text;
+      for (int i = 0, rest = n; i < length; ++i, rest /= 4) text += alphabet[rest % 4];
+      ExpectSkipTagsAsStepwise(text);
+    }
+  }
+  // Longer texts of a few short tags, stray brackets and joins.
+  std::mt19937 draw(58);
+  const char* const parts[] = {"<", ">", "a", "b", "<a>", "<b>", "</a>", "<a<b>", "<<a>"};
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const int count = 1 + (int)(draw() % 24);
+    for (int i = 0; i < count; ++i) text += parts[draw() % (sizeof(parts) / sizeof(parts[0]))];
+    ExpectSkipTagsAsStepwise(text);
   }
 }
 
