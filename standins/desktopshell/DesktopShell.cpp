@@ -1,12 +1,17 @@
-// A stand-in for the desktop shell's windows, for tests: a full-screen
-// "Progman" window titled "Program Manager" at the bottom of the z-order,
-// its "SHELLDLL_DefView" child and, inside that, a "SysListView32" with
-// four labelled icons at fixed places. With --web-content the view also
-// gets an "Internet Explorer_Server" child, as when the desktop shows web
-// content. The handles and the screen rectangles of the icons and their
-// labels go to the file named by --out=PATH (written whole once the
-// windows exist); the program ends when its Progman window gets WM_CLOSE, so that a test can restart it.
-//   dk_desktopshell.exe --out=C:\path\shell.txt [--web-content]
+// The desktop shell's windows that Wine lacks, for the run and the tests:
+// a full-screen "Progman" window titled "Program Manager" at the bottom of
+// the z-order, its "SHELLDLL_DefView" child and, inside that, a
+// "SysListView32" with four labelled icons at fixed places. They draw the
+// system's wallpaper as Explorer does (the picture of SPI_GETDESKWALLPAPER
+// in the display mode of "WallpaperStyle" and "TileWallpaper" under
+// HKCU\Control Panel\Desktop, on the desktop colour) and draw it again
+// when the wallpaper changes. With --web-content the view also gets an
+// "Internet Explorer_Server" child, as when the desktop shows web content.
+// The handles and the screen rectangles of the icons and their labels go
+// to the file named by --out=PATH (written whole once the windows exist);
+// the program ends when its Progman window gets WM_CLOSE, so that a test
+// can restart it.
+//   dk_desktopshell.exe [--out=C:\path\shell.txt] [--web-content]
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,6 +19,8 @@
 #include <string.h>
 
 #include <string>
+
+#include "DesktopWallpaper.h"
 
 namespace {
 
@@ -27,6 +34,52 @@ const char* const kIconLabels[kIconCount] = {"My Computer", "Documents", "Recycl
 // the left edge, as a fresh desktop arranges them.
 const POINT kIconPlaces[kIconCount] = {{16, 16}, {16, 106}, {16, 196}, {16, 286}};
 
+// The desktop as drawn, of the screen's size; made again when the
+// wallpaper changes.
+HBITMAP g_desktop = NULL;
+WNDPROC g_listProc = NULL;
+
+void ComposeAgain() {
+  HBITMAP fresh =
+      ComposeDesktop(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (fresh == NULL) return;
+  if (g_desktop) DeleteObject(g_desktop);
+  g_desktop = fresh;
+}
+
+// Paints the part of the desktop that lies under the window's client area.
+void PaintDesktopPart(HWND window, HDC target) {
+  RECT client;
+  GetClientRect(window, &client);
+  if (g_desktop == NULL) {
+    FillRect(target, &client, GetSysColorBrush(COLOR_DESKTOP));
+    return;
+  }
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  HDC source = CreateCompatibleDC(target);
+  HGDIOBJ old = SelectObject(source, g_desktop);
+  BitBlt(target, 0, 0, client.right, client.bottom, source, origin.x, origin.y, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+// Wine paints its own desktop window again after every new wallpaper, some
+// time after SPI_SETDESKWALLPAPER, and that paint covers every window on
+// the desktop (this one too) until each is drawn again. So a while after
+// the change has been broadcast every visible top-level window is drawn
+// again, as the programs would after an expose.
+const UINT_PTR kRedrawTimer = 1;
+const UINT kRedrawDelayMs = 250;
+
+BOOL CALLBACK RedrawTopLevel(HWND window, LPARAM) {
+  if (IsWindowVisible(window))
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+void RedrawTopLevelWindows() { EnumWindows(RedrawTopLevel, 0); }
+
 LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
@@ -35,12 +88,23 @@ LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    case WM_ERASEBKGND: {
-      RECT client;
-      GetClientRect(window, &client);
-      FillRect((HDC)wParam, &client, (HBRUSH)GetStockObject(GRAY_BRUSH));
+    case WM_ERASEBKGND:
+      PaintDesktopPart(window, (HDC)wParam);
       return 1;
-    }
+    case WM_SETTINGCHANGE:
+      // A new wallpaper, or its display mode set with it.
+      if (wParam == SPI_SETDESKWALLPAPER) {
+        ComposeAgain();
+        RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        SetTimer(window, kRedrawTimer, kRedrawDelayMs, NULL);
+      }
+      return 0;
+    case WM_TIMER:
+      if (wParam == kRedrawTimer) {
+        KillTimer(window, kRedrawTimer);
+        RedrawTopLevelWindows();
+      }
+      return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -52,7 +116,22 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       MoveWindow(child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
   }
+  if (message == WM_ERASEBKGND) {
+    // Seen where the icons are hidden.
+    PaintDesktopPart(window, (HDC)wParam);
+    return 1;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The icon list has no background of its own: the desktop shows through
+// it, as on Explorer's desktop.
+LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    PaintDesktopPart(window, (HDC)wParam);
+    return 1;
+  }
+  return CallWindowProcA(g_listProc, window, message, wParam, lParam);
 }
 
 bool RegisterClasses(HINSTANCE instance) {
@@ -79,6 +158,10 @@ HWND MakeListView(HWND view, HINSTANCE instance) {
                               WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHAREIMAGELISTS, 0, 0,
                               area.right, area.bottom, view, (HMENU)1, instance, NULL);
   if (!list) return NULL;
+  SendMessageA(list, LVM_SETBKCOLOR, 0, CLR_NONE);
+  SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
+  SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(255, 255, 255));
+  g_listProc = (WNDPROC)SetWindowLongPtrA(list, GWLP_WNDPROC, (LONG_PTR)ListProc);
   HIMAGELIST icons = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, kIconCount, 0);
   ImageList_AddIcon(icons, LoadIcon(NULL, IDI_APPLICATION));
   SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, (LPARAM)icons);
@@ -155,6 +238,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   if (!RegisterClasses(instance)) return 2;
+  ComposeAgain();
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   HWND progman = CreateWindowExA(WS_EX_TOOLWINDOW, kProgmanClass, "Program Manager",
