@@ -80,6 +80,21 @@ BOOL CALLBACK RedrawTopLevel(HWND window, LPARAM) {
 
 void RedrawTopLevelWindows() { EnumWindows(RedrawTopLevel, 0); }
 
+// The desktop lies under every window: a click on it does not bring it
+// up, and a window that Wine puts at the bottom later (its taskbar, which
+// holds the notification area) is soon put back over it.
+const UINT_PTR kBottomTimer = 2;
+const UINT kBottomCheckMs = 2000;
+
+void KeepAtBottom(HWND progman) {
+  for (HWND below = GetWindow(progman, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(below)) continue;
+    SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(below, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return;
+  }
+}
+
 LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
@@ -99,7 +114,13 @@ LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         SetTimer(window, kRedrawTimer, kRedrawDelayMs, NULL);
       }
       return 0;
+    case WM_WINDOWPOSCHANGING: {
+      WINDOWPOS* place = (WINDOWPOS*)lParam;
+      if (!(place->flags & SWP_NOZORDER)) place->hwndInsertAfter = HWND_BOTTOM;
+      return 0;
+    }
     case WM_TIMER:
+      if (wParam == kBottomTimer) KeepAtBottom(window);
       if (wParam == kRedrawTimer) {
         KillTimer(window, kRedrawTimer);
         RedrawTopLevelWindows();
@@ -258,6 +279,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   }
   ShowWindow(progman, SW_SHOWNOACTIVATE);
   SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTimer(progman, kBottomTimer, kBottomCheckMs, NULL);
   UpdateWindow(progman);
   if (!out.empty() && !WriteReport(out, Report(progman, view, list, web))) return 5;
 
