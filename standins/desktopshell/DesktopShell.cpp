@@ -66,11 +66,15 @@ void PaintDesktopPart(HWND window, HDC target) {
 
 // Wine paints its own desktop window again after every new wallpaper, some
 // time after SPI_SETDESKWALLPAPER, and that paint covers every window on
-// the desktop (this one too) until each is drawn again. So a while after
-// the change has been broadcast every visible top-level window is drawn
-// again, as the programs would after an expose.
+// the desktop (this one too) until each is drawn again. When it comes
+// depends on how busy Wine's desktop is, so every visible top-level
+// window is drawn again a few times after the change has been broadcast,
+// as the programs would after an expose: at each of the delays, counted
+// from the change.
 const UINT_PTR kRedrawTimer = 1;
-const UINT kRedrawDelayMs = 250;
+const UINT kRedrawDelaysMs[] = {250, 1000, 2500};
+const int kRedrawCount = sizeof(kRedrawDelaysMs) / sizeof(kRedrawDelaysMs[0]);
+int g_redrawsDone = kRedrawCount;
 
 BOOL CALLBACK RedrawTopLevel(HWND window, LPARAM) {
   if (IsWindowVisible(window))
@@ -111,7 +115,8 @@ LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == SPI_SETDESKWALLPAPER) {
         ComposeAgain();
         RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-        SetTimer(window, kRedrawTimer, kRedrawDelayMs, NULL);
+        g_redrawsDone = 0;
+        SetTimer(window, kRedrawTimer, kRedrawDelaysMs[0], NULL);
       }
       return 0;
     case WM_WINDOWPOSCHANGING: {
@@ -124,6 +129,9 @@ LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       if (wParam == kRedrawTimer) {
         KillTimer(window, kRedrawTimer);
         RedrawTopLevelWindows();
+        if (++g_redrawsDone < kRedrawCount)
+          SetTimer(window, kRedrawTimer,
+                   kRedrawDelaysMs[g_redrawsDone] - kRedrawDelaysMs[g_redrawsDone - 1], NULL);
       }
       return 0;
     default:

@@ -38,10 +38,15 @@ sleep 3
 kill -INT "$RUN" 2>/dev/null
 for i in $(seq 1 90); do kill -0 "$RUN" 2>/dev/null || break; sleep 1; done
 kill -0 "$RUN" 2>/dev/null && { fail "the script did not end after the interrupt"; kill -KILL "$RUN"; }
-sleep 2
-left=$(run_processes)
+# Wine's processes take a moment to go once their server has ended.
+left=""
+for i in $(seq 1 30); do
+  left=$(run_processes)
+  [ -z "$left" ] && break
+  sleep 0.5
+done
 [ -z "$left" ] && ok "no process of the run's Wine session is left" ||
-  fail "processes of the run's Wine session are left: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done)"
+  fail "processes of the run's Wine session are left: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done 2>/dev/null)"
 if [ -n "$XVFB" ]; then
   kill -0 "$XVFB" 2>/dev/null && fail "the run's Xvfb is left (pid $XVFB)" || ok "the run's Xvfb has ended"
 fi
