@@ -268,11 +268,22 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   InitCommonControlsEx(&controls);
   if (!RegisterClasses(instance)) return 2;
   ComposeAgain();
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
+  // The work area, not the whole screen: under Wine a window over the
+  // whole screen hides the taskbar with the notification area, whatever
+  // the order of the windows. Owned by a hidden window, so that Wine's
+  // taskbar shows no button for it.
+  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT work;
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left &&
+      work.bottom > work.top)
+    area = work;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL,
+                               instance, NULL);
   HWND progman = CreateWindowExA(WS_EX_TOOLWINDOW, kProgmanClass, "Program Manager",
-                                 WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height, NULL, NULL,
-                                 instance, NULL);
+                                 WS_POPUP | WS_CLIPCHILDREN, area.left, area.top, width, height,
+                                 owner, NULL, instance, NULL);
   if (!progman) return 3;
   HWND view = CreateWindowExA(0, kViewClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                               width, height, progman, NULL, instance, NULL);

@@ -1,14 +1,14 @@
 // The desktop shell draws the system's wallpaper as Explorer does, in the
 // display mode of the registry, and again when another program sets a new
 // one; the windows on the desktop stay drawn over it.
-#include <windows.h>
+#include "tests/controls/GuiHelpers.h"
+#include "tests/standins/desktopshell/StandinShell.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <stdlib.h>
 
-#include "tests/controls/GuiHelpers.h"
-#include "tests/standins/desktopshell/StandinShell.h"
+#include <string>
 
 namespace {
 
