@@ -1,6 +1,6 @@
 // The desktop shell's windows that Wine lacks, for the run and the tests:
-// a full-screen "Progman" window titled "Program Manager" at the bottom of
-// the z-order, its "SHELLDLL_DefView" child and, inside that, a
+// a "Progman" window titled "Program Manager" over the work area at the
+// bottom of the z-order, its "SHELLDLL_DefView" child and, inside that, a
 // "SysListView32" with four labelled icons at fixed places. They draw the
 // system's wallpaper as Explorer does (the picture of SPI_GETDESKWALLPAPER
 // in the display mode of "WallpaperStyle" and "TileWallpaper" under
