@@ -1,12 +1,17 @@
-// A stand-in for the desktop shell's windows, for tests: a full-screen
-// "Progman" window titled "Program Manager" at the bottom of the z-order,
-// its "SHELLDLL_DefView" child and, inside that, a "SysListView32" with
-// four labelled icons at fixed places. With --web-content the view also
-// gets an "Internet Explorer_Server" child, as when the desktop shows web
-// content. The handles and the screen rectangles of the icons and their
-// labels go to the file named by --out=PATH (written whole once the
-// windows exist); the program ends when its Progman window gets WM_CLOSE, so that a test can restart it.
-//   dk_desktopshell.exe --out=C:\path\shell.txt [--web-content]
+// The desktop shell's windows that Wine lacks, for the run and the tests:
+// a "Progman" window titled "Program Manager" over the work area at the
+// bottom of the z-order, its "SHELLDLL_DefView" child and, inside that, a
+// "SysListView32" with four labelled icons at fixed places. They draw the
+// system's wallpaper as Explorer does (the picture of SPI_GETDESKWALLPAPER
+// in the display mode of "WallpaperStyle" and "TileWallpaper" under
+// HKCU\Control Panel\Desktop, on the desktop colour) and draw it again
+// when the wallpaper changes. With --web-content the view also gets an
+// "Internet Explorer_Server" child, as when the desktop shows web content.
+// The handles and the screen rectangles of the icons and their labels go
+// to the file named by --out=PATH (written whole once the windows exist);
+// the program ends when its Progman window gets WM_CLOSE, so that a test
+// can restart it.
+//   dk_desktopshell.exe [--out=C:\path\shell.txt] [--web-content]
 #include <windows.h>
 #include <commctrl.h>
 
@@ -14,6 +19,8 @@
 #include <string.h>
 
 #include <string>
+
+#include "DesktopWallpaper.h"
 
 namespace {
 
@@ -27,6 +34,71 @@ const char* const kIconLabels[kIconCount] = {"My Computer", "Documents", "Recycl
 // the left edge, as a fresh desktop arranges them.
 const POINT kIconPlaces[kIconCount] = {{16, 16}, {16, 106}, {16, 196}, {16, 286}};
 
+// The desktop as drawn, of the screen's size; made again when the
+// wallpaper changes.
+HBITMAP g_desktop = NULL;
+WNDPROC g_listProc = NULL;
+
+void ComposeAgain() {
+  HBITMAP fresh =
+      ComposeDesktop(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (fresh == NULL) return;
+  if (g_desktop) DeleteObject(g_desktop);
+  g_desktop = fresh;
+}
+
+// Paints the part of the desktop that lies under the window's client area.
+void PaintDesktopPart(HWND window, HDC target) {
+  RECT client;
+  GetClientRect(window, &client);
+  if (g_desktop == NULL) {
+    FillRect(target, &client, GetSysColorBrush(COLOR_DESKTOP));
+    return;
+  }
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  HDC source = CreateCompatibleDC(target);
+  HGDIOBJ old = SelectObject(source, g_desktop);
+  BitBlt(target, 0, 0, client.right, client.bottom, source, origin.x, origin.y, SRCCOPY);
+  SelectObject(source, old);
+  DeleteDC(source);
+}
+
+// Wine paints its own desktop window again after every new wallpaper, some
+// time after SPI_SETDESKWALLPAPER, and that paint covers every window on
+// the desktop (this one too) until each is drawn again. When it comes
+// depends on how busy Wine's desktop is, so every visible top-level
+// window is drawn again a few times after the change has been broadcast,
+// as the programs would after an expose: at each of the delays, counted
+// from the change.
+const UINT_PTR kRedrawTimer = 1;
+const UINT kRedrawDelaysMs[] = {250, 1000, 2500};
+const int kRedrawCount = sizeof(kRedrawDelaysMs) / sizeof(kRedrawDelaysMs[0]);
+int g_redrawsDone = kRedrawCount;
+
+BOOL CALLBACK RedrawTopLevel(HWND window, LPARAM) {
+  if (IsWindowVisible(window))
+    RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+void RedrawTopLevelWindows() { EnumWindows(RedrawTopLevel, 0); }
+
+// The desktop lies under every window: a click on it does not bring it
+// up, and a window that Wine puts at the bottom later (its taskbar, which
+// holds the notification area) is soon put back over it.
+const UINT_PTR kBottomTimer = 2;
+const UINT kBottomCheckMs = 2000;
+
+void KeepAtBottom(HWND progman) {
+  for (HWND below = GetWindow(progman, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(below)) continue;
+    SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(below, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    return;
+  }
+}
+
 LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CLOSE:
@@ -35,12 +107,33 @@ LRESULT CALLBACK ProgmanProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
-    case WM_ERASEBKGND: {
-      RECT client;
-      GetClientRect(window, &client);
-      FillRect((HDC)wParam, &client, (HBRUSH)GetStockObject(GRAY_BRUSH));
+    case WM_ERASEBKGND:
+      PaintDesktopPart(window, (HDC)wParam);
       return 1;
+    case WM_SETTINGCHANGE:
+      // A new wallpaper, or its display mode set with it.
+      if (wParam == SPI_SETDESKWALLPAPER) {
+        ComposeAgain();
+        RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        g_redrawsDone = 0;
+        SetTimer(window, kRedrawTimer, kRedrawDelaysMs[0], NULL);
+      }
+      return 0;
+    case WM_WINDOWPOSCHANGING: {
+      WINDOWPOS* place = (WINDOWPOS*)lParam;
+      if (!(place->flags & SWP_NOZORDER)) place->hwndInsertAfter = HWND_BOTTOM;
+      return 0;
     }
+    case WM_TIMER:
+      if (wParam == kBottomTimer) KeepAtBottom(window);
+      if (wParam == kRedrawTimer) {
+        KillTimer(window, kRedrawTimer);
+        RedrawTopLevelWindows();
+        if (++g_redrawsDone < kRedrawCount)
+          SetTimer(window, kRedrawTimer,
+                   kRedrawDelaysMs[g_redrawsDone] - kRedrawDelaysMs[g_redrawsDone - 1], NULL);
+      }
+      return 0;
     default:
       return DefWindowProcA(window, message, wParam, lParam);
   }
@@ -52,7 +145,22 @@ LRESULT CALLBACK ViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       MoveWindow(child, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
   }
+  if (message == WM_ERASEBKGND) {
+    // Seen where the icons are hidden.
+    PaintDesktopPart(window, (HDC)wParam);
+    return 1;
+  }
   return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The icon list has no background of its own: the desktop shows through
+// it, as on Explorer's desktop.
+LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ERASEBKGND) {
+    PaintDesktopPart(window, (HDC)wParam);
+    return 1;
+  }
+  return CallWindowProcA(g_listProc, window, message, wParam, lParam);
 }
 
 bool RegisterClasses(HINSTANCE instance) {
@@ -79,6 +187,10 @@ HWND MakeListView(HWND view, HINSTANCE instance) {
                               WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_SHAREIMAGELISTS, 0, 0,
                               area.right, area.bottom, view, (HMENU)1, instance, NULL);
   if (!list) return NULL;
+  SendMessageA(list, LVM_SETBKCOLOR, 0, CLR_NONE);
+  SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, CLR_NONE);
+  SendMessageA(list, LVM_SETTEXTCOLOR, 0, RGB(255, 255, 255));
+  g_listProc = (WNDPROC)SetWindowLongPtrA(list, GWLP_WNDPROC, (LONG_PTR)ListProc);
   HIMAGELIST icons = ImageList_Create(32, 32, ILC_COLOR24 | ILC_MASK, kIconCount, 0);
   ImageList_AddIcon(icons, LoadIcon(NULL, IDI_APPLICATION));
   SendMessageA(list, LVM_SETIMAGELIST, LVSIL_NORMAL, (LPARAM)icons);
@@ -155,11 +267,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   if (!RegisterClasses(instance)) return 2;
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
+  ComposeAgain();
+  // The work area, not the whole screen: under Wine a window over the
+  // whole screen hides the taskbar with the notification area, whatever
+  // the order of the windows. Owned by a hidden window, so that Wine's
+  // taskbar shows no button for it.
+  RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT work;
+  if (SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) && work.right > work.left &&
+      work.bottom > work.top)
+    area = work;
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  HWND owner = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL,
+                               instance, NULL);
   HWND progman = CreateWindowExA(WS_EX_TOOLWINDOW, kProgmanClass, "Program Manager",
-                                 WS_POPUP | WS_CLIPCHILDREN, 0, 0, width, height, NULL, NULL,
-                                 instance, NULL);
+                                 WS_POPUP | WS_CLIPCHILDREN, area.left, area.top, width, height,
+                                 owner, NULL, instance, NULL);
   if (!progman) return 3;
   HWND view = CreateWindowExA(0, kViewClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                               width, height, progman, NULL, instance, NULL);
@@ -174,6 +298,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
   }
   ShowWindow(progman, SW_SHOWNOACTIVATE);
   SetWindowPos(progman, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetTimer(progman, kBottomTimer, kBottomCheckMs, NULL);
   UpdateWindow(progman);
   if (!out.empty() && !WriteReport(out, Report(progman, view, list, web))) return 5;
 

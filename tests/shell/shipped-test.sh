@@ -4,10 +4,14 @@
 # the first wallpaper carries the calendar (today's cell marked) and a
 # quotation where the picture's middle stays free; the themes window's
 # Template box lists the templates; "Remove all duplications" runs the
-# duplicate finder; a double-click on today's cell over the stand-in
-# desktop shell opens the day's note for editing; "Help topics" opens
-# help.html; the calendar's "Edit day notes" opens the day-entries editor.
-# A screenshot of the desktop is kept.
+# duplicate finder; the themes window stays drawn when the wallpaper
+# changes. Over the desktop shell of the run (started first, as
+# scripts/run does): a double-click on today's cell opens the day's note
+# for editing, and the text saved there is drawn in the cell; resting on
+# the cell shows the note as its tooltip; a double-click on the empty
+# desktop opens a new desktop note. "Help topics" opens help.html; the
+# calendar's "Edit day notes" opens the day-entries editor. Screenshots of
+# the desktop are kept.
 #   tests/shell/shipped-test.sh Dekorama.exe dk_tray_post.exe dk_tray_menu_dump.exe \
 #     dk_desktopshell.exe log-browser.sh
 set -u
@@ -35,6 +39,13 @@ check "\"Add template\" lists the shipped templates" \
   "$(submenu "$WORK/menu.txt" "Add template" | head -2 | tr '\n' '|')" "Calendar|Citations|"
 grep -q "^  Help topics$" "$WORK/menu.txt" && echo "ok: \"Help\" holds \"Help topics\"" ||
   fail "no \"Help topics\" in the menu"
+
+# The desktop shell of the run, before the program, as scripts/run starts
+# it: the program binds its desktop hook to it at start.
+wine explorer "/desktop=$DESKTOP,1024x768" "$SHELL_EXE" "--out=$(winpath "$WORK/shell.txt")" \
+  >>"$WORK/wine.log" 2>&1 </dev/null &
+for i in $(seq 1 120); do grep -q "^defview " "$WORK/shell.txt" 2>/dev/null && break; sleep 0.5; done
+grep -q "^defview " "$WORK/shell.txt" 2>/dev/null || fail "the desktop shell did not start"
 
 echo "== the first wallpaper of a first start"
 # A picture of the screen's size in one colour: whatever differs from it
@@ -133,6 +144,32 @@ if await_box "Dekorama - Wallpapers list$" 1 40; then
   check "the Template box lists the templates" "$(post "${box[@]}" send 326 | value_of result)" 3
   import -window root "$SHOTS/shipped-themes-window.png" 2>/dev/null
 
+  echo "== the themes window stays drawn when the wallpaper changes"
+  # Wine paints its desktop again after a new wallpaper; the window must
+  # be drawn again over it: little of its inside may show the bare
+  # picture.
+  read -r _ wl wt wr wb <<<"$(post --title "Dekorama - Wallpapers list" window | grep '^rect: ')"
+  bare_share() {  # screenshot: the per cent of the window's inside in the picture's colour
+    convert "$1" -crop "$((wr - wl - 40))x$((wb - wt - 60))+$((wl + 20))+$((wt + 40))" +repage \
+      -fill black -fuzz 5% +opaque "rgb($BARE)" -fill white -opaque "rgb($BARE)" \
+      -format '%[fx:int(100*mean+0.5)]' info: 2>/dev/null
+  }
+  before_share=$(bare_share "$SHOTS/shipped-themes-window.png")
+  drawn=$(stat -c %i "$(unixpath "$shown")")
+  post command 32834 >/dev/null
+  for i in $(seq 1 80); do
+    [ "$(stat -c %i "$(unixpath "$shown")" 2>/dev/null)" != "$drawn" ] && break
+    sleep 0.5
+  done
+  sleep 3
+  import -window root "$SHOTS/shipped-themes-window-after-change.png" 2>/dev/null
+  after_share=$(bare_share "$SHOTS/shipped-themes-window-after-change.png")
+  if [ "${before_share:-100}" -le 5 ] && [ "${after_share:-100}" -le 5 ]; then
+    echo "ok: the themes window is drawn before and after the change ($before_share %, $after_share % bare)"
+  else
+    fail "the themes window is not drawn after a wallpaper change ($before_share % bare before, $after_share % after)"
+  fi
+
   echo "== Remove all duplications"
   # The duplicate finder begins with its instructions, a notice of the
   # program's message window, behind the themes window.
@@ -158,13 +195,14 @@ else
 fi
 
 echo "== a double-click on today's cell over the desktop shell"
-wine explorer "/desktop=$DESKTOP,1024x768" "$SHELL_EXE" "--out=$(winpath "$WORK/shell.txt")" \
-  >>"$WORK/wine.log" 2>&1 </dev/null &
-for i in $(seq 1 120); do grep -q "^defview " "$WORK/shell.txt" 2>/dev/null && break; sleep 0.5; done
-grep -q "^defview " "$WORK/shell.txt" 2>/dev/null || fail "the stand-in desktop shell did not start"
-# The program looks for the desktop's view every few seconds and hooks it.
-sleep 8
 x=$(((left + right) / 2)); y=$(((top + bottom) / 2))
+# The day notes' file as the calendar reads it, and the cell as drawn.
+NOTES="$DATA/DayNotes.txt"
+cell() {  # wallpaper file: the cell's pixels as text, one a line
+  convert "$1" -crop "${cell_w}x${cell_h}+${left}+${top}" +repage -depth 8 txt:- 2>/dev/null |
+    sed 1d | awk '{print $3}'
+}
+cell "$(unixpath "$shown")" >"$WORK/cell-before.txt"
 editor=""
 for try in 1 2 3; do
   desk mousemove --window %1 $x $y click --repeat 2 --delay 80 1
@@ -177,13 +215,81 @@ for try in 1 2 3; do
 done
 if [ -n "$editor" ]; then
   echo "ok: the day's note opens for editing (${editor##*|})"
+  case "${editor##*|}" in
+    *"$(date +%-m/%-d/%Y)"*|*"$(date +%-d/%-m/%Y)"*|*"$(date +%d.%m.%Y)"*) echo "ok: on today's entry" ;;
+    *) fail "the editor is not on today's entry (${editor##*|})" ;;
+  esac
+  sleep 1
+  desk windowfocus --sync type --delay 50 "Dinner at eight"
   import -window root "$SHOTS/shipped-day-note.png" 2>/dev/null
-  post --title "${editor##*|}" command 2 >/dev/null
+  drawn=$(stat -c %i "$(unixpath "$shown")")
+  post --title "${editor##*|}" command 1189 >/dev/null  # Save
   await_box "${editor##*|}\$" 0 30 || fail "the note editor did not close"
+  # The first note window leaves a hint about the notes' menu, over the
+  # calendar.
+  for i in $(seq 1 10); do
+    post windows | grep -q "|1|Dekorama: Hint\$" && { post --title "Dekorama: Hint" command 1 >/dev/null; break; }
+    sleep 0.3
+  done
+  grep -q "Dinner at eight" "$NOTES" 2>/dev/null && echo "ok: the note is saved in the day notes" ||
+    fail "the day notes do not hold the saved note ($(cat "$NOTES" 2>/dev/null))"
+  # The next drawing shows it in today's cell.
+  for i in $(seq 1 20); do
+    [ "$(stat -c %i "$(unixpath "$shown")" 2>/dev/null)" != "$drawn" ] && break
+    sleep 0.5
+  done
+  [ "$(stat -c %i "$(unixpath "$shown")" 2>/dev/null)" != "$drawn" ] || {
+    post command 32834 >/dev/null
+    for i in $(seq 1 80); do
+      [ "$(stat -c %i "$(unixpath "$shown")" 2>/dev/null)" != "$drawn" ] && break
+      sleep 0.5
+    done
+  }
+  sleep 1
+  cell "$(unixpath "$shown")" >"$WORK/cell-after.txt"
+  changed=$(paste -d' ' "$WORK/cell-before.txt" "$WORK/cell-after.txt" | awk '$1 != $2' | wc -l)
+  [ "$changed" -ge 30 ] && echo "ok: the note is drawn in today's cell ($changed pixels changed)" ||
+    fail "today's cell looks as before the note ($changed pixels changed)"
+  import -window root "$SHOTS/shipped-day-note-drawn.png" 2>/dev/null
 else
   fail "a double-click on today's cell opened no note editor"
 fi
-post --title "Program Manager" message 16 >/dev/null  # WM_CLOSE ends the stand-in shell
+
+echo "== resting on today's cell shows its note"
+shown_tip=""
+for try in $(seq 1 10); do
+  desk mousemove --window %1 $((x - 3 + try % 3)) $y >/dev/null
+  sleep 0.2
+  desk mousemove --window %1 $((x + try % 3)) $((y + 1)) >/dev/null
+  for i in 1 2 3 4 5 6 7 8; do
+    sleep 0.5
+    out=$(post hint)
+    # The tip's text may run over several lines.
+    if [ "$(value_of visible <<<"$out")" = 1 ]; then
+      shown_tip=$(sed -n '/^text: /,$p' <<<"$out" | sed 's/^text: //' | tr '\n' ' ')
+      break 2
+    fi
+  done
+done
+case "$shown_tip" in
+  *"Dinner at eight"*) echo "ok: the tooltip shows today's note ($shown_tip)" ;;
+  *) fail "no tooltip with today's note on a rest (got '$shown_tip')" ;;
+esac
+import -window root "$SHOTS/shipped-day-tooltip.png" 2>/dev/null
+
+echo "== a double-click on the empty desktop, outside the zones"
+desk mousemove --window %1 500 380 >/dev/null
+sleep 0.5
+desk mousemove --window %1 500 400 click --repeat 2 --delay 80 1
+if await_box "New desktop note$" 1 30 || post windows | grep -q "|1|New desktop note$"; then
+  echo "ok: a new desktop note opens"
+  post --title "New desktop note" message 16 >/dev/null
+  for i in $(seq 1 30); do post windows | grep -q "|1|New desktop note$" || break; sleep 0.3; done
+else
+  fail "a double-click on the empty desktop opened no new note"
+fi
+post windows | grep -q '|#32770|1|Date: ' && fail "the empty desktop's double-click opened a day's note"
+post --title "Program Manager" message 16 >/dev/null  # WM_CLOSE ends the desktop shell
 
 echo "== Help topics"
 # Web pages open as on Windows: ".html" is a "htmlfile", which Wine's
