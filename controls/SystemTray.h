@@ -80,4 +80,8 @@ class CSystemTray : public CWnd {
   int Modify(UINT flags);
 };
 
+// Hides the visible tooltip windows of a process (TTM_POP); returns how
+// many there were. The right click's menu pops the shell's before it opens.
+int PopTooltipsOfProcess(DWORD process);
+
 #endif  // CONTROLS_SYSTEMTRAY_H
