@@ -4,6 +4,7 @@
 // desktop with a taskbar.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "controls/SystemTray.h"
@@ -147,7 +148,7 @@ class Target : public CWnd {
       HMENU menu = (HMENU)wParam;
       m_menuItems = ::GetMenuItemCount(menu);
       m_menuDefault = ::GetMenuDefaultItem(menu, TRUE, 0);
-      SetTimer(1, 300);
+      SetTimer(1, m_lookAfterMs);
     }
     return CWnd::WindowProc(message, wParam, lParam);
   }
@@ -172,6 +173,7 @@ class Target : public CWnd {
   UINT m_menuDefault = (UINT)-1;
   bool m_menuVisible = false;
   bool m_tipShown = false;
+  UINT m_lookAfterMs = 300;  // after the menu opened
   int m_nestedResult = -1;
   CSystemTray* m_tray = NULL;
 };
@@ -252,6 +254,25 @@ TEST_F(TrayFixture, MenuOpensWithTheIconsTipHidden) {
   EXPECT_FALSE(target.m_tipShown);
   ASSERT_TRUE(PumpUntil(2000, [&] { return !target.m_commands.empty(); }));
   EXPECT_EQ(target.m_commands, (std::vector<UINT>{ID_TEST_OPEN}));
+}
+
+// The pointer came onto the icon just before the click: the shell's tip,
+// asked for then, must not come up over the open menu.
+TEST_F(TrayFixture, TipAskedForBeforeTheClickStaysAwayWhileTheMenuIsOpen) {
+  ASSERT_EQ(tray.Create(NULL, kTrayMessage, "Dekorama", icon, IDI_TEST_TRAY, &target, FALSE), 1);
+  CRect where = WaitForIcon(kMagenta, true);
+  ASSERT_FALSE(where.IsRectEmpty()) << "the icon is not in the taskbar";
+  const POINT centre = where.CenterPoint();
+  MoveTo({centre.x - 1, centre.y});
+  MoveTo(centre);
+  ASSERT_FALSE(ShellTipShown());
+  target.m_lookAfterMs = 2000;  // well after the shell's delay
+
+  EXPECT_EQ(tray.HandleTrayMessage(IDI_TEST_TRAY, WM_RBUTTONUP), 1);
+  EXPECT_TRUE(target.m_menuVisible);
+  EXPECT_FALSE(target.m_tipShown);
+  ASSERT_TRUE(PumpUntil(2000, [&] { return !target.m_commands.empty(); }));
+  EXPECT_EQ(tray.m_tnd.szTip, std::string("Dekorama"));  // the tip is back
 }
 
 TEST_F(TrayFixture, DoubleClickSendsTheDefaultCommandWithoutAMenu) {
