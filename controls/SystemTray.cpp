@@ -1,5 +1,6 @@
 #include "controls/SystemTray.h"
 
+#include <commctrl.h>
 #include <shlwapi.h>
 
 IMPLEMENT_DYNAMIC(CSystemTray, CWnd)
@@ -31,7 +32,43 @@ void CopyCut(char* target, size_t size, LPCSTR text) {
   lstrcpynA(target, text == NULL ? "" : text, (int)size);
 }
 
+struct CTooltipSearch {
+  DWORD process;
+  int popped;
+};
+
+BOOL CALLBACK PopVisibleTooltip(HWND wnd, LPARAM param) {
+  CTooltipSearch* search = (CTooltipSearch*)param;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(wnd, &process);
+  if (process != search->process || !::IsWindowVisible(wnd)) return TRUE;
+  char name[32];
+  if (::GetClassNameA(wnd, name, sizeof(name)) == 0 || lstrcmpiA(name, TOOLTIPS_CLASSA) != 0) {
+    return TRUE;
+  }
+  DWORD_PTR ignored = 0;
+  ::SendMessageTimeoutA(wnd, TTM_POP, 0, 0, SMTO_ABORTIFHUNG, 200, &ignored);
+  search->popped++;
+  return TRUE;
+}
+
+// The shell's tip of the icon can still be up (or come back while a slow
+// menu builder runs, or when the tip text changes): a menu opened above it
+// would be covered, its last items hidden.
+void PopShellTooltips() {
+  HWND taskbar = ::FindWindowA("Shell_TrayWnd", NULL);
+  DWORD shell = 0;
+  if (taskbar == NULL || ::GetWindowThreadProcessId(taskbar, &shell) == 0) return;
+  PopTooltipsOfProcess(shell);
+}
+
 }  // namespace
+
+int PopTooltipsOfProcess(DWORD process) {
+  CTooltipSearch search = {process, 0};
+  ::EnumWindows(PopVisibleTooltip, (LPARAM)&search);
+  return search.popped;
+}
 
 BOOL CSystemTray::ShellHasBalloons() { return s_balloons == 1; }
 
@@ -46,7 +83,8 @@ CSystemTray::CSystemTray()
       m_hidden(0),
       m_defaultItem(0),
       m_defaultByPosition(1),
-      m_commandTarget(NULL) {
+      m_commandTarget(NULL),
+      m_menuOpen(0) {
   ZeroMemory(&m_tnd, sizeof(m_tnd));
 }
 
@@ -132,7 +170,16 @@ int CSystemTray::SetTooltipText(LPCSTR text) {
   } else {
     CopyCut(m_tnd.szTip, sizeof(m_tnd.szTip), text);
   }
+  if (m_menuOpen) return 1;  // shown when the menu closes
   return Modify(NIF_TIP);
+}
+
+int CSystemTray::BlankTip() {
+  if (!m_added || m_hidden) return 0;
+  NOTIFYICONDATAA blank = m_tnd;
+  blank.uFlags = NIF_TIP;
+  blank.szTip[0] = 0;
+  return ::Shell_NotifyIconA(NIM_MODIFY, &blank) ? 1 : 0;
 }
 
 int CSystemTray::ShowTrayBalloon(LPCSTR title, LPCSTR text, DWORD infoFlags, UINT timeoutMs) {
@@ -212,8 +259,15 @@ int CSystemTray::HandleTrayMessage(WPARAM id, LPARAM mouseMessage) {
       if (targetWnd != NULL) ::SetForegroundWindow(targetWnd);
       POINT cursor;
       ::GetCursorPos(&cursor);
+      // The shell's tip is hidden, and kept empty while the menu is open: a
+      // tip the pointer asked for just before the click comes up later.
+      PopShellTooltips();
+      const int blanked = BlankTip();
+      m_menuOpen = 1;
       // Without a target the menu still shows; its commands go nowhere.
       ::TrackPopupMenu(menu, 0, cursor.x, cursor.y, 0, targetWnd != NULL ? targetWnd : m_hWnd, NULL);
+      m_menuOpen = 0;
+      if (blanked) Modify(NIF_TIP);
       if (targetWnd != NULL) ::PostMessageA(targetWnd, WM_NULL, 0, 0);
     } else {
       UINT command = m_defaultByPosition ? ::GetMenuItemID(menu, m_defaultItem) : m_defaultItem;

@@ -44,6 +44,7 @@ class CSystemTray : public CWnd {
   int SetIcon(HICON icon, BOOL keep = FALSE);
   int SetIconResource(UINT id);
   // A text longer than 63 characters keeps its first 60 and gets "...".
+  // While the menu is open the new text waits for it to close (1).
   int SetTooltipText(LPCSTR text);
   // 0 also when the shell shows no balloons. The title is cut to 63
   // characters and the text to 255; flags 0 mean NIIF_INFO.
@@ -70,6 +71,7 @@ class CSystemTray : public CWnd {
   UINT m_defaultItem;
   int m_defaultByPosition;
   CWnd* m_commandTarget;
+  volatile LONG m_menuOpen;  // 1 while the right click's menu is open
 
  protected:
   // The menu to show: the builder's (*built), or the first submenu of
@@ -77,7 +79,13 @@ class CSystemTray : public CWnd {
   HMENU ObtainMenu(CMenu** built, HMENU* loaded);
   void ReleaseMenu(CMenu* built, HMENU loaded);
   BOOL NeverAdded() const { return !m_added && !m_hidden; }
+  // Gives the shown icon an empty tip (its text is kept): 1 when it did.
+  int BlankTip();
   int Modify(UINT flags);
 };
+
+// Hides the visible tooltip windows of a process (TTM_POP); returns how
+// many there were. The right click's menu pops the shell's before it opens.
+int PopTooltipsOfProcess(DWORD process);
 
 #endif  // CONTROLS_SYSTEMTRAY_H

@@ -4,6 +4,7 @@
 #include "support/AppMainWindow.h"
 #include "support/FileOps.h"
 #include "support/ShellLaunch.h"
+#include "support/ShellRequests.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
 
@@ -36,5 +37,10 @@ void ShowHelpTopic(const char* topic) {
     request.file = "hh.exe";
     request.parameters.Format("%s::/%s.shtml", (const char*)helpFile, (const char*)lowerTopic);
   }
-  LaunchThroughShell(request);
+  if (LaunchThroughShell(request) > 32) return;
+  // Where nothing opens the page (no program for ".html", no help viewer)
+  // the user is told where it is, to open it by hand.
+  const CString page = helpFile.IsEmpty() ? request.file : helpFile;
+  RequestNoticeTitled(TranslateText("Help topics"),
+                      TranslateText("Can not open the help page") + ":\n" + page, 0);
 }

@@ -12,7 +12,8 @@ CString FindHelpFile(const char* folder, const char* name, int language);
 // Shows the topic (lower-cased) of the help file of the current language
 // with the help viewer "hh.exe" as help file + "::/" + topic + ".shtml";
 // without a help file, opens "help.html" of the program folder. Owned by
-// the application's main window. Reports nothing when the shell fails.
+// the application's main window. When the shell cannot open it, a notice
+// titled "Help topics" gives the path of the page (or help file).
 void ShowHelpTopic(const char* topic);
 
 #endif  // SUPPORT_HELPTOPIC_H

@@ -4,6 +4,7 @@
 // desktop with a taskbar.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "controls/SystemTray.h"
@@ -111,6 +112,34 @@ BOOL CALLBACK FindBalloon(HWND hwnd, LPARAM param) {
   return TRUE;
 }
 
+struct TipSearch {
+  DWORD shell;
+  bool shown;
+};
+
+BOOL CALLBACK FindShellTip(HWND hwnd, LPARAM param) {
+  TipSearch* search = (TipSearch*)param;
+  char name[64];
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(hwnd, &process);
+  if (process == search->shell && ::IsWindowVisible(hwnd) &&
+      ::GetClassNameA(hwnd, name, sizeof(name)) && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0 &&
+      !(::GetWindowLongA(hwnd, GWL_STYLE) & TTS_BALLOON)) {
+    search->shown = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Whether the taskbar shows an icon's tip.
+bool ShellTipShown() {
+  TipSearch search = {0, false};
+  HWND taskbar = ::FindWindowA("Shell_TrayWnd", NULL);
+  if (taskbar == NULL || !::GetWindowThreadProcessId(taskbar, &search.shell)) return false;
+  ::EnumWindows(FindShellTip, (LPARAM)&search);
+  return search.shown;
+}
+
 // Receives the tray icon's commands and looks at its menu while it is open.
 class Target : public CWnd {
  public:
@@ -119,7 +148,7 @@ class Target : public CWnd {
       HMENU menu = (HMENU)wParam;
       m_menuItems = ::GetMenuItemCount(menu);
       m_menuDefault = ::GetMenuDefaultItem(menu, TRUE, 0);
-      SetTimer(1, 300);
+      SetTimer(1, m_lookAfterMs);
     }
     return CWnd::WindowProc(message, wParam, lParam);
   }
@@ -129,6 +158,7 @@ class Target : public CWnd {
     // Inside the menu's own loop: the menu window is on screen.
     HWND menu = ::FindWindowA("#32768", NULL);
     m_menuVisible = menu != NULL && ::IsWindowVisible(menu);
+    m_tipShown = ShellTipShown();
     if (m_tray != NULL) m_nestedResult = m_tray->HandleTrayMessage(IDI_TEST_TRAY, WM_LBUTTONDBLCLK);
     // Choose the first item with the keyboard.
     PostMessage(WM_KEYDOWN, VK_DOWN, 0);
@@ -142,6 +172,8 @@ class Target : public CWnd {
   int m_menuItems = -1;
   UINT m_menuDefault = (UINT)-1;
   bool m_menuVisible = false;
+  bool m_tipShown = false;
+  UINT m_lookAfterMs = 300;  // after the menu opened
   int m_nestedResult = -1;
   CSystemTray* m_tray = NULL;
 };
@@ -164,7 +196,7 @@ struct TrayFixture : ::testing::Test {
   }
 };
 
-void ClickAt(POINT point, DWORD down, DWORD up) {
+void MoveTo(POINT point) {
   int width = ::GetSystemMetrics(SM_CXSCREEN);
   int height = ::GetSystemMetrics(SM_CYSCREEN);
   INPUT move = {};
@@ -174,6 +206,10 @@ void ClickAt(POINT point, DWORD down, DWORD up) {
   move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   ::SendInput(1, &move, sizeof(INPUT));
   PumpFor(100);
+}
+
+void ClickAt(POINT point, DWORD down, DWORD up) {
+  MoveTo(point);
   INPUT click[2] = {};
   click[0].type = click[1].type = INPUT_MOUSE;
   click[0].mi.dwFlags = down;
@@ -198,6 +234,45 @@ TEST_F(TrayFixture, IconAppearsAndRightClickOpensItsMenu) {
   EXPECT_TRUE(target.m_menuVisible);
   EXPECT_EQ(target.m_nestedResult, 0);  // no second handling while the menu is open
   EXPECT_EQ(target.m_commands, (std::vector<UINT>{ID_TEST_OPEN}));
+}
+
+// The icon's tip can be up when the menu opens (it comes back while a slow
+// menu is built): the menu must not open under it.
+TEST_F(TrayFixture, MenuOpensWithTheIconsTipHidden) {
+  ASSERT_EQ(tray.Create(NULL, kTrayMessage, "Dekorama\nA tip of two lines", icon, IDI_TEST_TRAY,
+                        &target, FALSE),
+            1);
+  CRect where = WaitForIcon(kMagenta, true);
+  ASSERT_FALSE(where.IsRectEmpty()) << "the icon is not in the taskbar";
+  const POINT centre = where.CenterPoint();
+  MoveTo({centre.x - 1, centre.y});
+  MoveTo(centre);
+  ASSERT_TRUE(PumpUntil(5000, [] { return ShellTipShown(); })) << "the taskbar showed no tip";
+
+  EXPECT_EQ(tray.HandleTrayMessage(IDI_TEST_TRAY, WM_RBUTTONUP), 1);
+  EXPECT_TRUE(target.m_menuVisible);
+  EXPECT_FALSE(target.m_tipShown);
+  ASSERT_TRUE(PumpUntil(2000, [&] { return !target.m_commands.empty(); }));
+  EXPECT_EQ(target.m_commands, (std::vector<UINT>{ID_TEST_OPEN}));
+}
+
+// The pointer came onto the icon just before the click: the shell's tip,
+// asked for then, must not come up over the open menu.
+TEST_F(TrayFixture, TipAskedForBeforeTheClickStaysAwayWhileTheMenuIsOpen) {
+  ASSERT_EQ(tray.Create(NULL, kTrayMessage, "Dekorama", icon, IDI_TEST_TRAY, &target, FALSE), 1);
+  CRect where = WaitForIcon(kMagenta, true);
+  ASSERT_FALSE(where.IsRectEmpty()) << "the icon is not in the taskbar";
+  const POINT centre = where.CenterPoint();
+  MoveTo({centre.x - 1, centre.y});
+  MoveTo(centre);
+  ASSERT_FALSE(ShellTipShown());
+  target.m_lookAfterMs = 2000;  // well after the shell's delay
+
+  EXPECT_EQ(tray.HandleTrayMessage(IDI_TEST_TRAY, WM_RBUTTONUP), 1);
+  EXPECT_TRUE(target.m_menuVisible);
+  EXPECT_FALSE(target.m_tipShown);
+  ASSERT_TRUE(PumpUntil(2000, [&] { return !target.m_commands.empty(); }));
+  EXPECT_EQ(tray.m_tnd.szTip, std::string("Dekorama"));  // the tip is back
 }
 
 TEST_F(TrayFixture, DoubleClickSendsTheDefaultCommandWithoutAMenu) {

@@ -2,8 +2,9 @@
 # Checks the program Dekorama from outside, in a Wine desktop of its own
 # with a taskbar, in the build's Wine session: one copy per user, the
 # hidden tray window published as "MainWindow", its icon in the taskbar,
-# the About box, Exit with its question, the settings saved, "-wait", and
-# the first start's Startup shortcut.
+# the picture buttons of its windows' title bars, the About box, Exit with
+# its question, the settings saved, "-wait", and the first start's Startup
+# shortcut.
 #   tests/shell/dekorama-test.sh Dekorama.exe dk_tray_post.exe
 set -u
 . "$(dirname "$0")/../tools/program-test-lib.sh"
@@ -80,6 +81,17 @@ launch "$DATA"
 notice=0
 await_box "Dekorama - Wallpapers list$" 1 40 && notice=1
 check "the first copy opens its themes window" "$notice" 1
+# Its title bar's buttons are pictures: the close button shows a cross, not
+# the letter "r" that stands in for it where Wine lacks its Marlett face.
+sleep 1
+read -r left top right _ <<<"$(post --title "Dekorama - Wallpapers list" window | value_of rect)"
+import -window "$(desk | head -1)" "$SHOTS/dekorama-themes-caption.png" 2>/dev/null
+if cross=$(python3 "$(dirname "$0")/../tools/caption-cross.py" "$SHOTS/dekorama-themes-caption.png" \
+  "${left:-0}" "${top:-0}" "${right:-0}"); then
+  echo "ok: the close button shows a cross ($cross)"
+else
+  fail "the close button shows no cross ($cross)"
+fi
 # Closed again with its Cancel button, so that later questions are not
 # kept behind it.
 close_themes

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <thread>
 
 #include "classlib/WinApp.h"
@@ -11,6 +13,7 @@
 #include "support/UserData.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ShellLaunchRecorder.h"
+#include "tests/support/ShellRequestRecorder.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ TEST(FindHelpFile, PrefersTheLanguageThenEnglishThenThePlainFile) {
 // The help requests go to the shell seam: nothing is started here.
 TEST(ShowHelpTopic, OpensTheHelpViewerOrThePlainPage) {
   CShellLaunchRecorder recorder;
+  CShellRequestRecorder notices;
   const std::string folder = GetProgramFolder();
   const std::string chm = folder + GetProgramName() + ".chm";
   DeleteFileA(chm.c_str());
@@ -64,6 +68,30 @@ TEST(ShowHelpTopic, OpensTheHelpViewerOrThePlainPage) {
   EXPECT_EQ(folder, Text(requests[1].folder));
   EXPECT_EQ(owner, requests[1].owner);
   EXPECT_EQ(SW_SHOWNORMAL, requests[1].show);
+  EXPECT_TRUE(notices.Notices().empty());  // both were opened
+}
+
+// A bare system has no program for ".html" (31) and may lack the help
+// viewer (2): the user is told where the page is.
+TEST(ShowHelpTopic, TellsWhereThePageIsWhenNothingOpensIt) {
+  CShellLaunchRecorder recorder;
+  CShellRequestRecorder notices;
+  const std::string folder = GetProgramFolder();
+  const std::string chm = folder + GetProgramName() + ".chm";
+  DeleteFileA(chm.c_str());
+  recorder.AnswerWith(SE_ERR_NOASSOC);
+  ShowHelpTopic("Overview");
+  CScratchFolder::WriteFile(chm, "x");
+  recorder.AnswerWith(SE_ERR_FNF);
+  ShowHelpTopic("Overview");
+  DeleteFileA(chm.c_str());
+
+  const std::vector<CShellNotice> shown = notices.Notices();
+  ASSERT_EQ(2u, shown.size());
+  EXPECT_EQ("Help topics", Text(shown[0].title));
+  EXPECT_EQ("Can not open the help page:\n" + folder + "help.html", Text(shown[0].text));
+  EXPECT_EQ("Help topics", Text(shown[1].title));
+  EXPECT_EQ("Can not open the help page:\n" + chm, Text(shown[1].text));
 }
 
 TEST(AppMainWindow, IsTheMainWindowOfTheApplicationObject) {
