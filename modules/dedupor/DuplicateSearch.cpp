@@ -232,6 +232,20 @@ INT_PTR CALLBACK CDuplicateSearch::DialogProc(HWND dialog, UINT message, WPARAM 
     case WM_DUPES_PREPARED:
       search->OnPrepared();
       return TRUE;
+    case WM_ACTIVATE:
+      // The owner waits for the dialog and is disabled: when it is made
+      // active all the same (the system may hand the front back to it
+      // after the menu that asked for the search), the dialog comes back
+      // in front of it.
+      if (LOWORD(wParam) == WA_INACTIVE && (HWND)lParam != NULL &&
+          (HWND)lParam == ::GetWindow(dialog, GW_OWNER)) {
+        ::PostMessageA(dialog, WM_DUPES_TO_FRONT, 0, 0);
+      }
+      return FALSE;
+    case WM_DUPES_TO_FRONT:
+      ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      ::SetForegroundWindow(dialog);
+      return TRUE;
     case WM_COMMAND:
       search->OnCommand(LOWORD(wParam));
       return TRUE;

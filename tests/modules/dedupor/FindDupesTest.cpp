@@ -150,8 +150,13 @@ BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM) {
 }
 
 void CALLBACK LookAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
-  EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, 0);
-  if (g_place.dialog == NULL) return;
+  if (g_place.dialog == NULL) {
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, 0);
+    // The system hands the front back to the window whose menu asked for
+    // the search, after the dialog opened.
+    if (g_place.dialog != NULL) SetForegroundWindow(g_place.owner);
+    return;
+  }
   KillTimer(NULL, timer);
   GetWindowRect(g_place.dialog, &g_place.rect);
   g_place.inFront = FALSE;
@@ -162,7 +167,8 @@ void CALLBACK LookAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 // The finder asked for from a window that reaches past the screen's edge
-// opens in front of that window and whole on the screen.
+// opens whole on the screen, and stays in front of that window when the
+// window is made active again.
 TEST(FindDupes, OpensInFrontOfItsOwnerAndWholeOnTheScreen) {
   HMODULE module = LoadLibraryA(DEDUPOR_MODULE);
   ASSERT_NE((HMODULE)NULL, module);
