@@ -10,6 +10,7 @@
 #include "engine/WallpaperKeys.h"
 #include "support/BitmapFile.h"
 #include "support/BitmapUtils.h"
+#include "support/FetchBudget.h"
 #include "support/FileOps.h"
 #include "support/ImageCache.h"
 #include "support/OnlineState.h"
@@ -109,6 +110,8 @@ int ReplaceWallpaperFile(HBITMAP bitmap, const char* path) {
 }
 
 int PrepareAndSetWallpaper(const char* path, int mode, const char* theme) {
+  // One budget for the web through the whole change, the desktop page too.
+  const CFetchBudget budget(GetWebTimeLimitMs());
   CRenderRequest request;
   request.sImagePath = path;
   request.sTheme = theme;
@@ -154,6 +157,7 @@ int ApplyTemplatesToImageFile(const char* path, int fillKind) {
   if (!guard.IsEntered()) return 0;
   if (path == NULL || *path == 0 || IsWebPagePath(path) || !CheckPathExists(path)) return 0;
   if (HasTrayWindow()) ShowTrayBusyIcon(0);
+  const CFetchBudget budget(GetWebTimeLimitMs());
 
   IImageSource& images = GetImageCache();
   CBitmap* picture = images.LoadImageFile(path);

@@ -13,6 +13,7 @@
 #include "support/BitmapFile.h"
 #include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"
+#include "support/FetchBudget.h"
 #include "support/ImageCache.h"
 #include "support/Paths.h"
 #include "support/ShellRequests.h"
@@ -40,6 +41,11 @@ void ReportTimeOut() {
 }
 
 }  // namespace
+
+DWORD GetWebTimeLimitMs() {
+  const DWORD seconds = objSettings.m_HTMLTimeout;
+  return (seconds < 1 ? 1 : seconds > 9999 ? 9999 : seconds) * 1000;
+}
 
 void ReportImageLoadFailure(const char* path) {
   const CString text =
@@ -130,6 +136,7 @@ int GenerateWallpaper(CRenderRequest* request) {
     RequestNoticeTimed(TranslateText("Wallpaper not prepared yet. Please wait"), 3000, 0, -1);
     return 0;
   }
+  const CFetchBudget budget(GetWebTimeLimitMs());
   const BOOL templatesWanted =
       objSettings.m_activeTemplates.GetSize() > 0 && request->bNoTemplates == 0;
   request->bHtmlSource = IsWebPagePath(request->sImagePath) ? 1 : 0;

@@ -19,6 +19,13 @@ class CRenderRequest;
 // loaded or composed.
 int GenerateWallpaper(CRenderRequest* request);
 
+// The time one wallpaper change may spend on the web, in ms: the
+// Preferences' "Max processing time" ("dkrm-HTMLTimeout"), 1 to 9999
+// seconds. A generation runs every fetch it makes (pictures by address,
+// the templates' web pages) within one budget of that length
+// (CFetchBudget); a generation inside another joins its budget.
+DWORD GetWebTimeLimitMs();
+
 // Tells the user that the picture at path cannot be loaded (unless the
 // user asked not to be told again).
 void ReportImageLoadFailure(const char* path);

@@ -1,11 +1,13 @@
 #include "engine/MacroEnvironmentWin.h"
 
 #include "engine/AppSettings.h"
+#include "engine/GenerateWallpaper.h"
 #include "engine/RenderRequest.h"
 #include "engine/TemplateHost.h"
 #include "engine/TemplateMacros.h"
 #include "engine/ThemeList.h"
 #include "support/BoundedCheck.h"
+#include "support/FetchBudget.h"
 #include "support/HttpClient.h"
 #include "support/OnlineState.h"
 #include "support/SystemInfo.h"
@@ -93,13 +95,13 @@ BOOL CSystemMacroEnvironment::ReadMachineValue(const char* key, const char* valu
 
 BOOL CSystemMacroEnvironment::FetchUrl(const char* url, CString& out) {
   // A failure text no page can hold tells a failed fetch apart.
-  static const char kFailed[] = "\x01failed\x01";
+  static const char kFailed[] = "\x01" "failed\x01";
   CHttpClient client;
   client.SetFailureText(kFailed);
   // The page is fetched within the time the user allows for pictures and
-  // pages from the web ("Max processing time").
-  const DWORD seconds = objSettings.m_HTMLTimeout;
-  client.SetDeadline((seconds < 1 ? 1 : seconds > 9999 ? 9999 : seconds) * 1000);
+  // pages from the web ("Max processing time"), and during a wallpaper
+  // change within what the change's earlier fetches have left of it.
+  client.SetDeadline(CFetchBudget::Limit(GetWebTimeLimitMs()));
   out = client.FetchText(url);
   return out != kFailed;
 }
@@ -107,7 +109,9 @@ BOOL CSystemMacroEnvironment::FetchUrl(const char* url, CString& out) {
 BOOL CSystemMacroEnvironment::IsOffline() { return IsMachineOffline(); }
 
 BOOL CSystemMacroEnvironment::CheckConnection(const char* url, unsigned limitMs) {
-  return RunCheckWithin(HttpConnectionCheck, url, limitMs);
+  const DWORD limit = CFetchBudget::Limit(limitMs);
+  if (limit == 0) return FALSE;
+  return RunCheckWithin(HttpConnectionCheck, url, limit);
 }
 
 CString CSystemMacroEnvironment::DrawWallpaper(int direction, BOOL number) {

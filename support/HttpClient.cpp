@@ -54,6 +54,100 @@ BOOL IsRedirectStatus(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A blocking WinINet call (sending a request, which connects, sends and
+// reads the answer's headers, or opening an address of another protocol)
+// made by a worker thread of its own, so that the caller waits for it no
+// longer than the request's deadline: WinINet bounds each wait of such a
+// call, not the call. A caller that gives up closes the request handle,
+// which makes the system give up the call too; a worker that outlives the
+// wait ends when its call returns, and holds WinINet and the module of this
+// code loaded until then. Shared by the caller and the worker; the last one
+// to let go deletes it.
+struct CBlockingCall {
+  enum { kRunning, kDone, kAbandoned };
+  CHttpClient::HttpSendRequestFn send;  // null for an open
+  CHttpClient::InternetOpenUrlFn openUrl;
+  CHttpClient::InternetCloseHandleFn close;
+  HINTERNET session;
+  HINTERNET handle;  // the request sent, or the handle the open gave
+  CString address;
+  BOOL result;
+  HMODULE wininet;
+  HMODULE own;
+  LONG volatile state;
+  LONG volatile references;
+};
+
+const DWORD kCallStackBytes = 256 * 1024;
+
+void Release(CBlockingCall* call) {
+  if (InterlockedDecrement(&call->references) == 0) delete call;
+}
+
+// A reference to the module that holds the code at address; null where the
+// system cannot give one.
+HMODULE PinModuleOf(const void* address) {
+  HMODULE module = NULL;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                          reinterpret_cast<LPCSTR>(address), &module))
+    return NULL;
+  return module;
+}
+
+DWORD WINAPI BlockingCallThread(LPVOID parameter) {
+  CBlockingCall* call = static_cast<CBlockingCall*>(parameter);
+  if (call->send) {
+    call->result = call->send(call->handle, NULL, 0, NULL, 0);
+  } else {
+    call->handle = call->openUrl(call->session, call->address, NULL, 0, 0, 0);
+    call->result = call->handle != NULL;
+  }
+  // A handle opened for a caller that gave up is nobody's but this
+  // thread's.
+  if (InterlockedCompareExchange(&call->state, CBlockingCall::kDone, CBlockingCall::kRunning) ==
+          CBlockingCall::kAbandoned &&
+      !call->send && call->handle)
+    call->close(call->handle);
+  const HMODULE wininet = call->wininet, own = call->own;
+  Release(call);
+  if (wininet) FreeLibrary(wininet);
+  // The caller's library may have been unloaded meanwhile but for this
+  // thread's own reference.
+  if (own) FreeLibraryAndExitThread(own, 0);
+  return 0;
+}
+
+// Runs the call and waits for it at most wait ms. TRUE when it ended in
+// time and succeeded, with the handle it opened (if any) in *handle;
+// FALSE otherwise, and a worker still running then finishes alone.
+BOOL RunWithin(CBlockingCall* call, DWORD wait, HINTERNET* handle) {
+  call->result = FALSE;
+  call->state = CBlockingCall::kRunning;
+  call->references = 2;
+  call->wininet = PinModuleOf(reinterpret_cast<const void*>(call->close));
+  call->own = PinModuleOf(reinterpret_cast<const void*>(&BlockingCallThread));
+  HANDLE thread = wait == 0 || call->wininet == NULL
+                      ? NULL
+                      : CreateThread(NULL, kCallStackBytes, BlockingCallThread, call,
+                                     STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+  if (thread == NULL) {
+    if (call->wininet) FreeLibrary(call->wininet);
+    if (call->own) FreeLibrary(call->own);
+    delete call;
+    return FALSE;
+  }
+  WaitForSingleObject(thread, wait);
+  CloseHandle(thread);
+  BOOL result = FALSE;
+  if (InterlockedCompareExchange(&call->state, CBlockingCall::kAbandoned,
+                                 CBlockingCall::kRunning) == CBlockingCall::kDone) {
+    result = call->result;
+    if (handle) *handle = call->handle;
+  }
+  Release(call);
+  return result;
+}
+
 }  // namespace
 
 CHttpClient::CHttpClient()
@@ -160,8 +254,7 @@ BOOL CHttpClient::RequestWebAddress(const char* address, COpened& opened, CStrin
                       (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
   opened.m_request =
       m_httpOpenRequest(opened.m_connection, "GET", object, NULL, NULL, NULL, flags, 0);
-  if (opened.m_request && LimitWait(opened.m_request) &&
-      m_httpSendRequest(opened.m_request, NULL, 0, NULL, 0)) {
+  if (opened.m_request && LimitWait(opened.m_request) && SendWithinDeadline(opened.m_request)) {
     DWORD status = 0;
     DWORD size = sizeof(status);
     if (!m_httpQueryInfo(opened.m_request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
@@ -219,8 +312,26 @@ BOOL CHttpClient::OpenAddress(const char* address, COpened& opened) {
   if (!m_session || !address || !*address) return FALSE;
   m_started = GetTickCount();
   if (IsWebAddress(address)) return OpenWebAddress(address, opened);
-  opened.m_request = m_internetOpenUrl(m_session, address, NULL, 0, 0, 0);
-  return opened.m_request != NULL;
+  CBlockingCall* call = new CBlockingCall;
+  call->send = NULL;
+  call->openUrl = m_internetOpenUrl;
+  call->close = m_internetCloseHandle;
+  call->session = m_session;
+  call->handle = NULL;
+  call->address = address;
+  return RunWithin(call, TimeLeft(), &opened.m_request);
+}
+
+// Sends the request within what is left of the deadline; when that is
+// over, the request handle is the caller's to close, which ends the send.
+BOOL CHttpClient::SendWithinDeadline(HINTERNET request) {
+  CBlockingCall* call = new CBlockingCall;
+  call->send = m_httpSendRequest;
+  call->openUrl = NULL;
+  call->close = m_internetCloseHandle;
+  call->session = NULL;
+  call->handle = request;
+  return RunWithin(call, TimeLeft(), NULL);
 }
 
 void CHttpClient::CloseAddress(COpened& opened) {
@@ -253,15 +364,18 @@ int CHttpClient::GetContentLength(HINTERNET request, DWORD* length) {
   return 1;
 }
 
-// Reads until length bytes have arrived or the body ends; the count read.
-DWORD CHttpClient::ReadBody(HINTERNET request, BYTE* buffer, DWORD length) {
-  DWORD total = 0;
-  while (total < length) {
+// Reads until length bytes have arrived or the body ends, the count read
+// in *total. FALSE when a read failed (the deadline passed or a wait for
+// data ran out), whatever time is left.
+BOOL CHttpClient::ReadBody(HINTERNET request, BYTE* buffer, DWORD length, DWORD* total) {
+  *total = 0;
+  while (*total < length) {
     DWORD read = 0;
-    if (!ReadSome(request, buffer + total, length - total, &read) || read == 0) break;
-    total += read;
+    if (!ReadSome(request, buffer + *total, length - *total, &read)) return FALSE;
+    if (read == 0) break;
+    *total += read;
   }
-  return total;
+  return TRUE;
 }
 
 // Reads what has arrived, at most size bytes, after waiting for the next
@@ -281,7 +395,7 @@ BOOL CHttpClient::ReadSome(HINTERNET request, BYTE* buffer, DWORD size, DWORD* r
 }
 
 // Gathers a body of unknown length in chunks; FALSE when it grows beyond
-// the largest size accepted.
+// the largest size accepted or a read fails.
 BOOL CHttpClient::ReadAllText(HINTERNET request, CString& text) {
   BYTE* chunk = (BYTE*)malloc(kTextChunk);
   if (!chunk) return FALSE;
@@ -291,7 +405,7 @@ BOOL CHttpClient::ReadAllText(HINTERNET request, CString& text) {
     Sleep(0);
     DWORD read = 0;
     if (!ReadSome(request, chunk, kTextChunk, &read)) {
-      ok = TimeLeft() > 0;
+      ok = FALSE;
       break;
     }
     if (read == 0) break;
@@ -320,9 +434,11 @@ CString CHttpClient::FetchText(const char* address) {
     } else if (announced > 0 && length <= m_maxLength) {
       BYTE* buffer = (BYTE*)malloc((size_t)length + 1);
       if (buffer) {
-        const DWORD read = ReadBody(request, buffer, length);
-        buffer[read] = 0;
-        if (TimeLeft() > 0) result = (const char*)buffer;
+        DWORD read = 0;
+        if (ReadBody(request, buffer, length, &read)) {
+          buffer[read] = 0;
+          result = (const char*)buffer;
+        }
         free(buffer);
       }
     }
@@ -341,7 +457,8 @@ BOOL CHttpClient::DownloadToFile(const char* address, const char* path) {
   BOOL complete = FALSE;
   if (IsAnswerOk(request) && GetContentLength(request, &length) > 0 && length <= m_maxLength) {
     buffer = (BYTE*)malloc(length ? length : 1);
-    complete = buffer && ReadBody(request, buffer, length) == length && TimeLeft() > 0;
+    DWORD read = 0;
+    complete = buffer && ReadBody(request, buffer, length, &read) && read == length;
   }
   CloseAddress(opened);
 

@@ -4,8 +4,11 @@
 //
 // A client belongs to the thread that made it. Every request is bounded: a
 // time-out for connecting, sending and each wait for data, an overall
-// deadline for the whole request (redirects, headers and body), and a
-// largest body size, checked before anything is allocated. Web addresses
+// deadline for the whole request (connecting, sending, redirects, headers
+// and body), and a largest body size, checked before anything is
+// allocated. The deadline holds for a server that keeps each wait short
+// (headers a byte at a time) too: the blocking send runs on a worker
+// thread that the client waits for no longer than the deadline. Web addresses
 // (http and https) are requested through a connection and a request handle
 // of their own, on which the time-outs are set (handles made by
 // InternetOpenUrlA do not take the session's time-outs everywhere); other
@@ -38,15 +41,15 @@ class CHttpClient {
   void SetTimeout(DWORD milliseconds);
   // Longest time one request may take as a whole, in ms: when it is over,
   // the request fails (a body that has not arrived whole by then counts as
-  // not arrived).
+  // not arrived). 0: every request fails at once.
   void SetDeadline(DWORD milliseconds);
   // Largest body accepted, in bytes.
   void SetMaxLength(DWORD bytes);
 
   // The body of the address as text (ending at a first zero byte). The
   // failure text when the address cannot be opened, the answer's status is
-  // not 200, the body is larger than the largest size accepted or the
-  // deadline passes. A body that ends before its announced length gives the
+  // not 200, the body is larger than the largest size accepted, a read
+  // fails or the deadline passes. A body that ends before its announced length gives the
   // bytes that arrived.
   CString FetchText(const char* address);
 
@@ -114,13 +117,14 @@ class CHttpClient {
   BOOL LimitWait(HINTERNET handle);
   BOOL OpenAddress(const char* address, COpened& opened);
   BOOL OpenWebAddress(const char* address, COpened& opened);
+  BOOL SendWithinDeadline(HINTERNET request);
   BOOL RequestWebAddress(const char* address, COpened& opened, CString& host, CString& redirect);
   CString GetRedirectTarget(const char* address, HINTERNET request);
   BOOL IsOnSite(const char* address, const CString& site);
   void CloseAddress(COpened& opened);
   BOOL IsAnswerOk(HINTERNET request);
   int GetContentLength(HINTERNET request, DWORD* length);
-  DWORD ReadBody(HINTERNET request, BYTE* buffer, DWORD length);
+  BOOL ReadBody(HINTERNET request, BYTE* buffer, DWORD length, DWORD* total);
   BOOL ReadSome(HINTERNET request, BYTE* buffer, DWORD size, DWORD* read);
   BOOL ReadAllText(HINTERNET request, CString& text);
 };

@@ -116,11 +116,11 @@ CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError, S
     if (bitmap != NULL) return WrapHandle(bitmap);
   }
   BOOL downloadFailed = FALSE;
-  HBITMAP bitmap = GetPixportBinding().LoadBmp(path, &downloadFailed);
+  HBITMAP bitmap = GetPixportBinding().LoadBmp(path, &downloadFailed, oversized);
   if (bitmap != NULL) return WrapHandle(bitmap);
-  // A picture that could not be fetched is not fetched a second time,
-  // without a time-out, by the system loader.
-  if (downloadFailed) return NULL;
+  // A picture that could not be fetched, or was fetched and claims too
+  // much, is not fetched a second time by the system loader.
+  if (downloadFailed || oversized->cx != 0 || oversized->cy != 0) return NULL;
   return WrapHandle(LoadSystemPicture(path, bitmapError));
 }
 

@@ -1,3 +1,4 @@
+#include "support/FetchBudget.h"
 #include "support/HttpClient.h"
 #include "support/ImageLoaders.h"
 
@@ -5,7 +6,8 @@ BOOL DownloadUrlToFile(const char* address, const char* path, DWORD timeoutMs) {
   if (address == NULL || path == NULL || *path == 0) return FALSE;
   CHttpClient client;
   client.SetTimeout(timeoutMs);
-  client.SetDeadline(timeoutMs);
+  // Within what is left of the running change's time for the web.
+  client.SetDeadline(CFetchBudget::Limit(timeoutMs));
   if (client.DownloadToFile(address, path)) return TRUE;
   DeleteFileA(path);
   return FALSE;

@@ -1,5 +1,6 @@
 #include "support/ImageLoaders.h"
 
+#include <ctype.h>
 #include <olectl.h>
 #include <vector>
 
@@ -43,13 +44,25 @@ CString UrlExtension(const char* url) {
   return dot < 0 ? CString() : beforeQuery.Mid(dot);
 }
 
-CString MakeDownloadFileName() {
+// The extension of the address when it is a plain one (a dot and one to
+// five letters or digits), else empty.
+CString PlainUrlExtension(const char* url) {
+  const CString extension = UrlExtension(url);
+  if (extension.GetLength() < 2 || extension.GetLength() > 6) return CString();
+  for (int i = 1; i < extension.GetLength(); ++i)
+    if (!isalnum((unsigned char)extension[i])) return CString();
+  return extension;
+}
+
+// A temporary file for the picture at the address, with the address's
+// extension: the header check reads some formats (TGA) by it.
+CString MakeDownloadFileName(const char* url) {
   static volatile LONG counter = 0;
   char folder[MAX_PATH + 1] = {0};
   GetTempPathA(MAX_PATH, folder);
   CString name;
   name.Format("%sdk_temp%lu", folder, (unsigned long)InterlockedIncrement(&counter));
-  return name;
+  return name + PlainUrlExtension(url);
 }
 
 int HimetricToPixels(int dpi, long himetric) {
@@ -105,9 +118,38 @@ void TellPictureTooLarge(const char* path, SIZE size) {
   RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
 }
 
+namespace {
+
+// A picture on the web: fetched through the HTTP client (its deadline,
+// redirect cap, site rule and size cap, within the change's budget) into a
+// temporary file, which is checked and decoded as a local file is.
+HBITMAP LoadWebPicture(const char* url, DWORD* bitmapError) {
+  DWORD error = 0;
+  HBITMAP bitmap = NULL;
+  const CString file = MakeDownloadFileName(url);
+  if (DownloadUrlToFile(url, file, kDownloadTimeoutMs)) {
+    SIZE claimed = {0, 0};
+    // Told as a bitmap the memory cannot hold, as a decoded picture beyond
+    // the limit is.
+    if (IsPictureFileTooLarge(file, &claimed))
+      error = ERROR_NOT_ENOUGH_MEMORY;
+    else
+      bitmap = LoadSystemPicture(file, &error);
+  }
+  DeleteFileA(file);
+  if (bitmapError)
+    *bitmapError = error;
+  else if (error != 0)
+    TellPictureBitmapFailed(url, error);
+  return bitmap;
+}
+
+}  // namespace
+
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0) return NULL;
+  if (IsUrl(path)) return LoadWebPicture(path, bitmapError);
   if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
   if (length <= 0) return NULL;
@@ -182,8 +224,9 @@ BOOL CPixportBinding::LoadModule() {
   return m_module != NULL;
 }
 
-HBITMAP CPixportBinding::LoadBmp(const char* path, BOOL* downloadFailed) {
+HBITMAP CPixportBinding::LoadBmp(const char* path, BOOL* downloadFailed, SIZE* oversized) {
   if (downloadFailed) *downloadFailed = FALSE;
+  if (oversized) oversized->cx = oversized->cy = 0;
   int type = GetTypeCode(path);
   if (type == 0) return NULL;
   LoadBmpFn loadBmp = NULL;
@@ -199,12 +242,17 @@ HBITMAP CPixportBinding::LoadBmp(const char* path, BOOL* downloadFailed) {
   if (loadBmp == NULL) return NULL;
   if (!IsUrl(path)) return loadBmp(path, type);
 
-  // A picture on the web is read from a temporary copy; a download that
-  // fails leaves nothing for the module to read.
-  CString file = MakeDownloadFileName();
+  // A picture on the web is read from a temporary copy, checked from its
+  // header as a local file is; a download that fails leaves nothing for
+  // the module to read.
+  CString file = MakeDownloadFileName(path);
   HBITMAP bitmap = NULL;
   if (DownloadUrlToFile(path, file, kDownloadTimeoutMs)) {
-    bitmap = loadBmp(file, type);
+    SIZE claimed = {0, 0};
+    if (!IsPictureFileTooLarge(file, &claimed))
+      bitmap = loadBmp(file, type);
+    else if (oversized)
+      *oversized = claimed;
   } else if (downloadFailed) {
     *downloadFailed = TRUE;
   }

@@ -13,10 +13,13 @@
 HBITMAP LoadBitmapFileImage(const char* path);
 
 // A picture (file or URL) decoded by the system's OLE picture loader and
-// drawn into a bitmap compatible with the display, or null. When the
-// picture decoded but its bitmap cannot be made, the system's error code
-// goes to *bitmapError (0 otherwise); without bitmapError the user is told
-// at once (TellPictureBitmapFailed).
+// drawn into a bitmap compatible with the display, or null. A URL is
+// downloaded to a temporary file first (DownloadUrlToFile), which is then
+// checked and decoded as a local file is, and deleted. When the picture
+// decoded but its bitmap cannot be made, or the downloaded picture claims
+// more pixels than the program loads, the system's error code goes to
+// *bitmapError (0 otherwise); without bitmapError the user is told at once
+// (TellPictureBitmapFailed).
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);
 
 // The timed notice "Error loading image" with the path and the system's
@@ -42,10 +45,12 @@ class CPixportBinding {
   // The bitmap of a PNG, TIFF, TGA or PCX picture (the caller's), or null:
   // for other extensions (the module is then not loaded), without the
   // module or its export, or when Pixport cannot read the file. A URL is
-  // downloaded to a temporary file first (with a time-out) and that file
+  // downloaded to a temporary file first (DownloadUrlToFile) and that file
   // deleted afterwards; when the download fails the result is null and
-  // *downloadFailed (when given) is set.
-  HBITMAP LoadBmp(const char* path, BOOL* downloadFailed = NULL);
+  // *downloadFailed (when given) is set; when the downloaded picture
+  // claims more pixels than the program loads, it is not decoded, the
+  // result is null and *oversized (when given) gets the size it claims.
+  HBITMAP LoadBmp(const char* path, BOOL* downloadFailed = NULL, SIZE* oversized = NULL);
 
   // Writes the picture at source as a JPEG file at target; non-zero on
   // success, 0 also without the module or its export.
@@ -76,9 +81,10 @@ class CPixportBinding {
 // at exit.
 CPixportBinding& GetPixportBinding();
 
-// Downloads the address to the file (whole, or no file), giving up when
-// the whole download takes more than timeoutMs. TRUE when the file holds the whole body of a successful
-// response.
+// Downloads the address to the file (whole, or no file) through the HTTP
+// client, giving up when the whole download takes more than timeoutMs or
+// more than is left of the thread's fetch budget (FetchBudget.h). TRUE
+// when the file holds the whole body of a successful response.
 BOOL DownloadUrlToFile(const char* address, const char* path, DWORD timeoutMs);
 
 #endif  // _WIN32

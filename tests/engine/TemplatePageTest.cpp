@@ -1,8 +1,11 @@
 #include "engine/TemplatePage.h"
 
+#include "engine/GenerateWallpaper.h"
 #include "engine/RenderRequest.h"
 #include "support/Instance.h"
+#include "tests/engine/GenerationTestSupport.h"
 #include "tests/engine/TemplateTestSupport.h"
+#include "tests/support/TestHttpServer.h"
 
 namespace {
 
@@ -139,6 +142,34 @@ TEST_F(TemplatePage, AnotherProgramHearsOfTheNewPage) {
   TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+}
+
+// The web pages of one wallpaper change share the change's "Max processing
+// time": a dozen pages that each trickle past it end with it, each shown
+// as a page that could not be loaded.
+TEST_F(TemplatePage, TheFetchesOfAChangeShareOneTimeBudget) {
+  CGenerationSettingsScope settings;
+  CTestServer server;
+  std::string text;
+  for (int i = 0; i < 12; ++i)
+    text += "<p>$=<DECLARE_URL(" + server.Url("/trickle?" + std::to_string(i)) + ",ASIS)></p>";
+  WriteTemplate("web", text);
+  Activate({"web"});
+  objSettings.m_HTMLTimeout = 2;
+  const std::string picture = m_scratch.Path("p.bmp");
+  ASSERT_TRUE(WritePicture(picture, 64, 48, [](int, int) { return RGB(1, 2, 3); }));
+  CRenderRequest request;
+  request.sImagePath = picture.c_str();
+  request.nDisplayMode = 2;
+  request.bPreview = 1;
+  const DWORD start = GetTickCount();
+  GenerateWallpaper(&request);
+  EXPECT_LT(GetTickCount() - start, 5000u);
+  const std::string page = CScratchFolder::ReadFile(PagePath());
+  for (int i = 0; i < 12; ++i) {
+    const std::string failed = "<p>Failed to load " + server.Url("/trickle?" + std::to_string(i));
+    EXPECT_NE(std::string::npos, page.find(failed)) << i;
+  }
 }
 
 TEST_F(TemplatePage, DesktopPageNeedAndItsRefreshAfterAClockChange) {

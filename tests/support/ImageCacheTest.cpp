@@ -9,11 +9,14 @@
 
 #include "support/ArchiveMemberCache.h"
 #include "support/BitmapUtils.h"
+#include "support/FetchBudget.h"
+#include "support/HttpClient.h"
 #include "support/ImageLoaders.h"
 #include "support/ShellRequests.h"
 #include "tests/support/GdiTestImages.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestHttpServer.h"
 
 using namespace gdi_test;
 using image_fixtures::Path;
@@ -389,6 +392,29 @@ TEST(ImageCache, PicturesOnTheWeb) {
   CLoaded missing(server.Url("missing.png"));
   EXPECT_TRUE(missing.bitmap == NULL);
   EXPECT_EQ(requests + 1, server.Requests());
+  EXPECT_EQ(filesBefore, CountDownloadFiles());
+}
+
+// Every picture by address goes through the HTTP client: a redirect loop
+// ends at the redirect cap, a trickling answer at the time the running
+// change has left for the web.
+TEST(ImageCache, PicturesOnTheWebAreFetchedWithinBounds) {
+  CTestServer server;
+  const int filesBefore = CountDownloadFiles();
+  const int requests = server.Requests();
+  DWORD start = GetTickCount();
+  CLoaded loop(server.Url("/loop.jpg"));
+  EXPECT_TRUE(loop.bitmap == NULL);
+  EXPECT_EQ(requests + 1 + CHttpClient::kMaxRedirects, server.Requests());
+  EXPECT_LT(GetTickCount() - start, 5000u);
+  const char* const trickles[] = {"/trickle.jpg", "/trickle.png"};
+  for (const char* trickle : trickles) {
+    const CFetchBudget budget(1500);
+    start = GetTickCount();
+    CLoaded slow(server.Url(trickle));
+    EXPECT_TRUE(slow.bitmap == NULL) << trickle;
+    EXPECT_LT(GetTickCount() - start, 3500u) << trickle;
+  }
   EXPECT_EQ(filesBefore, CountDownloadFiles());
 }
 

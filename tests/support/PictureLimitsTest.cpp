@@ -17,6 +17,7 @@
 #include "tests/support/PictureBombs.h"
 #include "tests/support/ShellRequestRecorder.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/TestHttpServer.h"
 
 using image_fixtures::Path;
 using namespace picture_bombs;
@@ -155,6 +156,26 @@ TEST(PictureLimits, PicturesClaimingTooManyPixelsAreRefusedWithANotice) {
   CScratchFolder::WriteFile(atLimit, MakeBlankPng(10000, 10000));
   EXPECT_FALSE(IsPictureFileTooLarge(atLimit.c_str(), &size));
   EXPECT_EQ(10000, size.cx);
+}
+
+// A picture by address is checked from its header once fetched, as a file
+// is, and never decoded when it claims too much.
+TEST(PictureLimits, PicturesByAddressClaimingTooManyPixelsAreRefused) {
+  CTestServer server;
+  const char* const names[] = {"/lying.jpg", "/true.png", "/run.tga?v=2"};
+  server.ServeFile(names[0], JpegClaiming(12000, 10000));
+  server.ServeFile(names[1], MakeBlankPng(12000, 10000));
+  server.ServeFile(names[2], TgaClaiming(12000, 10000));
+  for (const char* name : names) {
+    CShellRequestRecorder notices;
+    CBitmap* bitmap = GetImageCache().LoadImageFile(server.Url(name).c_str());
+    EXPECT_TRUE(bitmap == NULL) << name;
+    GetImageCache().FreeImage(&bitmap);
+    const std::vector<CShellNotice> told = notices.Notices();
+    ASSERT_EQ(1u, told.size()) << name;
+    EXPECT_EQ(0, CString(told[0].text).Find(server.Url(name).c_str())) << name;
+  }
+  EXPECT_LT(PeakMemory(), kMemoryBound);
 }
 
 // A stored zip of one member: a bitmap header and zeros, deflated.
