@@ -73,7 +73,8 @@ void MakeBlankBase(CRenderRequest* request) {
 }
 
 int LoadImageBase(CRenderRequest* request) {
-  if (LoadReducedJpegBase(request, GetComposeOptions(*request))) return 1;
+  const int reduced = LoadReducedJpegBase(request, GetComposeOptions(*request));
+  if (reduced != 0) return reduced > 0 ? 1 : 0;
   IImageSource& images = GetImageCache();
   CBitmap* picture = images.LoadImageFile(request->sImagePath);
   const SIZE size = GetBitmapSize(picture);
