@@ -53,6 +53,7 @@ void MakeBlankBase(CRenderRequest* request) {
   request->nSourceWidth = request->nTargetWidth;
   request->nSourceHeight = request->nTargetHeight;
   request->nSourceScale = 1;
+  request->bSourceTopDown = 0;
   SafeDeleteObject(&request->hSource);
   SafeDeleteObject(&request->hResult);
   if (request->nTargetWidth <= 0 || request->nTargetHeight <= 0) return;
@@ -86,6 +87,7 @@ int LoadImageBase(CRenderRequest* request) {
   request->nSourceWidth = size.cx;
   request->nSourceHeight = size.cy;
   request->nSourceScale = 1;
+  request->bSourceTopDown = 0;
   SafeDeleteObject(&request->hSource);
   request->hSource = (HBITMAP)picture->Detach();
   images.FreeImage(&picture);
@@ -108,6 +110,7 @@ int RenderHtmlBase(CRenderRequest* request) {
       request->nSourceWidth = desktop.Width();
       request->nSourceHeight = desktop.Height();
       request->nSourceScale = 1;
+      request->bSourceTopDown = 0;
       SnapshotCopy(objSettings.m_pHtmlRenderer, &request->hSource, desktop.Width(),
                    desktop.Height());
       if (timedOut) {

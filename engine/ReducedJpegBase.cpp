@@ -87,6 +87,7 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
   request->nSourceWidth = width;
   request->nSourceHeight = height;
   request->nSourceScale = scale;
+  request->bSourceTopDown = 1;
   return 1;
 }
 
