@@ -109,14 +109,14 @@ RECT GetComposeDestination(const CRenderRequest& request) {
   return dest;
 }
 
-BOOL ViewBitmapPixels(HBITMAP bitmap, CPixelImage& copy, CPixelView& view) {
+BOOL ViewBitmapPixels(HBITMAP bitmap, BOOL topDown, CPixelImage& copy, CPixelView& view) {
   DIBSECTION section;
   if (GetObjectA(bitmap, sizeof(section), &section) == (int)sizeof(section) &&
       section.dsBm.bmBits != NULL && section.dsBm.bmBitsPixel == 32 &&
-      section.dsBmih.biCompression == BI_RGB && section.dsBmih.biHeight < 0 &&
-      section.dsBm.bmWidth > 0) {
+      section.dsBmih.biCompression == BI_RGB && (topDown || section.dsBmih.biHeight < 0) &&
+      section.dsBm.bmWidth > 0 && section.dsBm.bmHeight > 0) {
     GdiFlush();
-    view = CPixelView((DWORD*)section.dsBm.bmBits, section.dsBm.bmWidth, -section.dsBmih.biHeight,
+    view = CPixelView((DWORD*)section.dsBm.bmBits, section.dsBm.bmWidth, section.dsBm.bmHeight,
                       section.dsBm.bmWidthBytes / 4);
     return TRUE;
   }
@@ -129,7 +129,7 @@ int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options
   if (request == NULL || request->hSource == NULL) return 0;
   CPixelImage copy;
   CPixelView source;
-  if (!ViewBitmapPixels(request->hSource, copy, source)) return 0;
+  if (!ViewBitmapPixels(request->hSource, request->bSourceTopDown, copy, source)) return 0;
   // A picture decoded at a reduced scale is placed by its own size.
   const BOOL reduced = request->nSourceScale > 1 && request->nSourceWidth > 0 &&
                        request->nSourceHeight > 0;

@@ -38,7 +38,10 @@ BOOL ReadBitmapPixels(HBITMAP bitmap, CPixelImage& image);
 
 // The pixels of a bitmap as a view: those of a 32-bit top-down DIB section
 // where they are (valid while it lives), any other bitmap's read into copy.
-BOOL ViewBitmapPixels(HBITMAP bitmap, CPixelImage& copy, CPixelView& view);
+// topDown tells that the bitmap is a 32-bit DIB section made top-down
+// (CreateCanvasBitmap): some systems give every section's height as
+// positive, and only the maker knows.
+BOOL ViewBitmapPixels(HBITMAP bitmap, BOOL topDown, CPixelImage& copy, CPixelView& view);
 
 // The rectangle of the canvas the request's picture is placed in: the
 // whole target, or the work area.

@@ -123,25 +123,17 @@ BOOL DrawSmoothCopy(const CPixelView& canvas, const CPixelView& source, const RE
   return TRUE;
 }
 
-// Rows of a top-down pixel view handed to the resampler as 24-bit DIB
-// rows, bottom row first.
+// Rows of a top-down pixel view handed to the resampler as 32-bit DIB
+// rows, bottom row first, in place.
 class CPixelRowSource : public CDibRowSource {
  public:
-  explicit CPixelRowSource(const CPixelView& view)
-      : m_view(view), m_row(GetDibRowBytes(view.width, 24)) {}
+  explicit CPixelRowSource(const CPixelView& view) : m_view(view) {}
   const BYTE* GetRow(int y) override {
-    const DWORD* pixels = m_view.Row(m_view.height - 1 - y);
-    for (int x = 0; x < m_view.width; ++x) {
-      m_row[3 * x] = (BYTE)pixels[x];
-      m_row[3 * x + 1] = (BYTE)(pixels[x] >> 8);
-      m_row[3 * x + 2] = (BYTE)(pixels[x] >> 16);
-    }
-    return &m_row[0];
+    return reinterpret_cast<const BYTE*>(m_view.Row(m_view.height - 1 - y));
   }
 
  private:
   CPixelView m_view;
-  std::vector<BYTE> m_row;
 };
 
 class CPixelRowSink : public CDibRowSink {
@@ -149,10 +141,7 @@ class CPixelRowSink : public CDibRowSink {
   explicit CPixelRowSink(const CPixelView& view) : m_view(view) {}
   BOOL PutRow(int y, const BYTE* row) override {
     if (y < 0 || y >= m_view.height) return FALSE;
-    DWORD* pixels = m_view.Row(m_view.height - 1 - y);
-    for (int x = 0; x < m_view.width; ++x) {
-      pixels[x] = (DWORD)row[3 * x] | ((DWORD)row[3 * x + 1] << 8) | ((DWORD)row[3 * x + 2] << 16);
-    }
+    memcpy(m_view.Row(m_view.height - 1 - y), row, (size_t)m_view.width * sizeof(DWORD));
     return TRUE;
   }
 
@@ -168,7 +157,7 @@ BOOL ResamplePixels(const CPixelView& source, const CPixelView& target) {
   try {
     CPixelRowSource rows(source);
     CPixelRowSink sink(target);
-    return ResampleDibRows(source.width, source.height, target.width, target.height, rows, sink);
+    return ResampleDibRows32(source.width, source.height, target.width, target.height, rows, sink);
   } catch (const std::bad_alloc&) {
     return FALSE;
   }
@@ -184,6 +173,23 @@ int ChooseDecodeScale(int sourceWidth, int sourceHeight, const CPlacement& place
       return scale;
   }
   return 1;
+}
+
+int ChooseBoundedDecodeScale(int sourceWidth, int sourceHeight, const CPlacement& placement,
+                             long long maxPixels) {
+  const auto side = [](int length, int scale) { return (length + scale - 1) / scale; };
+  const auto pixels = [&](int scale) {
+    return (long long)side(sourceWidth, scale) * side(sourceHeight, scale);
+  };
+  const int exact = ChooseDecodeScale(sourceWidth, sourceHeight, placement);
+  if (pixels(exact) <= maxPixels) return exact;
+  if (placement.ownSize) return 0;
+  const int drawnWidth = Width(placement.picture), drawnHeight = Height(placement.picture);
+  for (int scale = 8; scale > exact; scale /= 2) {
+    if (side(sourceWidth, scale) >= drawnWidth && side(sourceHeight, scale) >= drawnHeight)
+      return pixels(scale) <= maxPixels ? scale : 0;
+  }
+  return 0;
 }
 
 BOOL CPixelImage::Create(int width, int height, BOOL cleared) {

@@ -123,6 +123,15 @@ CPlacement PlacePicture(int mode, int sourceWidth, int sourceHeight, const RECT&
 // them onto the same places.
 int ChooseDecodeScale(int sourceWidth, int sourceHeight, const CPlacement& placement);
 
+// ChooseDecodeScale while the picture decoded at that scale (sides rounded
+// up) holds at most maxPixels; beyond, the largest of 8, 4 and 2 that
+// leaves the picture at least as large both ways as placement draws it,
+// whether or not it divides the sides (the last pixels then stand for part
+// cells), when that holds at most maxPixels. 0 otherwise: the picture is
+// drawn too large to decode.
+int ChooseBoundedDecodeScale(int sourceWidth, int sourceHeight, const CPlacement& placement,
+                             long long maxPixels);
+
 // k reflected into 0 .. n-1 like a triangle wave of period 2(n-1); 0 for
 // n <= 1.
 int MirrorIndex(int k, int n);

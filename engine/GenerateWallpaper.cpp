@@ -59,6 +59,7 @@ void MakeBlankBase(CRenderRequest* request) {
   request->nSourceWidth = request->nTargetWidth;
   request->nSourceHeight = request->nTargetHeight;
   request->nSourceScale = 1;
+  request->bSourceTopDown = 0;
   SafeDeleteObject(&request->hSource);
   SafeDeleteObject(&request->hResult);
   if (request->nTargetWidth <= 0 || request->nTargetHeight <= 0) return;
@@ -79,7 +80,8 @@ void MakeBlankBase(CRenderRequest* request) {
 }
 
 int LoadImageBase(CRenderRequest* request) {
-  if (LoadReducedJpegBase(request, GetComposeOptions(*request))) return 1;
+  const int reduced = LoadReducedJpegBase(request, GetComposeOptions(*request));
+  if (reduced != 0) return reduced > 0 ? 1 : 0;
   IImageSource& images = GetImageCache();
   CBitmap* picture = images.LoadImageFile(request->sImagePath);
   const SIZE size = GetBitmapSize(picture);
@@ -91,6 +93,7 @@ int LoadImageBase(CRenderRequest* request) {
   request->nSourceWidth = size.cx;
   request->nSourceHeight = size.cy;
   request->nSourceScale = 1;
+  request->bSourceTopDown = 0;
   SafeDeleteObject(&request->hSource);
   request->hSource = (HBITMAP)picture->Detach();
   images.FreeImage(&picture);
@@ -113,6 +116,7 @@ int RenderHtmlBase(CRenderRequest* request) {
       request->nSourceWidth = desktop.Width();
       request->nSourceHeight = desktop.Height();
       request->nSourceScale = 1;
+      request->bSourceTopDown = 0;
       SnapshotCopy(objSettings.m_pHtmlRenderer, &request->hSource, desktop.Width(),
                    desktop.Height());
       if (timedOut) {

@@ -51,14 +51,9 @@ BOOL ReadJpegFile(const char* path, std::vector<uint8_t>& bytes) {
   return ok;
 }
 
-}  // namespace
-
-int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options) {
-  if (request == NULL || !IsLocalPlainFile(request->sImagePath)) return 0;
-  // Only the smooth resampler is sure to average what the reduced decode
-  // averages already.
-  if (options.stretchingQuality != kStretchFine || options.noTemplates) return 0;
-
+// LoadReducedJpegBase under the image lock; the size of a picture drawn
+// too large to decode goes to *tooLarge.
+int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, SIZE* tooLarge) {
   // The image lock and the wait cursor, as for every picture load.
   CWaitCursorLock scope(&GetImageLoadLock(), TRUE, CWaitCursorLock::kWaitCursor);
   std::vector<uint8_t> bytes;
@@ -70,7 +65,12 @@ int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options)
   const CPlacement placement = PlacePicture(request->nDisplayMode, width, height,
                                             GetComposeDestination(*request),
                                             options.autoStretchLimit);
-  const int scale = ChooseDecodeScale(width, height, placement);
+  const int scale = ChooseBoundedDecodeScale(width, height, placement, kMaxDecodedPixels);
+  if (scale == 0) {
+    tooLarge->cx = width;
+    tooLarge->cy = height;
+    return -1;
+  }
 
   const int reducedWidth = pixport::ScaledJpegSide(width, scale);
   const int reducedHeight = pixport::ScaledJpegSide(height, scale);
@@ -87,5 +87,17 @@ int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options)
   request->nSourceWidth = width;
   request->nSourceHeight = height;
   request->nSourceScale = scale;
+  request->bSourceTopDown = 1;
   return 1;
+}
+
+}  // namespace
+
+int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options) {
+  if (request == NULL || !IsLocalPlainFile(request->sImagePath)) return 0;
+  SIZE tooLarge = {0, 0};
+  int result = DecodeReducedJpeg(request, options, &tooLarge);
+  // Told once the image lock is free.
+  if (result < 0) TellPictureTooLarge(request->sImagePath, tooLarge);
+  return result;
 }

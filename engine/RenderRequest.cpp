@@ -16,6 +16,7 @@ CRenderRequest::CRenderRequest()
       bHtmlSource(0),
       hSource(NULL),
       nSourceScale(1),
+      bSourceTopDown(0),
       hResult(NULL) {
   const CRect desktop = GetDesktopScreenRect();
   nTargetWidth = desktop.Width();

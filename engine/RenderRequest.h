@@ -33,6 +33,7 @@ class CRenderRequest {
   HBITMAP hSource;           // the base picture (owned)
   int nSourceScale;          // 1, or 2, 4, 8: hSource holds the picture decoded
                              // at that fraction of nSourceWidth x nSourceHeight
+  int bSourceTopDown;        // set: hSource is a 32-bit DIB section made top-down
   HBITMAP hResult;           // the generated wallpaper (owned)
   int nTargetWidth;          // canvas size; on return the size of hResult
   int nTargetHeight;

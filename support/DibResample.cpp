@@ -73,6 +73,9 @@ BYTE TopByte(DWORD sum) { return (BYTE)(sum >> 24); }
 // current and the next target row with its row weight; a row that closes
 // a target row writes that row out. The products are the same integers as
 // weight x weight x value per pixel, as the sums are exact.
+// kBytes is 3 for 24-bit rows, 4 for 32-bit ones (their fourth byte
+// ignored, and written 0).
+template <int kBytes>
 BOOL Shrink(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& sink) {
   CAxisWeights cols, rows;
   BuildShrinkWeights(sw, tw, cols);
@@ -81,7 +84,7 @@ BOOL Shrink(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& 
   std::vector<DWORD> accumulators((size_t)tw * 3 * 2);
   DWORD* current = &accumulators[0];
   DWORD* next = current + (size_t)tw * 3;
-  std::vector<BYTE> out((size_t)GetDibRowBytes(tw, 24));
+  std::vector<BYTE> out((size_t)GetDibRowBytes(tw, kBytes * 8));
   int targetRow = 0;
   for (int y = 0; y < sh; ++y) {
     const BYTE* row = source.GetRow(y);
@@ -89,7 +92,7 @@ BOOL Shrink(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& 
     std::fill(across.begin(), across.end(), 0);
     for (int x = 0; x < sw; ++x) {
       DWORD* cell = &across[(size_t)cols.cell[x] * 3];
-      const BYTE* pixel = row + (size_t)x * 3;
+      const BYTE* pixel = row + (size_t)x * kBytes;
       DWORD w = cols.weight[x];
       cell[0] += w * pixel[0];
       cell[1] += w * pixel[1];
@@ -109,7 +112,17 @@ BOOL Shrink(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& 
       for (size_t i = 0; i < n; ++i) next[i] += spillY * across[i];
     }
     if (rows.closes[y]) {
-      for (size_t i = 0; i < n; ++i) out[i] = TopByte(current[i]);
+      if (kBytes == 3) {
+        for (size_t i = 0; i < n; ++i) out[i] = TopByte(current[i]);
+      } else {
+        for (int x = 0; x < tw; ++x) {
+          BYTE* pixel = &out[(size_t)x * kBytes];
+          const DWORD* sums = current + (size_t)x * 3;
+          pixel[0] = TopByte(sums[0]);
+          pixel[1] = TopByte(sums[1]);
+          pixel[2] = TopByte(sums[2]);
+        }
+      }
       if (!sink.PutRow(targetRow, &out[0])) return FALSE;
       ++targetRow;
       std::fill(current, current + n, 0);
@@ -167,31 +180,41 @@ class CRowPair {
 // Enlarging: each target pixel takes the at most two source pixels it
 // overlaps in each direction; the two source rows are first mixed down
 // with the row weights, then across with the column weights.
+template <int kBytes>
 BOOL Enlarge(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink& sink) {
   CAxisWeights cols, rows;
   BuildEnlargeWeights(sw, tw, cols);
   BuildEnlargeWeights(sh, th, rows);
-  CRowPair pair(source, GetDibRowBytes(sw, 24));
+  CRowPair pair(source, GetDibRowBytes(sw, kBytes * 8));
   std::vector<DWORD> down((size_t)sw * 3 + 3);
-  std::vector<BYTE> out((size_t)GetDibRowBytes(tw, 24));
+  std::vector<BYTE> out((size_t)GetDibRowBytes(tw, kBytes * 8));
   for (int ty = 0; ty < th; ++ty) {
     int sy = rows.cell[ty];
     DWORD wy = rows.weight[ty];
     DWORD spillY = rows.spill[ty];
     if (!pair.Ensure(sy, spillY != 0)) return FALSE;
     const BYTE* low = pair.Low();
-    size_t n = (size_t)sw * 3;
-    if (spillY != 0) {
-      const BYTE* high = pair.High();
-      for (size_t i = 0; i < n; ++i) down[i] = wy * low[i] + spillY * high[i];
+    if (kBytes == 3) {
+      size_t n = (size_t)sw * 3;
+      if (spillY != 0) {
+        const BYTE* high = pair.High();
+        for (size_t i = 0; i < n; ++i) down[i] = wy * low[i] + spillY * high[i];
+      } else {
+        for (size_t i = 0; i < n; ++i) down[i] = wy * low[i];
+      }
     } else {
-      for (size_t i = 0; i < n; ++i) down[i] = wy * low[i];
+      const BYTE* high = spillY != 0 ? pair.High() : low;
+      for (int x = 0; x < sw; ++x)
+        for (int k = 0; k < 3; ++k) {
+          const size_t at = (size_t)x * kBytes + k;
+          down[(size_t)x * 3 + k] = wy * low[at] + spillY * high[at];
+        }
     }
     for (int tx = 0; tx < tw; ++tx) {
       const DWORD* cell = &down[(size_t)cols.cell[tx] * 3];
       DWORD wx = cols.weight[tx];
       DWORD spill = cols.spill[tx];
-      BYTE* pixel = &out[(size_t)tx * 3];
+      BYTE* pixel = &out[(size_t)tx * kBytes];
       if (spill != 0) {
         pixel[0] = TopByte(wx * cell[0] + spill * cell[3]);
         pixel[1] = TopByte(wx * cell[1] + spill * cell[4]);
@@ -239,14 +262,29 @@ BOOL IsMixedResample(int sourceWidth, int sourceHeight, int targetWidth, int tar
          (targetWidth > sourceWidth && targetHeight < sourceHeight);
 }
 
-BOOL ResampleDibRows(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
-                     CDibRowSource& source, CDibRowSink& sink) {
+namespace {
+
+template <int kBytes>
+BOOL Resample(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+              CDibRowSource& source, CDibRowSink& sink) {
   if (sourceWidth < 1 || sourceHeight < 1 || targetWidth < 1 || targetHeight < 1) return FALSE;
   if (targetWidth > kMaxTarget || targetHeight > kMaxTarget) return FALSE;
   if (IsMixedResample(sourceWidth, sourceHeight, targetWidth, targetHeight)) return FALSE;
   if (targetWidth > sourceWidth || targetHeight > sourceHeight)
-    return Enlarge(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
-  return Shrink(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
+    return Enlarge<kBytes>(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
+  return Shrink<kBytes>(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
+}
+
+}  // namespace
+
+BOOL ResampleDibRows(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                     CDibRowSource& source, CDibRowSink& sink) {
+  return Resample<3>(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
+}
+
+BOOL ResampleDibRows32(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                       CDibRowSource& source, CDibRowSink& sink) {
+  return Resample<4>(sourceWidth, sourceHeight, targetWidth, targetHeight, source, sink);
 }
 
 BOOL ResampleDib24(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* target,

@@ -16,7 +16,8 @@
 int GetDibRowBytes(int width, int bits);
 
 // Where the rows come from. GetRow is called with non-decreasing row
-// numbers; the pointer it returns (row bytes of GetDibRowBytes(width, 24))
+// numbers; the pointer it returns (row bytes of GetDibRowBytes(width, 24),
+// or of 32 bits a pixel for ResampleDibRows32)
 // needs to stay valid only until the next call. Null stops the resampling.
 class CDibRowSource {
  public:
@@ -43,6 +44,12 @@ BOOL IsMixedResample(int sourceWidth, int sourceHeight, int targetWidth, int tar
 // source or sink stops it.
 BOOL ResampleDibRows(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
                      CDibRowSource& source, CDibRowSink& sink);
+
+// The same on 32-bit rows (blue, green, red and a byte that is ignored and
+// written 0), with the same weights and results: the rows of a 32-bit DIB
+// need no conversion.
+BOOL ResampleDibRows32(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                       CDibRowSource& source, CDibRowSink& sink);
 
 // The same on whole images in memory (24-bit bottom-up DIB bits).
 BOOL ResampleDib24(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* target,

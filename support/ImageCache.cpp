@@ -109,7 +109,8 @@ CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError, S
   if (local && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return NULL;
   // One pixel limit for every loader, from the header, before any of them
   // allocates: a small file may claim a picture larger than the memory.
-  if (local && IsPictureFileTooLarge(path, oversized)) return NULL;
+  // They all decode at full size.
+  if (local && IsPictureFileTooLarge(path, oversized, kMaxDecodedPixels)) return NULL;
   oversized->cx = oversized->cy = 0;
   if (EndsWithNoCase(path, ".bmp")) {
     HBITMAP bitmap = LoadBitmapFileImage(path);

@@ -309,7 +309,7 @@ BOOL ReadClaimedPictureSize(const char* path, int* width, int* height) {
   return TRUE;
 }
 
-BOOL IsPictureFileTooLarge(const char* path, SIZE* size) {
+BOOL IsPictureFileTooLarge(const char* path, SIZE* size, long long maxPixels) {
   int width = 0, height = 0;
   if (size) size->cx = size->cy = 0;
   if (!ReadClaimedPictureSize(path, &width, &height)) return FALSE;
@@ -318,7 +318,7 @@ BOOL IsPictureFileTooLarge(const char* path, SIZE* size) {
     size->cy = height;
   }
   return width >= 0x7FFFFFFF || height >= 0x7FFFFFFF ||
-         (long long)width * height > kMaxPicturePixels;
+         (long long)width * height > maxPixels;
 }
 
 BOOL GetImageFileSize(const char* path, int* width, int* height) {

@@ -2,7 +2,6 @@
 
 #include "standins/pixport/JpegMarkers.h"
 
-#include <math.h>
 #include <string.h>
 
 #include <memory>
@@ -21,8 +20,6 @@
 namespace pixport {
 namespace {
 
-const double kPi = 3.14159265358979323846;
-
 typedef void (*BlockTransform)(stbi_uc* out, int stride, short data[64]);
 
 // What the header says, checked before any pixel is decoded.
@@ -40,6 +37,12 @@ struct CJpegHeader {
 // block of the decoder's full-size plane stored as block x block pixels at
 // its place in the reduced one. A subsampled component gets larger blocks
 // where that spares its upsampling, as far as a whole transform goes.
+//
+// Where no component needs upsampling and one scan holds every component
+// in order (a baseline interleaved scan, or a grey picture), the planes
+// hold one row of interleaved units only: each row is turned into pixels
+// as soon as its last block is in, and the reduced picture is never held
+// twice.
 struct CScaledPlanes {
   const stbi__jpeg* jpeg = NULL;
   BlockTransform fullTransform = NULL;
@@ -48,73 +51,136 @@ struct CScaledPlanes {
   int vs[4] = {1, 1, 1, 1};
   std::vector<uint8_t> plane[4];
   int stride[4] = {0, 0, 0, 0};
-  float basis[4][8][8];  // [component][output sample][frequency]
+  int planeRows[4] = {0, 0, 0, 0};  // block rows each plane holds
+
+  // Set up once the first block comes, when the scans are known.
+  bool started = false;
+  bool rowByRow = false;
+  bool failed = false;
+  int unitRow = 0;  // the row of units being decoded, row by row
+  const CJpegHeader* header = NULL;
+  int scale = 1;
+  int unitsX = 0;
+  int unitsY = 0;
+  uint32_t* pixels = NULL;
+  int pixelStride = 0;
+  std::vector<uint8_t> rgba;  // a row of the colour conversion
 };
 
 // The decoder calls its block transform without a context: the planes of
 // the decode running on this thread.
 thread_local CScaledPlanes* t_planes = NULL;
 
-uint8_t ClampSample(float value) {
-  value += 128.5f;
-  if (value <= 0.0f) return 0;
-  if (value >= 255.0f) return 255;
+// Fixed-point cosines of the reduced transforms, 20 fractional bits.
+const int kFixBits = 20;
+const int64_t kFixHalfRoot2 = 741455;  // cos(pi / 4)
+const int64_t kFixCos1 = 968758;       // cos(pi / 8)
+const int64_t kFixCos3 = 401273;       // cos(3 pi / 8)
+
+uint8_t ClampLevel(int64_t value) {
+  value += 128;
+  if (value <= 0) return 0;
+  if (value >= 255) return 255;
   return (uint8_t)value;
 }
 
-// The 8-point cosine basis taken at the centres of block output samples
-// and cut to its block lowest frequencies: the picture the whole block
-// stands for, averaged over cells of 8 / block pixels a side.
-void FillBasis(int block, float basis[8][8]) {
-  for (int m = 0; m < block; ++m) {
-    for (int u = 0; u < block; ++u) {
-      const double weight = u == 0 ? 0.5 / sqrt(2.0) : 0.5;
-      basis[m][u] = (float)(weight * cos((2 * m + 1) * u * kPi / (2.0 * block)));
-    }
+// The 4-point inverse transform of the four lowest frequencies, up to a
+// factor of 2: out[m] = sum over u of w(u) cos((2m + 1) u pi / 8) in[u] x 2,
+// with w(0) = 1 / sqrt(2) and w(u) = 1 otherwise, in kFixBits fixed point.
+void Transform4(int64_t in0, int64_t in1, int64_t in2, int64_t in3, int64_t out[4]) {
+  const int64_t even0 = (in0 + in2) * kFixHalfRoot2, even1 = (in0 - in2) * kFixHalfRoot2;
+  const int64_t odd0 = in1 * kFixCos1 + in3 * kFixCos3, odd1 = in1 * kFixCos3 - in3 * kFixCos1;
+  out[0] = even0 + odd0;
+  out[3] = even0 - odd0;
+  out[1] = even1 + odd1;
+  out[2] = even1 - odd1;
+}
+
+// Each 8 x 8 block of coefficients as 4 x 4 pixels: the picture the block
+// stands for averaged over cells of 2 x 2, by the inverse transform of its
+// sixteen lowest frequencies (each direction carries a factor of 1 / 2).
+// Columns first, keeping kPassBits of fraction, then rows; in 64 bits, as
+// damaged data may bring any coefficients.
+void Transform4x4(const short* data, uint8_t* out, int stride) {
+  const int kPassBits = 8;
+  int64_t work[4][4];
+  for (int u = 0; u < 4; ++u) {
+    int64_t column[4];
+    Transform4(data[u], data[8 + u], data[16 + u], data[24 + u], column);
+    for (int n = 0; n < 4; ++n)
+      work[n][u] = (column[n] + ((int64_t)1 << (kFixBits - kPassBits - 1))) >> (kFixBits - kPassBits);
+  }
+  const int shift = kFixBits + kPassBits + 2;
+  for (int n = 0; n < 4; ++n) {
+    int64_t row[4];
+    Transform4(work[n][0], work[n][1], work[n][2], work[n][3], row);
+    for (int m = 0; m < 4; ++m)
+      out[n * stride + m] = ClampLevel((row[m] + ((int64_t)1 << (shift - 1))) >> shift);
   }
 }
 
-void ReducedTransform(int block, const float basis[8][8], const short* data, uint8_t* out,
-                      int stride) {
-  if (block == 1) {
-    out[0] = ClampSample(data[0] / 8.0f);
-    return;
-  }
-  float rows[8][8];
-  for (int v = 0; v < block; ++v) {
-    for (int m = 0; m < block; ++m) {
-      float sum = 0.0f;
-      for (int u = 0; u < block; ++u) sum += basis[m][u] * data[v * 8 + u];
-      rows[v][m] = sum;
-    }
-  }
-  for (int n = 0; n < block; ++n) {
-    for (int m = 0; m < block; ++m) {
-      float sum = 0.0f;
-      for (int v = 0; v < block; ++v) sum += basis[n][v] * rows[v][m];
-      out[n * stride + m] = ClampSample(sum);
-    }
+// 2 x 2 pixels from the four lowest frequencies: the cosines come to
+// sums and differences divided by 8.
+void Transform2x2(const short* data, uint8_t* out, int stride) {
+  const int a = data[0] + data[8], b = data[0] - data[8];
+  const int c = data[1] + data[9], d = data[1] - data[9];
+  out[0] = ClampLevel((a + c + 4) >> 3);
+  out[1] = ClampLevel((a - c + 4) >> 3);
+  out[stride] = ClampLevel((b + d + 4) >> 3);
+  out[stride + 1] = ClampLevel((b - d + 4) >> 3);
+}
+
+void ReducedTransform(int block, const short* data, uint8_t* out, int stride) {
+  if (block == 4) {
+    Transform4x4(data, out, stride);
+  } else if (block == 2) {
+    Transform2x2(data, out, stride);
+  } else {
+    out[0] = ClampLevel((data[0] + 4) >> 3);
   }
 }
+
+void FlushUnitRow(CScaledPlanes& planes);
+
+void StartPlanes(CScaledPlanes& planes);
 
 // Stands in for the decoder's transform: the block's place follows from
 // where in which full-size plane the decoder would have written it.
 void ScaledBlockTransform(stbi_uc* out, int, short data[64]) {
   CScaledPlanes& planes = *t_planes;
+  if (!planes.started) StartPlanes(planes);
+  if (planes.failed) return;
   const uintptr_t at = (uintptr_t)out;
   for (int c = 0; c < planes.jpeg->s->img_n; ++c) {
     const auto& component = planes.jpeg->img_comp[c];
     const uintptr_t start = (uintptr_t)component.data;
     if (at < start || at - start >= (size_t)component.w2 * component.h2) continue;
-    const size_t offset = at - start;
-    const size_t row = offset / component.w2 / 8, column = offset % component.w2 / 8;
+    // A plane holds fewer than 2^31 bytes (the sides are at most 32768).
+    const uint32_t offset = (uint32_t)(at - start), lineBytes = (uint32_t)component.w2;
+    uint32_t row = offset / (lineBytes * 8);
+    const uint32_t column = offset % lineBytes / 8;
+    if (planes.rowByRow) {
+      const int unitRow = (int)(row / planes.jpeg->img_comp[c].v);
+      if (unitRow != planes.unitRow) {
+        planes.failed = true;  // blocks out of order: the data is not as checked
+        return;
+      }
+      row %= planes.jpeg->img_comp[c].v;
+    }
+    if (row >= (uint32_t)planes.planeRows[c]) return;
     const int block = planes.block[c];
-    uint8_t* target = &planes.plane[c][(row * planes.stride[c] + column) * block];
+    uint8_t* target = &planes.plane[c][((size_t)row * planes.stride[c] + column) * block];
     if (block == 8) {
       planes.fullTransform(target, planes.stride[c], data);
     } else {
-      ReducedTransform(block, planes.basis[c], data, target, planes.stride[c]);
+      ReducedTransform(block, data, target, planes.stride[c]);
     }
+    // The last block of a row of units is the last one of the scan's last
+    // component at the end of that row.
+    const stbi__jpeg& jpeg = *planes.jpeg;
+    if (planes.rowByRow && c == jpeg.order[jpeg.scan_n - 1] &&
+        (int)row == jpeg.img_comp[c].v - 1 && (int)column == planes.unitsX * jpeg.img_comp[c].h - 1)
+      FlushUnitRow(planes);
     return;
   }
 }
@@ -149,10 +215,11 @@ bool ReadHeader(const uint8_t* data, size_t size, CJpegHeader& header) {
 }
 
 // Sizes the reduced planes as the decoder sizes its full ones: whole
-// blocks of whole interleaved units.
+// blocks of whole interleaved units; only the block sizes and upsampling,
+// without the planes themselves, when planes is to be filled row by row.
 void SizePlanes(const CJpegHeader& header, int scale, CScaledPlanes& planes) {
-  const int unitsX = (header.width + header.hMax * 8 - 1) / (header.hMax * 8);
-  const int unitsY = (header.height + header.vMax * 8 - 1) / (header.vMax * 8);
+  planes.unitsX = (header.width + header.hMax * 8 - 1) / (header.hMax * 8);
+  planes.unitsY = (header.height + header.vMax * 8 - 1) / (header.vMax * 8);
   for (int c = 0; c < header.components; ++c) {
     int block = 8 / scale, hs = header.hMax / header.h[c], vs = header.vMax / header.v[c];
     while (block < 8 && hs % 2 == 0 && vs % 2 == 0) {
@@ -163,9 +230,25 @@ void SizePlanes(const CJpegHeader& header, int scale, CScaledPlanes& planes) {
     planes.block[c] = block;
     planes.hs[c] = hs;
     planes.vs[c] = vs;
-    FillBasis(block, planes.basis[c]);
-    planes.stride[c] = unitsX * header.h[c] * block;
-    planes.plane[c].assign((size_t)planes.stride[c] * unitsY * header.v[c] * block, 0);
+    planes.stride[c] = planes.unitsX * header.h[c] * block;
+  }
+}
+
+// At the first block the scans are known: the planes for one row of units
+// or for the whole picture.
+void StartPlanes(CScaledPlanes& planes) {
+  planes.started = true;
+  const CJpegHeader& header = *planes.header;
+  const stbi__jpeg& jpeg = *planes.jpeg;
+  bool plain = true;
+  for (int c = 0; c < header.components; ++c) plain = plain && planes.hs[c] == 1 && planes.vs[c] == 1;
+  // A scan of one component runs block by block along the rows: units of
+  // one block only.
+  const bool units = jpeg.scan_n > 1 || (header.h[0] == 1 && header.v[0] == 1);
+  planes.rowByRow = plain && units && !jpeg.progressive && jpeg.scan_n == header.components;
+  for (int c = 0; c < header.components; ++c) {
+    planes.planeRows[c] = header.v[c] * (planes.rowByRow ? 1 : planes.unitsY);
+    planes.plane[c].assign((size_t)planes.stride[c] * planes.planeRows[c] * planes.block[c], 0);
   }
 }
 
@@ -209,8 +292,47 @@ const stbi_uc* NextRow(CComponentRows& rows) {
   return row;
 }
 
-// The reduced planes turned into pixels, as the decoder turns its full
-// ones into RGB.
+// One row of samples of each component, at the picture's sampling, as
+// 32-bit pixels, the way the decoder turns its own into RGB.
+void PutPixelRow(const stbi__jpeg& jpeg, const CJpegHeader& header, const stbi_uc* const samples[3],
+                 int width, std::vector<stbi_uc>& rgba, uint32_t* out) {
+  if (header.components == 1) {
+    for (int x = 0; x < width; ++x) out[x] = samples[0][x] * 0x010101u;
+    return;
+  }
+  const bool rgb = jpeg.rgb == 3 || (jpeg.app14_color_transform == 0 && !jpeg.jfif);
+  if (rgb) {
+    for (int x = 0; x < width; ++x)
+      out[x] = ((uint32_t)samples[0][x] << 16) | ((uint32_t)samples[1][x] << 8) | samples[2][x];
+    return;
+  }
+  rgba.resize((size_t)width * 4);
+  jpeg.YCbCr_to_RGB_kernel(&rgba[0], samples[0], samples[1], samples[2], width, 4);
+  for (int x = 0; x < width; ++x) {
+    const stbi_uc* p = &rgba[(size_t)x * 4];
+    out[x] = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+  }
+}
+
+// The row of units just decoded, as pixels; the planes then take the next.
+void FlushUnitRow(CScaledPlanes& planes) {
+  const CJpegHeader& header = *planes.header;
+  const int width = ScaledJpegSide(header.width, planes.scale);
+  const int height = ScaledJpegSide(header.height, planes.scale);
+  const int rows = header.v[0] * planes.block[0];  // pixel rows of a unit row
+  for (int n = 0; n < rows; ++n) {
+    const int y = planes.unitRow * rows + n;
+    if (y >= height) break;
+    const stbi_uc* samples[3] = {NULL, NULL, NULL};
+    for (int c = 0; c < header.components; ++c)
+      samples[c] = &planes.plane[c][(size_t)n * planes.stride[c]];
+    PutPixelRow(*planes.jpeg, header, samples, width, planes.rgba,
+                planes.pixels + (size_t)y * planes.pixelStride);
+  }
+  ++planes.unitRow;
+}
+
+// The reduced planes of the whole picture turned into pixels.
 void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, const CScaledPlanes& planes,
                  int scale, uint32_t* pixels, int stride) {
   const int width = ScaledJpegSide(header.width, scale);
@@ -218,27 +340,11 @@ void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, const CScale
   CComponentRows rows[3];
   for (int c = 0; c < header.components; ++c)
     SetUpRows(jpeg, planes, c, width, rows[c]);
-  const bool rgb = header.components == 3 &&
-                   (jpeg.rgb == 3 || (jpeg.app14_color_transform == 0 && !jpeg.jfif));
-  std::vector<stbi_uc> rgba((size_t)width * 4);
+  std::vector<stbi_uc> rgba;
   for (int y = 0; y < height; ++y) {
     const stbi_uc* samples[3] = {NULL, NULL, NULL};
     for (int c = 0; c < header.components; ++c) samples[c] = NextRow(rows[c]);
-    uint32_t* out = pixels + (size_t)y * stride;
-    if (header.components == 1) {
-      for (int x = 0; x < width; ++x) out[x] = samples[0][x] * 0x010101u;
-      continue;
-    }
-    if (rgb) {
-      for (int x = 0; x < width; ++x)
-        out[x] = ((uint32_t)samples[0][x] << 16) | ((uint32_t)samples[1][x] << 8) | samples[2][x];
-      continue;
-    }
-    jpeg.YCbCr_to_RGB_kernel(&rgba[0], samples[0], samples[1], samples[2], width, 4);
-    for (int x = 0; x < width; ++x) {
-      const stbi_uc* p = &rgba[(size_t)x * 4];
-      out[x] = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
-    }
+    PutPixelRow(jpeg, header, samples, width, rgba, pixels + (size_t)y * stride);
   }
 }
 
@@ -250,6 +356,10 @@ bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int s
 
   CScaledPlanes planes;
   SizePlanes(header, scale, planes);
+  planes.header = &header;
+  planes.scale = scale;
+  planes.pixels = pixels;
+  planes.pixelStride = stride;
 
   stbi__context context;
   stbi__start_mem(&context, data, (int)size);
@@ -271,7 +381,12 @@ bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int s
        (int)context.img_y == header.height;
   for (int c = 0; ok && c < header.components; ++c)
     ok = jpeg->img_comp[c].h == header.h[c] && jpeg->img_comp[c].v == header.v[c];
-  if (ok) WritePixels(*jpeg, header, planes, scale, pixels, stride);
+  ok = ok && planes.started && !planes.failed;
+  if (ok && planes.rowByRow) {
+    ok = planes.unitRow == planes.unitsY;
+  } else if (ok) {
+    WritePixels(*jpeg, header, planes, scale, pixels, stride);
+  }
   stbi__cleanup_jpeg(jpeg.get());
   return ok;
 }

@@ -32,13 +32,13 @@ grep -q '^mode 4 ' <<<"$OURS" || { echo "the benchmark did not finish"; exit 1; 
 awk -v im="$IM_RESIZE" -v imc="$IM_CANVAS" '
   $1 == "desktop" { printf "desktop %sx%s, stretching quality %s, border kind %s, mixing %s\n", $2, $3, $5, $7, $9 }
   $1 == "mode" {
-    mode[$2] = $2; gen[$2] = $4; wr[$2] = $6; ap[$2] = $8; size[$2] = $10
+    mode[$2] = $2; gen[$2] = $4; wr[$2] = $6; ap[$2] = $8; size[$2] = $10; dec[$2] = $12; com[$2] = $14
   }
   END {
-    printf "%-6s %-11s %12s %10s %10s %10s %10s\n", "mode", "wallpaper", "generate", "write", "apply", "total", "/ IM"
+    printf "%-6s %-11s %12s %10s %10s %10s %10s %10s %10s\n", "mode", "wallpaper", "generate", "(decode", "compose)", "write", "apply", "total", "/ IM"
     for (m = 0; m <= 4; ++m) {
       total = gen[m] + wr[m] + ap[m]
-      printf "%-6s %-11s %12.1f %10.1f %10.1f %10.1f %10.2f\n", m, size[m], gen[m], wr[m], ap[m], total, im > 0.001 ? total / im : 0
+      printf "%-6s %-11s %12.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.2f\n", m, size[m], gen[m], dec[m], com[m], wr[m], ap[m], total, im > 0.001 ? total / im : 0
     }
     printf "ImageMagick: convert -resize 1920x1080 to .bmp: %.1f ms; centred on a 1920x1080 canvas: %.1f ms\n", im, imc
   }' <<<"$OURS"

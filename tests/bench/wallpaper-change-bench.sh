@@ -95,6 +95,10 @@ awk -v ours="$OURS" -v im="$IM" -v vips="$VIPS_MS" -v peak="${PEAK_KB:-}" -v ste
   n = split(steps, s, " ")
   if (n >= 8) {
     printf "%-52s %10.1f\n", "  step: decode and compose (GenerateWallpaper)", s[4]
+    if (n >= 14) {
+      printf "%-52s %10.1f\n", "    of which: decode (LoadImageBase, run apart)", s[12]
+      printf "%-52s %10.1f\n", "    of which: compose (ComposeWallpaper, run apart)", s[14]
+    }
     printf "%-52s %10.1f\n", "  step: write the bitmap file", s[6]
     printf "%-52s %10.1f\n", "  step: apply to the desktop", s[8]
   }
@@ -103,6 +107,6 @@ awk -v ours="$OURS" -v im="$IM" -v vips="$VIPS_MS" -v peak="${PEAK_KB:-}" -v ste
   else print "reference: vipsthumbnail not installed (Debian package libvips-tools)"
   if (im > 0) printf "ratio to convert: %.2f (target at most 1.0)\n", ours / im
   else print "ratio to convert: no usable reference time"
-  if (vips != "" && vips > 0) printf "ratio to vipsthumbnail: %.2f (target at most 2.0)\n", ours / vips
-  if (peak != "") printf "peak resident memory of the change: %.1f MB (source 45.8 MB + target 7.9 MB)\n", peak / 1024
+  if (vips != "" && vips > 0) printf "ratio to vipsthumbnail: %.2f (target at most 1.0)\n", ours / vips
+  if (peak != "") printf "peak resident memory of the change: %.1f MB (the reduced source 11.4 MB + target 7.9 MB)\n", peak / 1024
 }'

@@ -143,6 +143,33 @@ TEST(DisplayModesTest, DecodeScaleLeavesThePictureAtLeastAsLargeAsDrawn) {
   }
 }
 
+// Within the budget the exact scale stands; beyond it a larger one that
+// still covers the drawn size, or none.
+TEST(DisplayModesTest, BoundedDecodeScaleKeepsTheDecodeWithinItsPixels) {
+  const long long budget = 24000000;
+  struct Case {
+    int mode, sourceWidth, sourceHeight;
+    int scale;
+  } cases[] = {
+      {2, 4000, 3000, 2},    // the exact scale, well within
+      {2, 2000, 1500, 1},    // at full size, within
+      {2, 10000, 10000, 8},  // the exact scale, 1250 x 1250
+      {2, 10001, 9999, 8},   // no scale divides: 1251 x 1250 all the same
+      {2, 6001, 5001, 4},    // 30 megapixels at full size; 1501 x 1251 at 1/4
+      {1, 9001, 6001, 4},    // stretched: 1126 x 751 at 1/8 is one row short
+      {4, 6000, 4000, 1},    // centred, 24 megapixels: just within
+      {4, 10000, 10000, 0},  // centred at its own size: too large
+      {0, 10000, 10000, 0},  // own size
+  };
+  for (const Case& c : cases) {
+    const CPlacement placement =
+        PlacePicture(c.mode, c.sourceWidth, c.sourceHeight, R(0, 0, 1024, 768), 100);
+    EXPECT_EQ(c.scale,
+              ChooseBoundedDecodeScale(c.sourceWidth, c.sourceHeight, placement, budget))
+        << "mode " << c.mode << " " << c.sourceWidth << "x" << c.sourceHeight;
+  }
+}
+
 TEST(DisplayModesTest, MirrorIndexIsATriangleWave) {
   const int n3[] = {0, 1, 2, 1, 0, 1, 2, 1, 0};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(n3[k], MirrorIndex(k, 3)) << k;

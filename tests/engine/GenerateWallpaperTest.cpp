@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <psapi.h>
 #include <stdio.h>
 
 #include "engine/ComposeWallpaper.h"
@@ -48,6 +49,38 @@ class GenerateWallpaperTest : public ::testing::Test {
   CShellRequestRecorder m_requests;
   int m_width = 0, m_height = 0;
 };
+
+// A grey baseline JPEG of width x height (multiples of 8) in a few bits per
+// block: each block's only code, one bit for its DC difference and one for
+// its end, takes the one-code tables. 10000 x 10000 takes 0.4 MB.
+std::string FlatGreyJpeg(int width, int height) {
+  const auto segment = [](int marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', (char)marker, (char)(length >> 8), (char)length} + body;
+  };
+  const auto big16 = [](int value) { return std::string{(char)(value >> 8), (char)value}; };
+  std::string jpeg("\xFF\xD8", 2);
+  jpeg += segment(0xDB, std::string(1, '\0') + std::string(64, '\1'));
+  jpeg += segment(0xC0, std::string(1, '\x08') + big16(height) + big16(width) +
+                            std::string("\x01\x01\x11\x00", 4));
+  std::string oneCode(16, '\0');
+  oneCode[0] = 1;
+  jpeg += segment(0xC4, std::string(1, '\x00') + oneCode + std::string(1, '\0') +
+                            std::string(1, '\x10') + oneCode + std::string(1, '\0'));
+  jpeg += segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
+  const size_t blocks = (size_t)(width / 8) * (height / 8);
+  jpeg += std::string((blocks * 2 + 7) / 8, '\0');
+  return jpeg + std::string("\xFF\xD9", 2);
+}
+
+// The most memory the process has held so far.
+SIZE_T PeakMemory() {
+  PROCESS_MEMORY_COUNTERS counters;
+  memset(&counters, 0, sizeof(counters));
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters.PeakWorkingSetSize;
+}
 
 SIZE SizeOf(HBITMAP bitmap) {
   BITMAP info;
@@ -114,9 +147,9 @@ TEST_F(GenerateWallpaperTest, DisplayModesAndBorderFillsOnTheScreenCanvas) {
 }
 
 // A JPEG picture is decoded straight into a DIB section, at a reduced
-// scale when it is drawn at half its size or less; the wallpaper stays
-// close to the one made from the system loader's full-size decode. With
-// the system's own stretching the picture takes the ordinary way.
+// scale when it is drawn at half its size or less, with either stretching
+// quality; the wallpaper stays close to the one made from the system
+// loader's full-size decode.
 TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) {
   struct Case {
     int width, height, scale;
@@ -143,43 +176,71 @@ TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) 
     ASSERT_EQ(jpeg.size(), fwrite(&jpeg[0], 1, jpeg.size(), file));
     fclose(file);
 
-    objSettings.m_stretchingQuality = 1;
-    CRenderRequest decoded;
-    ASSERT_NE(0, Generate(decoded, path, kDisplayFit));
-    EXPECT_EQ(c.scale, decoded.nSourceScale);
-    EXPECT_EQ(w, decoded.nSourceWidth);
-    EXPECT_EQ(h, decoded.nSourceHeight);
-    DIBSECTION section;
-    EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
+    for (DWORD quality = 0; quality <= 1; ++quality) {
+      SCOPED_TRACE("quality " + std::to_string(quality));
+      objSettings.m_stretchingQuality = quality;
+      CRenderRequest decoded;
+      ASSERT_NE(0, Generate(decoded, path, kDisplayFit));
+      EXPECT_EQ(c.scale, decoded.nSourceScale);
+      EXPECT_EQ(w, decoded.nSourceWidth);
+      EXPECT_EQ(h, decoded.nSourceHeight);
+      DIBSECTION section;
+      EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
 
-    CRenderRequest full;
-    full.nDisplayMode = kDisplayFit;
-    full.hSource = LoadSystemPicture(path.c_str());
-    ASSERT_TRUE(full.hSource != NULL);
-    ASSERT_NE(0, ComposeWallpaper(&full));
-    CPixelImage got = ReadPicture(decoded.hResult), want = ReadPicture(full.hResult);
-    ASSERT_EQ(want.Width(), got.Width());
-    ASSERT_EQ(want.Height(), got.Height());
-    double total = 0;
-    int worst = 0;
-    for (int y = 0; y < want.Height(); ++y)
-      for (int x = 0; x < want.Width(); ++x)
-        for (int shift = 0; shift <= 16; shift += 8) {
-          const int a = (int)((got.View().At(x, y) >> shift) & 0xFF);
-          const int b = (int)((want.View().At(x, y) >> shift) & 0xFF);
-          total += abs(a - b);
-          worst = std::max(worst, abs(a - b));
-        }
-    EXPECT_LT(total / (3.0 * want.Width() * want.Height()), 1.0);
-    EXPECT_LT(worst, 48);
-
-    objSettings.m_stretchingQuality = 0;
-    CRenderRequest plain;
-    ASSERT_NE(0, Generate(plain, path, kDisplayFit));
-    EXPECT_EQ(1, plain.nSourceScale);
-    EXPECT_EQ(w, plain.nSourceWidth);
-    EXPECT_NE((int)sizeof(section), GetObjectA(plain.hSource, sizeof(section), &section));
+      CRenderRequest full;
+      full.nDisplayMode = kDisplayFit;
+      full.hSource = LoadSystemPicture(path.c_str());
+      ASSERT_TRUE(full.hSource != NULL);
+      ASSERT_NE(0, ComposeWallpaper(&full));
+      CPixelImage got = ReadPicture(decoded.hResult), want = ReadPicture(full.hResult);
+      ASSERT_EQ(want.Width(), got.Width());
+      ASSERT_EQ(want.Height(), got.Height());
+      double total = 0;
+      int worst = 0;
+      for (int y = 0; y < want.Height(); ++y)
+        for (int x = 0; x < want.Width(); ++x)
+          for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = (int)((got.View().At(x, y) >> shift) & 0xFF);
+            const int b = (int)((want.View().At(x, y) >> shift) & 0xFF);
+            total += abs(a - b);
+            worst = std::max(worst, abs(a - b));
+          }
+      // The system's plain stretching samples the full-size picture without
+      // averaging it: fine ripples and sharp edges come out a little apart.
+      EXPECT_LT(total / (3.0 * want.Width() * want.Height()), quality == 1 ? 1.0 : 2.5);
+      EXPECT_LT(worst, quality == 1 ? 48 : 96);
+    }
   }
+}
+
+// A picture of as many pixels as the header check admits, in a small file:
+// decoded at the size it is drawn with either stretching quality, or
+// refused with a notice where it is drawn larger than a decode may be, and
+// the process stays within 300 MB all the while.
+TEST_F(GenerateWallpaperTest, PictureAtThePixelCapStaysWithinTheMemoryBound) {
+  const std::string path = m_scratch.Path("cap.jpg");
+  CScratchFolder::WriteFile(path, FlatGreyJpeg(10000, 10000));
+  for (DWORD quality = 0; quality <= 1; ++quality) {
+    objSettings.m_stretchingQuality = quality;
+    CRenderRequest request;
+    ASSERT_NE(0, Generate(request, path, kDisplayFit)) << quality;
+    EXPECT_EQ(8, request.nSourceScale) << quality;
+    CPixelImage canvas = ReadPicture(request.hResult);
+    ASSERT_EQ(m_width, canvas.Width());
+    // Grey 128, which the smooth resampler's weights may take down by one.
+    const COLORREF middle = PixelAt(canvas, m_width / 2, m_height / 2);
+    EXPECT_TRUE(middle == RGB(128, 128, 128) || middle == RGB(127, 127, 127)) << quality;
+  }
+  EXPECT_TRUE(m_requests.Notices().empty());
+
+  CRenderRequest centred;
+  EXPECT_EQ(0, Generate(centred, path, kDisplayCentre));
+  EXPECT_EQ(NULL, centred.hSource);
+  const std::vector<CShellNotice> notices = m_requests.Notices();
+  ASSERT_EQ(1u, notices.size());
+  EXPECT_STREQ("Error loading image", notices[0].title);
+  EXPECT_EQ(path + "\nThe picture is too large: 10000 x 10000", std::string(notices[0].text));
+  EXPECT_LT(PeakMemory(), (SIZE_T)300 * 1024 * 1024);
 }
 
 TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {

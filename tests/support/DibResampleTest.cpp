@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -172,6 +173,61 @@ TEST(DibResample, StreamsRowsInOrderAndStopsOnAMissingRow) {
     CCountingSource source(dib, 5);
     CCountingSink sink;
     EXPECT_FALSE(ResampleDibRows(30, 20, 9, 7, source, sink));
+  }
+}
+
+// 32-bit rows of a 24-bit image, a fourth byte that must not count.
+class CWideSource : public CDibRowSource {
+ public:
+  explicit CWideSource(CTestDib& dib) : m_dib(dib), m_row((size_t)dib.width * 4) {}
+  const BYTE* GetRow(int y) override {
+    for (int x = 0; x < m_dib.width; ++x) {
+      for (int c = 0; c < 3; ++c) m_row[(size_t)x * 4 + c] = m_dib.At(x, y, c);
+      m_row[(size_t)x * 4 + 3] = (BYTE)(x * 37 + y);
+    }
+    return &m_row[0];
+  }
+
+ private:
+  CTestDib& m_dib;
+  std::vector<BYTE> m_row;
+};
+
+class CWideSink : public CDibRowSink {
+ public:
+  explicit CWideSink(CTestDib& dib) : m_dib(dib) {}
+  BOOL PutRow(int y, const BYTE* row) override {
+    for (int x = 0; x < m_dib.width; ++x) {
+      for (int c = 0; c < 3; ++c) m_dib.At(x, y, c) = row[(size_t)x * 4 + c];
+      if (row[(size_t)x * 4 + 3] != 0) return FALSE;
+    }
+    return TRUE;
+  }
+
+ private:
+  CTestDib& m_dib;
+};
+
+// The 32-bit rows give the very bytes of the 24-bit ones, shrinking and
+// enlarging, at sizes that leave part pixels.
+TEST(DibResample, ThirtyTwoBitRowsResampleAsTwentyFourBitOnes) {
+  struct Case {
+    int sw, sh, tw, th;
+  } cases[] = {{2000, 1500, 1440, 1080}, {203, 131, 97, 61}, {37, 23, 37, 23},
+               {30, 20, 45, 33},         {7, 5, 64, 48},     {64, 1, 63, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " +
+                 std::to_string(c.tw) + "x" + std::to_string(c.th));
+    CTestDib source = RandomDib(c.sw, c.sh, (unsigned)(c.sw * 31 + c.th));
+    CTestDib narrow = Resampled(source, c.tw, c.th);
+    CTestDib wide(c.tw, c.th);
+    CWideSource rows(source);
+    CWideSink sink(wide);
+    ASSERT_TRUE(ResampleDibRows32(c.sw, c.sh, c.tw, c.th, rows, sink));
+    for (int y = 0; y < c.th; ++y)
+      for (int x = 0; x < c.tw; ++x)
+        for (int k = 0; k < 3; ++k)
+          ASSERT_EQ(narrow.At(x, y, k), wide.At(x, y, k)) << x << "," << y << " channel " << k;
   }
 }
 

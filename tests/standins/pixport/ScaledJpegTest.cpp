@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -110,6 +111,52 @@ TEST(ScaledJpeg, ReducedScalesMatchTheFullDecodeAveraged) {
       const double mean = total / (3.0 * width * height);
       EXPECT_LT(mean, 2.5) << c.what << " at 1/" << scale;
       EXPECT_LT(worst, 48) << c.what << " at 1/" << scale;
+    }
+  }
+}
+
+// A file of scaled-reference (the sources' folder), in the form the
+// program's file calls take.
+std::string ReferencePath(const std::string& name) {
+  std::string path = std::string(DK_SCALED_REFERENCE) + "/" + name;
+#ifdef _WIN32
+  if (path[0] == '/') path = "Z:" + path;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+#endif
+  return path;
+}
+
+// The pictures of scaled-reference decoded at 1/2, 1/4 and 1/8 as the
+// decoder did before its transforms were made integer (the .ppm files):
+// baseline 4:2:0, 4:4:4 and grey, and progressive 4:2:0. The integer
+// transforms round a few samples the other way, which the colour
+// conversion may make two levels.
+TEST(ScaledJpeg, ReducedDecodesKeepTheEarlierPixels) {
+  for (const char* name : {"p420", "p444", "gray", "prog420"}) {
+    const std::string data = image_fixtures::Read(ReferencePath(std::string(name) + ".jpg"));
+    ASSERT_FALSE(data.empty()) << name;
+    const std::vector<uint8_t> bytes(data.begin(), data.end());
+    for (int scale : {2, 4, 8}) {
+      SCOPED_TRACE(std::string(name) + " at 1/" + std::to_string(scale));
+      const std::string ppm =
+          image_fixtures::Read(ReferencePath(std::string(name) + "-" + std::to_string(scale) + ".ppm"));
+      int width = 0, height = 0, consumed = 0;
+      ASSERT_EQ(2, sscanf(ppm.c_str(), "P6 %d %d 255%n", &width, &height, &consumed));
+      const std::string before = ppm.substr((size_t)consumed + 1);
+      ASSERT_EQ((size_t)width * height * 3, before.size());
+      ASSERT_EQ(ScaledJpegSide(203, scale), width);
+      std::vector<uint32_t> pixels((size_t)width * height);
+      ASSERT_TRUE(DecodeJpegScaled(&bytes[0], bytes.size(), scale, &pixels[0], width));
+      int worst = 0, changed = 0;
+      for (size_t i = 0; i < pixels.size(); ++i)
+        for (int k = 0; k < 3; ++k) {
+          const int difference = abs(Channel(pixels[i], 16 - 8 * k) - (uint8_t)before[i * 3 + k]);
+          worst = std::max(worst, difference);
+          changed += difference != 0;
+        }
+      EXPECT_LE(worst, 2);
+      EXPECT_LT(changed, (int)before.size() / 200);
     }
   }
 }
