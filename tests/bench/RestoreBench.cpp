@@ -4,7 +4,8 @@
 // many files stands on: a bare loop that creates a temporary, writes it,
 // closes it and renames it to its name, file by file, in the same kind of
 // folder. Prints figures only; it judges nothing.
-//   restore_bench [members, default 10000] [folders, default 1]
+//   restore_bench [members, default 10000] [folders, default 1] [floor|restore]
+// The third argument runs one side alone (to profile it).
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -106,6 +107,8 @@ void RemoveTree(const std::string& root) {
 int main(int argc, char** argv) {
   const int members = argc > 1 ? atoi(argv[1]) : 10000;
   const int folders = argc > 2 ? atoi(argv[2]) : 1;
+  const std::string only = argc > 3 ? argv[3] : "";
+  const bool runFloor = only != "restore", runRestore = only != "floor";
   if (members <= 0 || members > 65535 || folders <= 0 || folders > members) {
     fprintf(stderr, "usage: restore_bench [members 1-65535] [folders]\n");
     return 2;
@@ -125,17 +128,24 @@ int main(int argc, char** argv) {
   }
 
   LARGE_INTEGER start, end;
-  MakeFolders(floorRoot, folders);
-  QueryPerformanceCounter(&start);
-  const bool floorOk = BareCreateAndRename(floorRoot, members, folders);
-  QueryPerformanceCounter(&end);
-  const double floorMs = Milliseconds(start, end);
-
-  CreateDirectoryA(dataRoot.c_str(), NULL);
-  QueryPerformanceCounter(&start);
-  const CRestoreReport report = UnpackSettingsArchive(archive.c_str(), dataRoot.c_str());
-  QueryPerformanceCounter(&end);
-  const double restoreMs = Milliseconds(start, end);
+  bool floorOk = true;
+  double floorMs = 0;
+  if (runFloor) {
+    MakeFolders(floorRoot, folders);
+    QueryPerformanceCounter(&start);
+    floorOk = BareCreateAndRename(floorRoot, members, folders);
+    QueryPerformanceCounter(&end);
+    floorMs = Milliseconds(start, end);
+  }
+  CRestoreReport report = {members, 0, 0, kRestoreDone};
+  double restoreMs = 0;
+  if (runRestore) {
+    CreateDirectoryA(dataRoot.c_str(), NULL);
+    QueryPerformanceCounter(&start);
+    report = UnpackSettingsArchive(archive.c_str(), dataRoot.c_str());
+    QueryPerformanceCounter(&end);
+    restoreMs = Milliseconds(start, end);
+  }
 
   RemoveTree(work);
   if (!floorOk || report.refusal != kRestoreDone || report.written != members) {
@@ -147,6 +157,6 @@ int main(int argc, char** argv) {
   printf("create, write, close, rename : %9.1f ms  %7.1f us per file\n", floorMs,
          floorMs * 1000 / members);
   printf("restore of the archive       : %9.1f ms  %7.1f us per member  %.2fx\n", restoreMs,
-         restoreMs * 1000 / members, restoreMs / floorMs);
+         restoreMs * 1000 / members, floorMs > 0 ? restoreMs / floorMs : 0.0);
   return 0;
 }
