@@ -27,19 +27,33 @@ const DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 const DWORD kUnknownAttributes = (DWORD)-1;
 const int kChecksumBlock = 16384;
 
-// One entry of a folder listing, as the system's find functions report it.
+// One entry of a folder listing, as the system's find functions report it;
+// the name lives as long as the visit of the entry.
 struct FoundEntry {
-  CString name;
+  const char* name = "";
   DWORD attributes = 0;
   ULONGLONG size = 0;
   CTime created, accessed, written;
 
   bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-  bool IsDotEntry() const { return name == "." || name == ".."; }
+  bool IsDotEntry() const { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
 };
 
-void FillRecord(CFileInfo& record, const CString& path, const FoundEntry& entry) {
-  record.m_path = path;
+// folder + name, made with one allocation.
+CString JoinPath(const CString& folder, const char* name) {
+  const int folderLength = folder.GetLength();
+  const int nameLength = (int)strlen(name);
+  CString path;
+  char* chars = path.GetBuffer(folderLength + nameLength);
+  if (!chars) return folder + name;
+  memcpy(chars, (const char*)folder, (size_t)folderLength);
+  memcpy(chars + folderLength, name, (size_t)nameLength);
+  path.ReleaseBuffer(folderLength + nameLength);
+  return path;
+}
+
+void FillRecord(CFileInfo& record, const CString& folder, const FoundEntry& entry) {
+  record.m_path = JoinPath(folder, entry.name);
   record.m_attributes = entry.attributes;
   record.m_size = entry.size;
   record.m_creationTime = entry.created;
@@ -145,9 +159,9 @@ void CollectSubfolders(const CString& folder, const ScanRequest& request,
     if (!entry.IsFolder() || entry.IsDotEntry()) return true;
     if (request.addFolders) {
       found.emplace_back();
-      FillRecord(found.back(), folder + entry.name, entry);
+      FillRecord(found.back(), folder, entry);
     }
-    if (request.recurse) CollectFolder(folder + entry.name + kSeparator, request, found);
+    if (request.recurse) CollectFolder(JoinPath(folder, entry.name) + kSeparator, request, found);
     return true;
   });
 }
@@ -159,7 +173,7 @@ void CollectFolder(const CString& folder, const ScanRequest& request, std::vecto
       if (Aborted(request.abort)) return false;
       if (entry.IsFolder()) return true;
       found.emplace_back();
-      FillRecord(found.back(), folder + entry.name, entry);
+      FillRecord(found.back(), folder, entry);
       return true;
     });
   }
@@ -179,6 +193,45 @@ DWORD SumWords(DWORD sum, const unsigned char* bytes, size_t count) {
   return sum + last;
 }
 
+// TRUE when every record of order (sorted) belongs after the last of files.
+bool BelongAfterLast(const CFileInfoArray& files, const std::vector<CFileInfo*>& order) {
+  return files.GetSize() == 0 || order.empty() ||
+         files.GetAt(files.GetSize() - 1).m_path.Compare(order.front()->m_path) < 0;
+}
+
+// Moves the records of order (sorted, all after the last of files) to the
+// end of files; the number taken.
+int TakeInOrder(CFileInfoArray& files, std::vector<CFileInfo*>& order, LONG* progress) {
+  // A path listed twice (two masks matching one file) is kept once.
+  size_t unique = 0;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || order[i - 1]->m_path != order[i]->m_path) order[unique++] = order[i];
+  order.resize(unique);
+  const int first = files.GetSize();
+  files.SetSize(first + (int)unique);
+  if (files.GetSize() != first + (int)unique) return 0;
+  for (size_t i = 0; i < unique; ++i) {
+    files.ElementAt(first + (int)i) = std::move(*order[i]);
+    if (progress) ++*progress;
+  }
+  return (int)unique;
+}
+
+// Inserts each record of order in path order among those of files; the
+// number inserted.
+int InsertEach(CFileInfoArray& files, const std::vector<CFileInfo*>& order, int sortMode,
+               LONG* progress) {
+  // Room for all of them at once instead of a step of 50 at a time.
+  files.SetSize(files.GetSize(), (int)order.size() > 50 ? (int)order.size() : 50);
+  int added = 0;
+  for (const CFileInfo* record : order) {
+    if (files.AddFileInfo(*record, sortMode) < 0) continue;
+    ++added;
+    if (progress) ++*progress;
+  }
+  return added;
+}
+
 }  // namespace
 
 CFileInfo::CFileInfo()
@@ -195,7 +248,7 @@ BOOL CFileInfo::CreateFromPath(const char* path, int flags) {
   const CString pattern = full.Mid(cut + 1);
   bool found = false;
   ListFolder(folder, pattern, [&](const FoundEntry& entry) {
-    FillRecord(*this, folder + entry.name, entry);
+    FillRecord(*this, folder, entry);
     found = true;
     return false;
   });
@@ -250,20 +303,13 @@ int CFileInfoArray::ScanFolder(const char* folder, const char* masks, int recurs
   std::vector<CFileInfo> found;
   CollectFolder(folder, request, found);
 
-  // Inserting in path order keeps each insertion at (or near) the end, so a
-  // large folder costs a sort, not a shuffle of the array per file.
-  std::vector<const CFileInfo*> order;
+  // Sorted once; records arriving in path order belong at the end.
+  std::vector<CFileInfo*> order;
   order.reserve(found.size());
-  for (const CFileInfo& record : found) order.push_back(&record);
+  for (CFileInfo& record : found) order.push_back(&record);
   std::sort(order.begin(), order.end(), PathLess);
-  // Room for all of them at once instead of a step of 50 at a time.
-  SetSize(GetSize(), (int)order.size() > 50 ? (int)order.size() : 50);
-  int added = 0;
-  for (const CFileInfo* record : order) {
-    if (AddFileInfo(*record, sortMode) < 0) continue;
-    ++added;
-    if (progress) ++*progress;
-  }
+  const int added = BelongAfterLast(*this, order) ? TakeInOrder(*this, order, progress)
+                                                 : InsertEach(*this, order, sortMode, progress);
   SetSize(GetSize(), 50);
   return added;
 }

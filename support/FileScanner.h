@@ -13,6 +13,10 @@ class CFileInfo {
  public:
   CFileInfo();
   ~CFileInfo();
+  CFileInfo(const CFileInfo&) = default;
+  CFileInfo(CFileInfo&&) noexcept = default;
+  CFileInfo& operator=(const CFileInfo&) = default;
+  CFileInfo& operator=(CFileInfo&&) noexcept = default;
 
   // Fills the record for one file or folder found at path (which may hold
   // wildcards): the path becomes the folder part of path plus the name

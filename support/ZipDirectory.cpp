@@ -168,24 +168,27 @@ BOOL CZipDirectory::LocateMember(int index, ZipReadAtFn read, void* source,
   return TRUE;
 }
 
-BOOL CZipDirectory::Extract(int index, ZipReadAtFn read, void* source, BYTE** data,
-                            DWORD* size) const {
+BOOL CZipDirectory::Extract(int index, ZipReadAtFn read, void* source, BYTE** data, DWORD* size,
+                            CZipDecoder* decoder) const {
   *data = NULL;
   *size = 0;
   CZipMemberData member;
   if (!LocateMember(index, read, source, member)) return FALSE;
   BYTE* packed = (BYTE*)malloc(member.m_packedSize ? member.m_packedSize : 1);
   if (!packed) return FALSE;
+  CZipDecoder own;
+  CZipDecoder& use = decoder ? *decoder : own;
   const BOOL ok = read(source, member.m_dataOffset, packed, member.m_packedSize) &&
-                  DecodeZipMemberData(member, packed, data);
+                  use.Decode(member, packed, data);
   free(packed);
   if (ok) *size = member.m_unpackedSize;
   return ok;
 }
 
 BOOL CZipDirectory::ExtractTo(int index, ZipReadAtFn read, void* source, ZipWriteFn write,
-                              void* sink) const {
+                              void* sink, CZipDecoder* decoder) const {
   CZipMemberData member;
-  return LocateMember(index, read, source, member) &&
-         StreamZipMemberData(member, read, source, write, sink);
+  if (!LocateMember(index, read, source, member)) return FALSE;
+  CZipDecoder own;
+  return (decoder ? *decoder : own).Stream(member, read, source, write, sink);
 }

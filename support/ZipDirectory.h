@@ -36,11 +36,13 @@ class CZipDirectory {
   // method than stored or deflated, a local header whose name differs from
   // the central one, a local header or data outside the space before the
   // next entry (or the directory), or data that does not decode to its size
-  // and CRC-32.
-  BOOL Extract(int index, ZipReadAtFn read, void* source, BYTE** data, DWORD* size) const;
+  // and CRC-32. decoder, when given, is used and kept for the next member.
+  BOOL Extract(int index, ZipReadAtFn read, void* source, BYTE** data, DWORD* size,
+               CZipDecoder* decoder = NULL) const;
   // The same checks, with the decoded data handed to write in bounded
-  // pieces (StreamZipMemberData) instead of held in memory.
-  BOOL ExtractTo(int index, ZipReadAtFn read, void* source, ZipWriteFn write, void* sink) const;
+  // pieces (CZipDecoder::Stream) instead of held in memory.
+  BOOL ExtractTo(int index, ZipReadAtFn read, void* source, ZipWriteFn write, void* sink,
+                 CZipDecoder* decoder = NULL) const;
 
   BYTE m_endRecord[22];  // as it stands in the archive
   BYTE** m_entries;      // one pointer per entry into m_directory

@@ -165,25 +165,21 @@ bool CopyStored(const CZipMemberData& member, ZipReadAtFn read, void* source, BY
   return true;
 }
 
-// Raw inflate (no zlib wrapper) of the packed bytes, piece by piece; true
-// only when the stream ends within them and every output piece was taken.
-bool InflatePieces(const CZipMemberData& member, ZipReadAtFn read, void* source, BYTE* in,
-                   BYTE* out, CDecodeState& state) {
-  z_stream stream;
-  memset(&stream, 0, sizeof(stream));
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+// Raw inflate of the packed bytes, piece by piece; true only when the
+// stream ends within them and every output piece was taken.
+bool InflatePieces(z_stream& stream, const CZipMemberData& member, ZipReadAtFn read,
+                   void* source, BYTE* in, BYTE* out, CDecodeState& state) {
   DWORD readSoFar = 0;
+  // Whatever input an earlier member left unread is not this member's.
+  stream.next_in = in;
+  stream.avail_in = 0;
   int result = Z_OK;
-  bool ok = true;
-  while (ok && result != Z_STREAM_END) {
+  while (result != Z_STREAM_END) {
     if (stream.avail_in == 0) {
       const DWORD left = member.m_packedSize - readSoFar;
       const DWORD piece = left < kZipStreamPiece ? left : kZipStreamPiece;
       // A stream that wants more than the packed bytes is damaged.
-      if (piece == 0 || !read(source, member.m_dataOffset + readSoFar, in, piece)) {
-        ok = false;
-        break;
-      }
+      if (piece == 0 || !read(source, member.m_dataOffset + readSoFar, in, piece)) return false;
       readSoFar += piece;
       stream.next_in = in;
       stream.avail_in = piece;
@@ -191,75 +187,110 @@ bool InflatePieces(const CZipMemberData& member, ZipReadAtFn read, void* source,
     stream.next_out = out;
     stream.avail_out = kZipStreamPiece;
     result = inflate(&stream, Z_NO_FLUSH);
-    if (result != Z_OK && result != Z_STREAM_END) ok = false;
-    else ok = Deliver(state, out, kZipStreamPiece - stream.avail_out);
+    if (result != Z_OK && result != Z_STREAM_END) return false;
+    if (!Deliver(state, out, kZipStreamPiece - stream.avail_out)) return false;
   }
-  inflateEnd(&stream);
-  return ok;
+  return true;
 }
 
 }  // namespace
 
-BOOL StreamZipMemberData(const CZipMemberData& member, ZipReadAtFn read, void* source,
+CZipDecoder::CZipDecoder() : m_stream(NULL), m_in(NULL), m_out(NULL) {}
+
+CZipDecoder::~CZipDecoder() { Release(); }
+
+void CZipDecoder::Release() {
+  if (m_stream) {
+    inflateEnd(m_stream);
+    free(m_stream);
+  }
+  m_stream = NULL;
+  free(m_in);
+  m_in = NULL;
+  free(m_out);
+  m_out = NULL;
+}
+
+z_stream_s* CZipDecoder::FreshInflater() {
+  if (m_stream) {
+    if (inflateReset(m_stream) == Z_OK) return m_stream;
+    inflateEnd(m_stream);
+    free(m_stream);
+    m_stream = NULL;
+  }
+  z_stream* stream = (z_stream*)calloc(1, sizeof(z_stream));
+  if (!stream) return NULL;
+  if (inflateInit2(stream, -MAX_WBITS) != Z_OK) {
+    free(stream);
+    return NULL;
+  }
+  m_stream = stream;
+  return m_stream;
+}
+
+bool CZipDecoder::HavePieces() {
+  if (!m_in) m_in = (BYTE*)malloc(kZipStreamPiece);
+  if (!m_out) m_out = (BYTE*)malloc(kZipStreamPiece);
+  return m_in != NULL && m_out != NULL;
+}
+
+BOOL CZipDecoder::Stream(const CZipMemberData& member, ZipReadAtFn read, void* source,
                          ZipWriteFn write, void* sink) {
   if (member.m_method != kZipMethodStored && member.m_method != kZipMethodDeflated) return FALSE;
-  BYTE* in = (BYTE*)malloc(kZipStreamPiece);
-  BYTE* out = member.m_method == kZipMethodDeflated ? (BYTE*)malloc(kZipStreamPiece) : NULL;
+  if (!HavePieces()) return FALSE;
   CDecodeState state = {write, sink, member.m_unpackedSize, 0, 0};
-  bool ok = in != NULL && (out != NULL || member.m_method == kZipMethodStored);
-  if (ok && member.m_method == kZipMethodStored) ok = CopyStored(member, read, source, in, state);
-  else if (ok) ok = InflatePieces(member, read, source, in, out, state);
-  free(in);
-  free(out);
+  bool ok;
+  if (member.m_method == kZipMethodStored) {
+    ok = CopyStored(member, read, source, m_in, state);
+  } else {
+    z_stream* stream = FreshInflater();
+    ok = stream != NULL && InflatePieces(*stream, member, read, source, m_in, m_out, state);
+  }
   return ok && state.done == member.m_unpackedSize && state.crc == member.m_crc ? TRUE : FALSE;
 }
 
-namespace {
-
-// The packed bytes of one member held in memory, read as the archive.
-struct CPackedInMemory {
-  const BYTE* bytes;
-  DWORD offset;  // archive offset of bytes[0]
-  DWORD size;
-};
-
-BOOL ReadPacked(void* source, DWORD offset, void* buffer, DWORD size) {
-  const CPackedInMemory& packed = *(const CPackedInMemory*)source;
-  if (offset < packed.offset || offset - packed.offset > packed.size ||
-      packed.size - (offset - packed.offset) < size)
-    return FALSE;
-  memcpy(buffer, packed.bytes + (offset - packed.offset), size);
-  return TRUE;
-}
-
-// Fills a block of the member's size from its start.
-struct CMemorySink {
-  BYTE* data;
-  DWORD filled;
-};
-
-BOOL AppendToBlock(void* sink, const BYTE* data, DWORD size) {
-  CMemorySink& block = *(CMemorySink*)sink;
-  memcpy(block.data + block.filled, data, size);
-  block.filled += size;
-  return TRUE;
-}
-
-}  // namespace
-
-BOOL DecodeZipMemberData(const CZipMemberData& member, const BYTE* packed, BYTE** out) {
+BOOL CZipDecoder::Decode(const CZipMemberData& member, const BYTE* packed, BYTE** out) {
   *out = NULL;
+  if (member.m_method != kZipMethodStored && member.m_method != kZipMethodDeflated) return FALSE;
+  if (member.m_method == kZipMethodStored && member.m_packedSize != member.m_unpackedSize)
+    return FALSE;
   BYTE* data = NULL;
   if (member.m_unpackedSize > 0) {
     data = (BYTE*)malloc(member.m_unpackedSize);
     if (!data) return FALSE;
   }
-  const CPackedInMemory source = {packed, member.m_dataOffset, member.m_packedSize};
-  CMemorySink sink = {data, 0};
-  if (!StreamZipMemberData(member, ReadPacked, (void*)&source, AppendToBlock, &sink)) {
+  bool ok = true;
+  if (member.m_method == kZipMethodStored) {
+    if (member.m_unpackedSize > 0) memcpy(data, packed, member.m_unpackedSize);
+  } else {
+    // One call with all the input and exactly the room of the unpacked
+    // size: the stream must end there, neither short of it nor past it.
+    BYTE none = 0;
+    z_stream* stream = FreshInflater();
+    ok = stream != NULL;
+    if (ok) {
+      stream->next_in = (Bytef*)packed;
+      stream->avail_in = member.m_packedSize;
+      stream->next_out = data ? data : &none;
+      stream->avail_out = member.m_unpackedSize;
+      ok = inflate(stream, Z_FINISH) == Z_STREAM_END && stream->avail_out == 0;
+    }
+  }
+  if (!ok || UpdateZipCrc(0, data, member.m_unpackedSize) != member.m_crc) {
     free(data);
     return FALSE;
   }
   *out = data;
   return TRUE;
+}
+
+BOOL StreamZipMemberData(const CZipMemberData& member, ZipReadAtFn read, void* source,
+                         ZipWriteFn write, void* sink) {
+  CZipDecoder decoder;
+  return decoder.Stream(member, read, source, write, sink);
+}
+
+BOOL DecodeZipMemberData(const CZipMemberData& member, const BYTE* packed, BYTE** out) {
+  CZipDecoder decoder;
+  return decoder.Decode(member, packed, out);
 }

@@ -125,21 +125,57 @@ typedef BOOL (*ZipWriteFn)(void* sink, const BYTE* data, DWORD size);
 // The most bytes the decoding holds at once, in each direction.
 const DWORD kZipStreamPiece = 0x10000;
 
-// Decodes the member's packed bytes, read from the archive at
-// member.m_dataOffset in pieces of at most kZipStreamPiece bytes, and
-// hands the decoded bytes to write in pieces of at most that size, so that
-// memory stays bounded whatever the member's size. The data must come to
-// exactly member.m_unpackedSize bytes (a deflated member must end its
-// stream there; decoding stops as soon as it would yield more) with the
-// CRC-32 member.m_crc. FALSE on any failure, also when write refuses a
-// piece; the pieces handed over before are then not to be trusted.
+struct z_stream_s;
+
+// Decodes members one after another. The inflate state and the two pieces
+// of the streaming are made on first use and kept for the next member, so
+// that a run over many members allocates nothing per member for them. One
+// decoder serves one thread at a time.
+class CZipDecoder {
+ public:
+  CZipDecoder();
+  ~CZipDecoder();
+
+  // Decodes the member's packed bytes, read from the archive at
+  // member.m_dataOffset in pieces of at most kZipStreamPiece bytes, and
+  // hands the decoded bytes to write in pieces of at most that size, so
+  // that memory stays bounded whatever the member's size. The data must
+  // come to exactly member.m_unpackedSize bytes (a deflated member must end
+  // its stream there; decoding stops as soon as it would yield more) with
+  // the CRC-32 member.m_crc. FALSE on any failure, also when write refuses
+  // a piece; the pieces handed over before are then not to be trusted.
+  BOOL Stream(const CZipMemberData& member, ZipReadAtFn read, void* source, ZipWriteFn write,
+              void* sink);
+
+  // Decodes the member's packed bytes (member.m_packedSize of them, all in
+  // memory) straight into a new malloc block of exactly
+  // member.m_unpackedSize bytes; *out is null for an empty member. The same
+  // checks as Stream. FALSE (and *out null) on any failure.
+  BOOL Decode(const CZipMemberData& member, const BYTE* packed, BYTE** out);
+
+  // Frees what the decoder keeps; the next member makes it again.
+  void Release();
+
+ private:
+  CZipDecoder(const CZipDecoder&) = delete;
+  CZipDecoder& operator=(const CZipDecoder&) = delete;
+
+  // The inflate state, ready for a new raw deflate stream; null when it
+  // cannot be had.
+  z_stream_s* FreshInflater();
+  // The two streaming pieces; false when they cannot be had.
+  bool HavePieces();
+
+  z_stream_s* m_stream;  // null until the first deflated member
+  BYTE* m_in;            // kZipStreamPiece bytes each, null until streaming
+  BYTE* m_out;
+};
+
+// CZipDecoder::Stream with a decoder of its own.
 BOOL StreamZipMemberData(const CZipMemberData& member, ZipReadAtFn read, void* source,
                          ZipWriteFn write, void* sink);
 
-// Decodes the member's packed bytes (member.m_packedSize of them) into a new
-// malloc block of exactly member.m_unpackedSize bytes; *out is null for an
-// empty member. A deflated member must end its stream exactly there, and
-// the CRC-32 of the result must match. FALSE (and *out null) on any failure.
+// CZipDecoder::Decode with a decoder of its own.
 BOOL DecodeZipMemberData(const CZipMemberData& member, const BYTE* packed, BYTE** out);
 
 #endif  // SUPPORT_ZIPFORMAT_H

@@ -34,13 +34,19 @@ bool IsConsolePart(const char* part, size_t stem) {
   return false;
 }
 
+// The length of a part's stem: up to its first dot or blank.
+size_t StemLength(const char* part, size_t length) {
+  size_t stem = 0;
+  while (stem < length && part[stem] != '.' && part[stem] != ' ') stem++;
+  return stem;
+}
+
 // A part that Windows reads as a device: "CON", "PRN", "AUX", "NUL",
 // "COM1".."COM9" or "LPT1".."LPT9", in any case, alone or followed by an
 // extension or by dots and blanks ("nul.txt", "con .", "com1.a.b"), and
 // the console devices above in the same forms.
 bool IsDevicePart(const char* part, size_t length) {
-  size_t stem = 0;
-  while (stem < length && part[stem] != '.' && part[stem] != ' ') stem++;
+  const size_t stem = StemLength(part, length);
   if (IsConsolePart(part, stem)) return true;
   // Blanks before the extension are dropped too: "con .txt" is "con".
   char name[5] = {0, 0, 0, 0, 0};
@@ -120,7 +126,11 @@ CString MakeZipEntryName(const char* name) {
         length == 0 || (length == 1 && part[0] == '.') || IsParentPart(part, length);
     if (!dropped) {
       if (!result.IsEmpty()) result += '/';
-      result += CString(part, (int)length);
+      CString kept(part, (int)length);
+      // A device name would never come back out of the archive: a "_"
+      // after its stem makes it a plain name ("nul_", "con_.txt").
+      if (IsDevicePart(part, length)) kept.Insert((int)StemLength(part, length), '_');
+      result += kept;
     }
     if (!*p) break;
     part = p + 1;

@@ -25,8 +25,10 @@ BOOL GetMemberTargetPath(const char* folder, const char* name, CString& path);
 // The entry name stored for a given name, before any code-page conversion:
 // everything up to the last ":" is dropped, then every leading separator,
 // every "." part, every parent part (".." and the like, as above) and every
-// empty part; the parts left are joined with "/". C:\Pics\a\b.jpg gives
-// Pics/a/b.jpg, ..\a\.\b.jpg gives a/b.jpg.
+// empty part; a device name (as above) gets a "_" after its stem; the parts
+// left are joined with "/". C:\Pics\a\b.jpg gives Pics/a/b.jpg,
+// ..\a\.\b.jpg gives a/b.jpg, Notes\con.txt gives Notes/con_.txt. A name
+// made here is empty or one that IsSafeMemberName takes.
 CString MakeZipEntryName(const char* name);
 
 // Wildcard test of a name against a list of masks separated by ";" (spaces

@@ -46,7 +46,16 @@ DWORD AttributesOf(WORD flags) {
 
 }  // namespace
 
-CZipReader::CZipReader() : m_file(INVALID_HANDLE_VALUE) {}
+const DWORD kZipReadAhead = 0x10000;
+const DWORD kUnknownPosition = 0xFFFFFFFF;
+
+CZipReader::CZipReader()
+    : m_file(INVALID_HANDLE_VALUE),
+      m_archiveSize(0),
+      m_ahead(NULL),
+      m_aheadStart(0),
+      m_aheadSize(0),
+      m_position(kUnknownPosition) {}
 
 CZipReader::~CZipReader() { Close(); }
 
@@ -54,16 +63,57 @@ void CZipReader::Close() {
   if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
   m_file = INVALID_HANDLE_VALUE;
   m_directory.Clear();
+  m_archiveSize = 0;
+  free(m_ahead);
+  m_ahead = NULL;
+  m_aheadStart = 0;
+  m_aheadSize = 0;
+  m_position = kUnknownPosition;
+  m_decoder.Release();
 }
 
-BOOL CZipReader::ReadAt(void* reader, DWORD offset, void* buffer, DWORD size) {
-  HANDLE file = ((CZipReader*)reader)->m_file;
-  LONG high = 0;
-  if (SetFilePointer(file, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
-      GetLastError() != NO_ERROR)
-    return FALSE;
+long CZipReader::ReadFromFile(DWORD offset, void* buffer, DWORD size) {
+  if (m_position != offset) {
+    LONG high = 0;
+    m_position = kUnknownPosition;
+    if (SetFilePointer(m_file, (LONG)offset, &high, FILE_BEGIN) == INVALID_SET_FILE_POINTER &&
+        GetLastError() != NO_ERROR)
+      return -1;
+  }
   DWORD read = 0;
-  return ReadFile(file, buffer, size, &read, NULL) && read == size;
+  if (!ReadFile(m_file, buffer, size, &read, NULL) || read > size) {
+    m_position = kUnknownPosition;
+    return -1;
+  }
+  m_position = offset + read;
+  return (long)read;
+}
+
+bool CZipReader::HoldsAhead(DWORD offset, DWORD size) const {
+  return offset >= m_aheadStart && offset - m_aheadStart <= m_aheadSize &&
+         m_aheadSize - (offset - m_aheadStart) >= size;
+}
+
+void CZipReader::ReadAhead(DWORD offset) {
+  m_aheadStart = offset;
+  m_aheadSize = 0;
+  if (!m_ahead) m_ahead = (BYTE*)malloc(kZipReadAhead);
+  if (!m_ahead) return;
+  const DWORD left = m_archiveSize - offset;
+  const long got = ReadFromFile(offset, m_ahead, left < kZipReadAhead ? left : kZipReadAhead);
+  m_aheadSize = got > 0 ? (DWORD)got : 0;
+}
+
+BOOL CZipReader::ReadAt(void* source, DWORD offset, void* buffer, DWORD size) {
+  CZipReader& reader = *(CZipReader*)source;
+  if (size == 0) return TRUE;
+  if (offset >= reader.m_archiveSize || reader.m_archiveSize - offset < size) return FALSE;
+  if (size < kZipReadAhead && !reader.HoldsAhead(offset, size)) reader.ReadAhead(offset);
+  if (reader.HoldsAhead(offset, size)) {
+    memcpy(buffer, reader.m_ahead + (offset - reader.m_aheadStart), size);
+    return TRUE;
+  }
+  return reader.ReadFromFile(offset, buffer, size) == (long)size;
 }
 
 BOOL CZipReader::Open(const char* path) {
@@ -75,6 +125,7 @@ BOOL CZipReader::Open(const char* path) {
   DWORD high = 0;
   const DWORD size = GetFileSize(m_file, &high);
   const bool sized = !(size == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) && high == 0;
+  m_archiveSize = sized ? size : 0;
   if (!sized || !m_directory.Load(size, ReadAt, this)) {
     Close();
     return FALSE;
@@ -153,14 +204,14 @@ BOOL CZipReader::ExtractEntry(int index, CZipEntryBuffer& buffer) {
   if (m_file == INVALID_HANDLE_VALUE) return FALSE;
   BYTE* data = NULL;
   DWORD size = 0;
-  if (!m_directory.Extract(index, ReadAt, this, &data, &size)) return FALSE;
+  if (!m_directory.Extract(index, ReadAt, this, &data, &size, &m_decoder)) return FALSE;
   buffer.Attach(data, size);
   return TRUE;
 }
 
 BOOL CZipReader::ExtractEntryTo(int index, ZipWriteFn write, void* sink) {
   if (m_file == INVALID_HANDLE_VALUE) return FALSE;
-  return m_directory.ExtractTo(index, ReadAt, this, write, sink);
+  return m_directory.ExtractTo(index, ReadAt, this, write, sink, &m_decoder);
 }
 
 BOOL CZipReader::ExtractExactName(const char* name, CZipEntryBuffer& buffer) {

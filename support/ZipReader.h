@@ -75,7 +75,28 @@ class CZipReader {
   // The name of entry index in the ANSI code page; FALSE when the entry
   // cannot be read or its name does not fit MAX_PATH.
   BOOL GetEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const;
+  // Reads exactly size bytes at offset. Reads smaller than the read-ahead
+  // are served from it, so that members taken in archive order cost one
+  // system read per read-ahead rather than a seek and a read per record.
   static BOOL ReadAt(void* reader, DWORD offset, void* buffer, DWORD size);
+  // Reads up to size bytes at offset from the file into buffer; the count
+  // read, or -1.
+  long ReadFromFile(DWORD offset, void* buffer, DWORD size);
+  // TRUE when the read-ahead holds the size bytes at offset.
+  bool HoldsAhead(DWORD offset, DWORD size) const;
+  // Fills the read-ahead from offset (empty when that fails).
+  void ReadAhead(DWORD offset);
+
+  DWORD m_archiveSize;
+  // The bytes of the archive read ahead: m_aheadSize of them (at most
+  // kZipReadAhead), from m_aheadStart.
+  BYTE* m_ahead;
+  DWORD m_aheadStart;
+  DWORD m_aheadSize;
+  // Where the file pointer stands, so that a read that follows the last one
+  // needs no seek; kUnknownPosition after a failure.
+  DWORD m_position;
+  CZipDecoder m_decoder;  // kept from member to member
 };
 
 #endif  // SUPPORT_ZIPREADER_H

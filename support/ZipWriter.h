@@ -25,12 +25,12 @@ class CZipWriter {
   BOOL Open(const char* path, const char* password = NULL, BOOL append = FALSE);
 
   // Adds the file at sourcePath under entryName (see MakeZipEntryName: no
-  // drive, no leading separator, no ".." parts, "/" between folders).
-  // 1 when the whole file was stored; 0 when no archive is open, the name
-  // is empty or writing failed; -1 when the source cannot be opened;
-  // kZipNameRefused, with nothing stored, when a part of the name is a
-  // device name that IsSafeMemberName refuses (the reader would not give
-  // such a member back).
+  // drive, no leading separator, no ".." parts, device names made plain,
+  // "/" between folders). 1 when the whole file was stored; 0 when no
+  // archive is open, the name is empty or writing failed; -1 when the
+  // source cannot be opened; kZipNameRefused, with nothing stored, for a
+  // name that IsSafeMemberName refuses (the reader would not give such a
+  // member back; MakeZipEntryName makes none).
   int AddFile(const char* sourcePath, const char* entryName);
 
   // Finishes the archive with comment (null: none, or the comment of the

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -94,26 +95,32 @@ int main(int argc, char** argv) {
 
   // One round unmeasured, so that every figure below meets a warm cache.
   ListOnly(dir);
-  const int rounds = 3;
-  double listing = 0, scanning = 0, reference = 0;
+  // The listing and the scan take turns; the best round of each counts, so
+  // that a busy machine disturbs the two alike.
+  const int rounds = 7;
+  double listing = 1e30, scanning = 1e30, reference = 1e30;
   int listed = 0, scanned = 0;
   for (int round = 0; round < rounds; ++round) {
     start = Clock::now();
     listed = ListOnly(dir);
-    listing += MillisecondsSince(start);
+    listing = std::min(listing, MillisecondsSince(start));
 
     start = Clock::now();
-    CFileInfoArray files;
-    scanned = files.ScanFolder(dir.c_str(), "*.jpg", 0);
-    scanning += MillisecondsSince(start);
+    {
+      CFileInfoArray files;
+      scanned = files.ScanFolder(dir.c_str(), "*.jpg", 0);
+      scanning = std::min(scanning, MillisecondsSince(start));
+    }
 
+    if (round >= 3) continue;  // the reference tool's process start is slow
     start = Clock::now();
     if (system(ReferenceCommand(dir).c_str()) != 0) printf("reference tool failed\n");
-    reference += MillisecondsSince(start);
+    reference = std::min(reference, MillisecondsSince(start));
   }
-  printf("bare directory listing : %8.1f ms (%d files)\n", listing / rounds, listed);
-  printf("ScanFolder, sorted     : %8.1f ms (%d files)\n", scanning / rounds, scanned);
-  printf("reference tool         : %8.1f ms (%s, process start included)\n", reference / rounds,
+  printf("bare directory listing : %8.1f ms (%d files, best of %d)\n", listing, listed, rounds);
+  printf("ScanFolder, sorted     : %8.1f ms (%d files, best of %d)  %.2fx the listing\n",
+         scanning, scanned, rounds, scanning / listing);
+  printf("reference tool         : %8.1f ms (%s, process start included)\n", reference,
          ReferenceCommand("<folder>").c_str());
 
   if (!given) fs::remove_all(root, error);

@@ -87,8 +87,26 @@ TEST(ZipNames, EntryNamesLoseDrivesRootsAndParentParts) {
       {"a..b\\c.jpg", "a..b/c.jpg"},
       {"C:\\", ""},
       {"..", ""},
+      // Device names become plain names, each part on its own.
+      {"nul", "nul_"},
+      {"Notes\\CON.txt", "Notes/CON_.txt"},
+      {"a\\lpt1\\b", "a/lpt1_/b"},
+      {"com9.a.b", "com9_.a.b"},
+      {"con .txt", "con_ .txt"},
+      {"aux.", "aux_."},
+      {"conin$", "conin$_"},
+      {"C:\\x\\CONOUT$.log", "x/CONOUT$_.log"},
+      {"nul-a.txt", "nul-a.txt"},
+      {"COM0", "COM0"},
   };
-  for (const Case& c : cases) EXPECT_STREQ(c.stored, MakeZipEntryName(c.given)) << c.given;
+  for (const Case& c : cases) {
+    const CString stored = MakeZipEntryName(c.given);
+    EXPECT_STREQ(c.stored, stored) << c.given;
+    // What the writer stores, the reader takes.
+    if (!stored.IsEmpty()) {
+      EXPECT_TRUE(IsSafeMemberName(stored)) << c.given;
+    }
+  }
   EXPECT_STREQ("", MakeZipEntryName(NULL));
 }
 

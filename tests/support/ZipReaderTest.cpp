@@ -106,6 +106,69 @@ TEST(ZipReader, ArchivesOfOtherToolsExtractByteForByte) {
   }
 }
 
+// Many members of every size around the reader's read-ahead and the
+// streaming pieces, stored and deflated, come out with their own bytes in
+// archive order, backwards, streamed and held, and right after a member
+// that fails to decode.
+TEST(ZipReader, EveryMemberKeepsItsBytesInAnyOrder) {
+  CScratchFolder folder;
+  const size_t sizes[] = {0, 1, 100, 2000, 30000, 65535, 65536, 65537, 70000, 200000};
+  std::vector<CTestMember> members;
+  for (int round = 0; round < 3; round++) {
+    for (size_t size : sizes) {
+      for (int method : {0, Z_DEFLATED}) {
+        CTestMember member;
+        member.m_name = "m" + std::to_string(members.size()) + ".bin";
+        member.m_data = (members.size() % 3 == 0) ? SampleNoise(size, (unsigned)members.size())
+                                                  : SampleText(size + members.size());
+        member.m_method = method;
+        members.push_back(member);
+      }
+    }
+  }
+  std::string bytes = BuildArchive(folder, members);
+  ASSERT_FALSE(bytes.empty());
+  // One deflated member's data damaged: it fails, the others do not.
+  const int damaged = 7;
+  ASSERT_EQ(Z_DEFLATED, members[damaged].m_method);
+  const size_t at = LocalHeaderOffset(bytes, damaged) + 30 + members[damaged].m_name.size() + 10;
+  bytes[at] = (char)~bytes[at];
+  const std::string path = Write(folder, "many.zip", bytes);
+
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(path.c_str()));
+  ASSERT_EQ((int)members.size(), reader.m_directory.GetCount());
+  auto held = [&](int index) {
+    CZipEntryBuffer buffer;
+    return reader.ExtractEntry(index, buffer) ? Bytes(buffer) : std::string("failed");
+  };
+  auto streamed = [&](int index) {
+    std::string out;
+    const BOOL ok = reader.ExtractEntryTo(
+        index,
+        [](void* sink, const BYTE* data, DWORD size) {
+          ((std::string*)sink)->append((const char*)data, size);
+          return TRUE;
+        },
+        &out);
+    return ok ? out : std::string("failed");
+  };
+  const int count = (int)members.size();
+  for (int pass = 0; pass < 3; pass++) {
+    for (int k = 0; k < count; k++) {
+      const int index = pass == 1 ? count - 1 - k : k;
+      const std::string expected = index == damaged ? "failed" : members[(size_t)index].m_data;
+      EXPECT_TRUE(SameBytes(expected, pass == 2 ? streamed(index) : held(index)))
+          << "pass " << pass << ", member " << index;
+    }
+  }
+  // Streamed and held in turn, jumping through the archive.
+  for (int index : {30, 2, 59, 0, 31, 58, 1}) {
+    EXPECT_TRUE(SameBytes(members[(size_t)index].m_data, streamed(index))) << index;
+    EXPECT_TRUE(SameBytes(members[(size_t)index].m_data, held(index))) << index;
+  }
+}
+
 // A member's exact name extracts that member, whatever wildcard or mask
 // characters it holds; only a name that is no member's is a pattern.
 TEST(ZipReader, ExactNamesExtractExactlyThatMember) {
@@ -380,9 +443,9 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   EXPECT_EQ(1, writer.AddFile(accented.c_str(), "caf\xE9.txt"));
   EXPECT_EQ(-1, writer.AddFile(folder.Path("missing.txt").c_str(), "missing.txt"));
   EXPECT_EQ(0, writer.AddFile(text.c_str(), "C:\\"));
-  // Names a restore would refuse are not stored either.
+  // Device names are stored as plain names a restore gives back.
   for (const char* device : {"nul", "Notes\\CON.txt", "conin$", "a\\lpt1\\b"})
-    EXPECT_EQ(kZipNameRefused, writer.AddFile(text.c_str(), device)) << device;
+    EXPECT_EQ(1, writer.AddFile(text.c_str(), device)) << device;
   EXPECT_TRUE(writer.Close());
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(0, writer.m_state);
@@ -390,7 +453,8 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   CZipReader reader;
   ASSERT_TRUE(reader.Open(archive.c_str()));
   EXPECT_EQ(
-      std::vector<std::string>({"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt"}),
+      std::vector<std::string>({"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt",
+                                "nul_", "Notes\\CON_.txt", "conin$_", "a\\lpt1_\\b"}),
       ListNames(reader));
   CZipEntryBuffer buffer;
   ASSERT_TRUE(reader.ExtractByName("Pics\\a\\text.txt", buffer));
