@@ -8,6 +8,16 @@
 # doing a comparable single-threaded pixel workload on the same picture
 # in the same run (the aim is under 300 ms). Figures are printed, never
 # asserted.
+# Where the time goes (perf record -e cpu-clock of dk_paintrix_host on the
+# x86_64 build under 64-bit Wine, by module): the calendar template spends
+# about 44 % in Wine's GDI pixel loops (win32u.so: the blends of every
+# box's background, two per box, and the text), 30 % in the kernel (the
+# first touch of fresh work bitmaps and of the canvas in every cycle, and
+# system calls), 10 % in memory copies and 1.4 % in Paintrix's own code;
+# with the three image elements, Paintrix's effect loops are 11 %, memory
+# copies of the work images 26 %, Wine's GDI 26 % and the kernel 25 %. So
+# fewer and smaller blends, and work bitmaps kept across cycles, are what
+# would make it quicker, not the renderer's own loops.
 #   tests/bench/paintrix-bench.sh BUILD_DIR
 set -eu
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
