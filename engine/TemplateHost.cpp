@@ -53,6 +53,19 @@ BOOL FirstTimeCutShort(const char* name) {
   return TRUE;
 }
 
+// Deletes a template file. Another program that reads the folder's
+// templates (their headers are read at every settings load) holds a file
+// for a moment: a delete refused for sharing is tried again a few times
+// before it counts as refused.
+BOOL DeleteTemplateFile(const CString& path) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    if (DeleteFileA(path)) return TRUE;
+    if (GetLastError() != ERROR_SHARING_VIOLATION) return FALSE;
+    Sleep(40);
+  }
+  return FALSE;
+}
+
 // Reloads the list and tells the themes window.
 void TemplateListChanged() {
   LoadTemplateList(CString());
@@ -232,7 +245,7 @@ int RemoveTemplate(int index) {
   if (index < 0 || index >= objSettings.m_templateNames.GetSize()) return 0;
   const CString title = TranslatedTitle(index);
   const CString path = TemplateFolder() + objSettings.m_templateNames[index] + ".wpt";
-  if (!DeleteFileA(path)) {
+  if (!DeleteTemplateFile(path)) {
     RequestNoticeOwned(TranslateText("Template could not be removed") + ": " + title,
                        TranslateText("Error"), GetTrayWindowHandle());
     return 0;
