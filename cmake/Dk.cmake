@@ -59,6 +59,11 @@ function(dk_module name)
   target_link_options(${name} PRIVATE -Wl,--kill-at)
 endfunction()
 
+# Each Windows test program runs with a temporary folder of its own (see
+# the source), so that the processes of one run never see each other's
+# temporaries.
+set(DK_PRIVATE_TEMP_SOURCE ${PROJECT_SOURCE_DIR}/tests/support/PrivateTempFolder.cpp)
+
 # dk_test(NAME SOURCES ... [HOST_SOURCES ...] [LIBS ...] [HOST_LIBS ...] [LOCK name])
 # LOCK: the tests share a resource (a folder, a registry key) and never run
 # at the same time as each other.
@@ -81,7 +86,7 @@ function(dk_test name)
       target_link_libraries(${name} PRIVATE ${A_LIBS})
     endif()
   else()
-    add_executable(${name} ${A_SOURCES})
+    add_executable(${name} ${A_SOURCES} ${DK_PRIVATE_TEMP_SOURCE})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest_main)
@@ -112,7 +117,7 @@ function(dk_gui_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  add_executable(${name} ${A_SOURCES})
+  add_executable(${name} ${A_SOURCES} ${DK_PRIVATE_TEMP_SOURCE})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
