@@ -11,4 +11,4 @@ source "$ROOT/tests/bench/bench-common.sh"
 BUILD=$(build_of "$EXE")
 say_build "$BUILD"
 echo "== image effect words, 1920x1080, best of 3"
-"$ROOT/scripts/wine-env" --build "$BUILD" wine "$EXE" | tr -d '\r'
+"$ROOT/scripts/wine-env" --build "$BUILD" "$ROOT/scripts/wine-run" "$EXE"

@@ -11,4 +11,4 @@ source "$ROOT/tests/bench/bench-common.sh"
 BUILD=$(build_of "$EXE")
 say_build "$BUILD"
 echo "== animated desktop, $(basename "$EXE")"
-"$ROOT/scripts/wine-env" --build "$BUILD" wine "$EXE" "${2:-10}" | tr -d '\r'
+"$ROOT/scripts/wine-env" --build "$BUILD" "$ROOT/scripts/wine-run" "$EXE" "${2:-10}"

@@ -75,9 +75,11 @@ cat >>"$WORK/effects.txt" <<SCRIPT
 SCRIPT
 
 # render_best SCRIPT: the quickest of 5 load-render-free cycles; the
-# memory copy of the same run goes to $WORK/copy.
+# memory copy of the same run goes to $WORK/copy. The program runs through
+# wine-run, so that Wine's helper processes it starts (they outlive it
+# with the wineserver) hold no pipe of CTest's open.
 render_best() {
-  "$ROOT/scripts/wine-env" --build "$BUILD" wine "$BUILD/bin/dk_paintrix_host.exe" \
+  "$ROOT/scripts/wine-env" --build "$BUILD" "$ROOT/scripts/wine-run" "$BUILD/bin/dk_paintrix_host.exe" \
     --script "$(winpath "$1")" --canvas "$(winpath "$WORK/canvas.bmp")" \
     --cycles 5 --stats "$(winpath "$WORK/stats.txt")" >/dev/null
   awk '/^memory-copy-ms/ {print $2}' "$WORK/stats.txt" >"$WORK/copy"
