@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "renderer/EffectState.h"
+#include "renderer/RowBands.h"
 #include "renderer/ScriptKeys.h"
 #include "support/ColourFunctions.h"
 #include "support/TextHelpers.h"
@@ -216,20 +217,54 @@ void ApplyExplode(CEffectState& state) {
   }
 }
 
+namespace {
+
+// What one band of the water colour leaves for the bands after it: the
+// pixels it painted before its first median (a block with too many
+// distinct samples keeps the colour of the pixel before), and the colour
+// it ends with once it has found one.
+struct CWaterColourBand {
+  std::vector<DWORD*> waiting;
+  BOOL found = FALSE;
+  DWORD last = 0;
+};
+
+void PaintWaterColour(DWORD* target, DWORD c) {
+  *target = WithColours(*target, Byte(c, 0), Byte(c, 1), Byte(c, 2));
+}
+
+}  // namespace
+
 void ApplyWaterColour(CEffectState& state) {
   int rad = state.Number("EFFECT-WATCOL-RAD:(");
   if (rad < 1) return;
   rad = std::min(rad, kMaxWaterColourRadius);
   const int peaks = std::max(1, std::min(state.Number("EFFECT-WATCOL-PEAKS:("), kMaxWaterColourRadius));
   const int f = peaks * rad;
-  DWORD c = 0;
-  for (int y = 0; y < state.height; ++y) {
-    for (int x = state.left; x < state.right; ++x) {
-      if (!PassesAt(state, x, y)) continue;
-      state.canvas.MedianColour(x, f, y, f, &c, peaks);
-      DWORD* target = state.source.PixelAt(x, y);
-      *target = WithColours(*target, Byte(c, 0), Byte(c, 1), Byte(c, 2));
+  std::vector<CWaterColourBand> bands((size_t)std::max(state.height, 0));
+  ForEachRowBand(state.height, state.right - state.left, [&](int first, int end) {
+    CWaterColourBand& band = bands[(size_t)first];
+    DWORD c = 0;
+    for (int y = first; y < end; ++y) {
+      for (int x = state.left; x < state.right; ++x) {
+        if (!PassesAt(state, x, y)) continue;
+        DWORD* target = state.source.PixelAt(x, y);
+        if (state.canvas.MedianColour(x, f, y, f, &c, peaks) == 0 && !band.found) {
+          band.waiting.push_back(target);
+          continue;
+        }
+        band.found = TRUE;
+        PaintWaterColour(target, c);
+      }
     }
+    band.last = c;
+  });
+  // The bands in order: the colour carried into each is that of the last
+  // band before it that found one (none at the start).
+  DWORD carried = 0;
+  for (const CWaterColourBand& band : bands) {
+    for (DWORD* target : band.waiting) PaintWaterColour(target, carried);
+    if (band.found) carried = band.last;
   }
 }
 
@@ -289,32 +324,67 @@ void ApplyChromaticDisplacement(CEffectState& state) {
   double t = RandomDouble(50, 155) / 15000;
   const double w = state.right;
   const double h = state.height;
-  for (int y = 0; y < state.height; ++y) {
-    for (int x = state.left; x < state.right; ++x) {
-      t += a5;
-      const BOOL in = PassesAt(state, x, y - 1);
-      const double cn = x / w * kx + 1, co = y / h * ky + 1;
-      const double cl = t * p1 * 0.001, cm = t * p2 * 0.001;
-      const double cr = cn * a3, cs = co * a1;
-      double dx[3], dy[3];
-      dx[0] = sin(cn * a1 + cl + a2) * cos(co * a3 + a4) + cos(co * a2 + cm + a1) * sin(cn * a4 + a3);
-      dy[0] = sin(cl + cr + a2) * cos(cs + a5) + cos(cm + cs + a4) * sin(cr + a2);
-      const double b = cos(cs + a2);
-      dx[1] = cos(cm + co * a4 + a2) * sin(cr + a5) + b * sin(cl + cn * a5 + a3);
-      const double c = sin(cl + cn * a7 + a3);
-      const double dd = cos(cm + co * a6 + a2);
-      dy[1] = sin(cr + a7) * dd + b * c;
-      const double e = co * a8;
-      const double f = sin(cr + a9);
-      dx[2] = cos(e + a2) * c + f * dd;
-      dy[2] = sin(cn * a9 + cl + a3) * cos(cs + a10) + f * cos(e + cm + a2);
-      DWORD* target = state.source.PixelAt(x, y);
-      int out[3];
-      for (int k = 0; k < 3; ++k) {
-        const DWORD p = CanvasAt(state, TruncateToInt(a * dx[k] + x), TruncateToInt(a * dy[k] + y), 1);
-        out[k] = in ? Byte(p, k) : (Byte(*target, k) + Byte(p, k)) / 2;
-      }
-      *target = WithColours(*target, out[0], out[1], out[2]);
-    }
+  const int columns = std::max(0, state.right - state.left);
+  if (columns == 0 || state.height <= 0) return;
+  // The terms of one column or one row, worked out once for it.
+  struct CColumnTerms { double cn, cr, sinN4, sinR5, sinR2, sinR7, sinR9; };
+  struct CRowTerms { double co, cs, e, cosO3, cosS5, cosS2, cosE2, cosS10; };
+  std::vector<CColumnTerms> byColumn((size_t)columns);
+  for (int i = 0; i < columns; ++i) {
+    CColumnTerms& k = byColumn[(size_t)i];
+    k.cn = (state.left + i) / w * kx + 1;
+    k.cr = k.cn * a3;
+    k.sinN4 = sin(k.cn * a4 + a3);
+    k.sinR5 = sin(k.cr + a5);
+    k.sinR2 = sin(k.cr + a2);
+    k.sinR7 = sin(k.cr + a7);
+    k.sinR9 = sin(k.cr + a9);
   }
+  std::vector<CRowTerms> byRow((size_t)state.height);
+  for (int y = 0; y < state.height; ++y) {
+    CRowTerms& k = byRow[(size_t)y];
+    k.co = y / h * ky + 1;
+    k.cs = k.co * a1;
+    k.e = k.co * a8;
+    k.cosO3 = cos(k.co * a3 + a4);
+    k.cosS5 = cos(k.cs + a5);
+    k.cosS2 = cos(k.cs + a2);
+    k.cosE2 = cos(k.e + a2);
+    k.cosS10 = cos(k.cs + a10);
+  }
+  // t grows by a5 at every pixel, row by row: each band starts from its
+  // first row's value.
+  const std::vector<double> rowT = RunningSumAtRows(t, a5, state.height, columns);
+  ForEachRowBand(state.height, columns, [&](int first, int end) {
+    double running = rowT[(size_t)first];
+    for (int y = first; y < end; ++y) {
+      const CRowTerms& r = byRow[(size_t)y];
+      for (int x = state.left; x < state.right; ++x) {
+        const CColumnTerms& q = byColumn[(size_t)(x - state.left)];
+        running += a5;
+        const BOOL in = PassesAt(state, x, y - 1);
+        const double cn = q.cn, co = r.co;
+        const double cl = running * p1 * 0.001, cm = running * p2 * 0.001;
+        const double cr = q.cr, cs = r.cs;
+        double dx[3], dy[3];
+        dx[0] = sin(cn * a1 + cl + a2) * r.cosO3 + cos(co * a2 + cm + a1) * q.sinN4;
+        dy[0] = sin(cl + cr + a2) * r.cosS5 + cos(cm + cs + a4) * q.sinR2;
+        const double b = r.cosS2;
+        dx[1] = cos(cm + co * a4 + a2) * q.sinR5 + b * sin(cl + cn * a5 + a3);
+        const double c = sin(cl + cn * a7 + a3);
+        const double dd = cos(cm + co * a6 + a2);
+        dy[1] = q.sinR7 * dd + b * c;
+        const double f = q.sinR9;
+        dx[2] = r.cosE2 * c + f * dd;
+        dy[2] = sin(cn * a9 + cl + a3) * r.cosS10 + f * cos(r.e + cm + a2);
+        DWORD* target = state.source.PixelAt(x, y);
+        int out[3];
+        for (int k = 0; k < 3; ++k) {
+          const DWORD p = CanvasAt(state, TruncateToInt(a * dx[k] + x), TruncateToInt(a * dy[k] + y), 1);
+          out[k] = in ? Byte(p, k) : (Byte(*target, k) + Byte(p, k)) / 2;
+        }
+        *target = WithColours(*target, out[0], out[1], out[2]);
+      }
+    }
+  });
 }

@@ -13,6 +13,7 @@
 #include "renderer/NoiseGrid.h"
 #include "renderer/PerlinNoise.h"
 #include "renderer/RandomWave.h"
+#include "renderer/RowBands.h"
 #include "support/ColourFunctions.h"
 #include "support/Dib32.h"
 #include "support/TextHelpers.h"
@@ -100,6 +101,9 @@ void FillPaletteTables(int palette, BYTE table[3][256], Wave wave) {
 
 }  // namespace
 
+// The colours are worked out in bands of rows (each wave read once a
+// column and once a row), then written in the order of one pass, as the
+// quadrants' mirrored writes of the middle rows and columns overlap.
 void GenerateQuilt(CEffectState& state) {
   const int th = WindowThreshold(state);
   const int f = RandomInRange(0, 100);
@@ -115,21 +119,37 @@ void GenerateQuilt(CEffectState& state) {
   const BOOL quadrants = f >= 51;
   const int xEnd = quadrants ? std::min(w - 1, w / 2) : w - 1;
   const int yEnd = quadrants ? std::min(h - 1, h / 2) : h - 1;
-  double drift = 0;
+  const int rows = yEnd + 1, columns = std::max(0, xEnd - state.left + 1);
+  if (rows <= 0 || columns <= 0) return;
+  std::vector<double> waveX((size_t)columns), waveY((size_t)rows);
+  for (int i = 0; i < columns; ++i) waveX[(size_t)i] = vx.Evaluate((double)(state.left + i) * step / w);
+  for (int y = 0; y < rows; ++y) waveY[(size_t)y] = vy.Evaluate((double)y * step / h);
+  const BOOL drifts = f >= 81;
+  const std::vector<double> rowDrift = RunningSumAtRows(0, 0.01, drifts ? rows : 0, columns);
+  const BOOL preserves = state.smartPreserve != 0;
+  std::vector<DWORD> colours((size_t)rows * columns);
+  ForEachRowBand(rows, columns, [&](int first, int end) {
+    double drift = drifts ? rowDrift[(size_t)first] : 0;
+    for (int y = first; y < end; ++y)
+      for (int i = 0; i < columns; ++i) {
+        double s = waveX[(size_t)i] + waveY[(size_t)y];
+        if (drifts) {
+          s += drift;
+          drift += 0.01;
+        }
+        if (preserves && PixelBrightness4(*state.canvas.PixelAt(state.left + i, y)) > th) continue;
+        colours[(size_t)y * columns + i] = (DWORD)(TruncateToInt(vb.Evaluate(s)) & 0xFF) |
+                                           ((DWORD)(TruncateToInt(vg.Evaluate(s)) & 0xFF) << 8) |
+                                           ((DWORD)(TruncateToInt(vr.Evaluate(s)) & 0xFF) << 16);
+      }
+  });
   for (int y = 0; y <= yEnd; ++y)
     for (int x = state.left; x <= xEnd; ++x) {
-      double s = vx.Evaluate((double)x * step / w) + vy.Evaluate((double)y * step / h);
-      if (f >= 81) {
-        s += drift;
-        drift += 0.01;
-      }
-      if (state.smartPreserve != 0 && PixelBrightness4(*state.canvas.PixelAt(x, y)) > th) {
+      if (preserves && PixelBrightness4(*state.canvas.PixelAt(x, y)) > th) {
         *state.source.PixelAt(x, y) = *state.canvas.PixelAt(x, y);
         continue;
       }
-      const DWORD colour = (DWORD)(TruncateToInt(vb.Evaluate(s)) & 0xFF) |
-                           ((DWORD)(TruncateToInt(vg.Evaluate(s)) & 0xFF) << 8) |
-                           ((DWORD)(TruncateToInt(vr.Evaluate(s)) & 0xFF) << 16);
+      const DWORD colour = colours[(size_t)y * columns + (x - state.left)];
       SetColour(state.source.PixelAt(x, y), colour);
       if (!quadrants) continue;
       SetColour(state.source.PixelAt(x, h - 1 - y), colour);
@@ -698,6 +718,36 @@ void GenerateFractal(CEffectState& state) {
     }
 }
 
+namespace {
+
+// The lands' colour at (x, y) at the running value t.
+DWORD LandColour(const CLandWaves& c, const CRandomWave& vb, const CRandomWave& vg,
+                 const CRandomWave& vr, double gain, double t, int x, int y) {
+  const double d1 = Reach(c, x, y, 0) * c.s1;
+  const double d2 = Reach(c, x, y, 1) * c.s2;
+  const double a = sin(d1 * c.a1 + c.a2) * cos(d1 * c.a3 + c.a4) +
+                   sin(d2 * c.a4 + c.a3) * cos(d2 * c.a2 + c.a1);
+  const double b = cos(d2 * c.a2 + c.a4) * sin(d2 * c.a4 + c.a1) +
+                   sin(d1 * c.a3 + c.a2) * cos(d1 * c.a3 + c.a2);
+  const double cc = cos(d1 * c.a4 + c.a2) * sin(d1 * c.a3 + c.a5) +
+                    sin(d2 * c.a3 + c.a1) * sin(d2 * c.a2 + c.a1);
+  const double m = t / c.ts;
+  const double e1 = Reach(c, x, y, 2) * (m + c.s1);
+  const double e2 = PointDistance(x, y, TruncateToInt(c.px[3] + m), c.py[3]) / c.d * c.s2;
+  const double e = sin(e2 * c.a2 + c.a1);
+  const double a2 = cos(e1 * c.a1 + c.a2) * cos(e1 * c.a3 + c.a4) + a + sin(e2 * c.a4 + c.a3) * e;
+  const double b2 = cos(e2 * c.a2 + c.a4) * sin(e2 * c.a4 + c.a1) +
+                    sin(e1 * c.a3 + c.a2) * cos(e1 * c.a3 + c.a2) + b;
+  const double c2 =
+      fabs(cos(e1 * c.a4 + c.a2) * sin(e1 * c.a3 + c.a5) + cc + sin(e2 * c.a3 + c.a1) * e) * gain;
+  return (DWORD)WaveByte(vb, fabs(a2) * gain) | ((DWORD)WaveByte(vg, fabs(b2) * gain) << 8) |
+         ((DWORD)WaveByte(vr, c2) << 16);
+}
+
+}  // namespace
+
+// Painted from the bottom right, t growing by dt at every pixel; the rows
+// are drawn in bands, each from its first row's t.
 void GenerateLands(CEffectState& state) {
   CLandWaves c;
   DrawLandWaves(state, TRUE, &c);
@@ -707,33 +757,19 @@ void GenerateLands(CEffectState& state) {
   vr.Create(255, 1);
   DrawDistance(state, &c);
   const double gain = RandomDouble(0.5, 5);
-  for (int y = state.height - 1; y >= 0; --y)
-    for (int x = state.right - 1; x >= state.left; --x) {
-      c.t += c.dt;
-      if (!WindowPassesAt(state.canvas, x, y - 1, state.windowLo, state.windowHi)) continue;
-      const double d1 = Reach(c, x, y, 0) * c.s1;
-      const double d2 = Reach(c, x, y, 1) * c.s2;
-      const double a = sin(d1 * c.a1 + c.a2) * cos(d1 * c.a3 + c.a4) +
-                       sin(d2 * c.a4 + c.a3) * cos(d2 * c.a2 + c.a1);
-      const double b = cos(d2 * c.a2 + c.a4) * sin(d2 * c.a4 + c.a1) +
-                       sin(d1 * c.a3 + c.a2) * cos(d1 * c.a3 + c.a2);
-      const double cc = cos(d1 * c.a4 + c.a2) * sin(d1 * c.a3 + c.a5) +
-                        sin(d2 * c.a3 + c.a1) * sin(d2 * c.a2 + c.a1);
-      const double m = c.t / c.ts;
-      const double e1 = Reach(c, x, y, 2) * (m + c.s1);
-      const double e2 =
-          PointDistance(x, y, TruncateToInt(c.px[3] + m), c.py[3]) / c.d * c.s2;
-      const double e = sin(e2 * c.a2 + c.a1);
-      const double a2 = cos(e1 * c.a1 + c.a2) * cos(e1 * c.a3 + c.a4) + a + sin(e2 * c.a4 + c.a3) * e;
-      const double b2 = cos(e2 * c.a2 + c.a4) * sin(e2 * c.a4 + c.a1) +
-                        sin(e1 * c.a3 + c.a2) * cos(e1 * c.a3 + c.a2) + b;
-      const double c2 =
-          fabs(cos(e1 * c.a4 + c.a2) * sin(e1 * c.a3 + c.a5) + cc + sin(e2 * c.a3 + c.a1) * e) * gain;
-      const DWORD colour = (DWORD)WaveByte(vb, fabs(a2) * gain) |
-                           ((DWORD)WaveByte(vg, fabs(b2) * gain) << 8) |
-                           ((DWORD)WaveByte(vr, c2) << 16);
-      SetColour(state.source.PixelAt(x, y), colour);
+  const int columns = std::max(0, state.right - state.left);
+  const std::vector<double> rowT = RunningSumAtRows(c.t, c.dt, state.height, columns);
+  ForEachRowBand(state.height, columns, [&](int first, int end) {
+    double t = first < end ? rowT[(size_t)first] : 0;
+    for (int row = first; row < end; ++row) {
+      const int y = state.height - 1 - row;
+      for (int x = state.right - 1; x >= state.left; --x) {
+        t += c.dt;
+        if (!WindowPassesAt(state.canvas, x, y - 1, state.windowLo, state.windowHi)) continue;
+        SetColour(state.source.PixelAt(x, y), LandColour(c, vb, vg, vr, gain, t, x, y));
+      }
     }
+  });
 }
 
 void GenerateWaterLand(CEffectState& state) {

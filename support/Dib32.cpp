@@ -284,8 +284,20 @@ int CDib32::MedianColour(int x, int w, int y, int h, DWORD* out, int step) {
     }
   }
   if (count == 0) return 1;
-  std::stable_sort(samples, samples + count,
-                   [](DWORD a, DWORD b) { return ChannelSum(a) > ChannelSum(b); });
+  // Brightest first, samples of equal brightness in the order read: an
+  // insertion sort, which keeps that order and allocates nothing.
+  int sums[kMaxMedianSamples];
+  for (int i = 0; i < count; ++i) {
+    const DWORD sample = samples[i];
+    const int sum = ChannelSum(sample);
+    int j = i;
+    for (; j > 0 && sums[j - 1] < sum; --j) {
+      samples[j] = samples[j - 1];
+      sums[j] = sums[j - 1];
+    }
+    samples[j] = sample;
+    sums[j] = sum;
+  }
   if (out != NULL) *out = samples[count / 2];
   return 1;
 }
