@@ -1,6 +1,7 @@
 #include "renderer/RenderScript.h"
 
 #include "classlib/Wnd.h"
+#include "renderer/BoxComposer.h"
 #include "renderer/BoxWorkBitmap.h"
 #include "renderer/Elements.h"
 #include "renderer/ImageEffects.h"
@@ -80,6 +81,7 @@ int RunRenderScript(HBITMAP* canvas, const char* script, IHostServices* host) {
     ReportElement("script", 0, "stopped by an unexpected error");
   }
   FreeSharedBoxBitmap();
+  FreeBoxComposer();
   FreeSharedEffectImages();
   FreeKeptPicture();
   PublishRenderReport();

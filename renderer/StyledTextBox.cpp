@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "renderer/BoxComposer.h"
 #include "renderer/BoxWorkBitmap.h"
 #include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
@@ -75,8 +76,73 @@ void BlendOnto(HDC dc, const RECT& rect, HDC work, SIZE box, int alpha) {
   AlphaBlendCompat(dc, rect.left, rect.top, box.cx, box.cy, work, 0, 0, box.cx, box.cy, blend);
 }
 
-// Background, skin and frame (steps 11 to 15). The skin picture is the
-// caller's.
+// Where the box's layers are drawn and how they reach the canvas: the
+// work bitmap blended by the system, or composed in memory.
+class CBoxTarget {
+ public:
+  virtual ~CBoxTarget() {}
+  virtual HDC Work() = 0;
+  virtual void CopyCanvas() = 0;
+  virtual void FirstBlend(int alpha, const RECT& fill) = 0;
+  virtual void SecondBlend(int alpha) = 0;
+};
+
+class CBlendedBox : public CBoxTarget {
+ public:
+  CBlendedBox(HDC dc, const RECT& rect, SIZE box) : m_dc(dc), m_rect(rect), m_box(box) {}
+  BOOL Open() { return m_work.Open(m_dc, m_box.cx, m_box.cy); }
+  HDC Work() override { return m_work.dc; }
+  void CopyCanvas() override {
+    BitBlt(m_work.dc, 0, 0, m_box.cx, m_box.cy, m_dc, m_rect.left, m_rect.top, SRCCOPY);
+  }
+  void FirstBlend(int alpha, const RECT&) override { BlendOnto(m_dc, m_rect, m_work.dc, m_box, alpha); }
+  void SecondBlend(int alpha) override { BlendOnto(m_dc, m_rect, m_work.dc, m_box, alpha); }
+
+ private:
+  HDC m_dc;
+  RECT m_rect;
+  SIZE m_box;
+  CBoxWorkBitmap m_work;
+};
+
+class CComposedBox : public CBoxTarget {
+ public:
+  BOOL Open(HDC dc, const RECT& rect, SIZE box) { return m_composer.Open(dc, rect, box); }
+  HDC Work() override { return m_composer.work; }
+  void CopyCanvas() override { m_composer.CopyCanvasToWork(); }
+  void FirstBlend(int alpha, const RECT& fill) override { m_composer.KeepFirstBlend(alpha, fill); }
+  void SecondBlend(int alpha) override { m_composer.Finish(alpha); }
+
+ private:
+  CBoxComposer m_composer;
+};
+
+// The fill, blended at the opacity, then skin and frame over it, the box
+// blended once more (steps 11 to 15).
+void DrawLayers(CBoxTarget& target, const CTextStyle& style, SIZE box, CBitmap* picture,
+                COLORREF background, COLORREF textColour) {
+  HDC work = target.Work();
+  const BOOL noRect = style.HasHint("BG-NORECT");
+  const int inset = style.backgroundRectOffsets;
+  // The fill covers the whole box when it is not inset: no canvas copy needed.
+  if (noRect || inset > 0) target.CopyCanvas();
+  // opacity x 2.55 and x 1.785, truncated, in integers: exact in every build.
+  int alpha = style.opacity * 255 / 100;
+  if (!noRect) {
+    RECT fill = {inset, inset, box.cx - inset, box.cy - inset};
+    HBRUSH brush = CreateSolidBrush(background);
+    FillRect(work, &fill, brush);
+    DeleteObject(brush);
+    target.FirstBlend(alpha, fill);
+    alpha = style.opacity * 1785 / 1000;
+  }
+  if (picture != NULL) DrawSkin(work, picture, style, box);
+  if ((picture == NULL && !noRect) || (picture != NULL && style.HasHint("BG-RECT") && !noRect))
+    FrameBox(work, box, textColour);
+  target.SecondBlend(alpha);
+}
+
+// Background, skin and frame. The skin picture is the caller's.
 void DrawBackground(HDC dc, const RECT& rect, const CTextStyle& style, SIZE box,
                     CBitmap* picture, COLORREF background, COLORREF textColour) {
   if (box.cx <= 0 || box.cy <= 0) return;
@@ -86,30 +152,17 @@ void DrawBackground(HDC dc, const RECT& rect, const CTextStyle& style, SIZE box,
     ReportElement("styled text box", 0, "background box too large: left out");
     return;
   }
-  CBoxWorkBitmap workBitmap;
-  if (!workBitmap.Open(dc, box.cx, box.cy)) {
+  CComposedBox composed;
+  if (composed.Open(dc, rect, box)) {
+    DrawLayers(composed, style, box, picture, background, textColour);
+    return;
+  }
+  CBlendedBox blended(dc, rect, box);
+  if (!blended.Open()) {
     ReportElement("styled text box", 0, "working bitmap could not be made: background left out");
     return;
   }
-  HDC work = workBitmap.dc;
-  const BOOL noRect = style.HasHint("BG-NORECT");
-  const int inset = style.backgroundRectOffsets;
-  // The fill covers the whole box when it is not inset: no canvas copy needed.
-  if (noRect || inset > 0) BitBlt(work, 0, 0, box.cx, box.cy, dc, rect.left, rect.top, SRCCOPY);
-  // opacity x 2.55 and x 1.785, truncated, in integers: exact in every build.
-  int alpha = style.opacity * 255 / 100;
-  if (!noRect) {
-    RECT fill = {inset, inset, box.cx - inset, box.cy - inset};
-    HBRUSH brush = CreateSolidBrush(background);
-    FillRect(work, &fill, brush);
-    DeleteObject(brush);
-    BlendOnto(dc, rect, work, box, alpha);
-    alpha = style.opacity * 1785 / 1000;
-  }
-  if (picture != NULL) DrawSkin(work, picture, style, box);
-  if ((picture == NULL && !noRect) || (picture != NULL && style.HasHint("BG-RECT") && !noRect))
-    FrameBox(work, box, textColour);
-  BlendOnto(dc, rect, work, box, alpha);
+  DrawLayers(blended, style, box, picture, background, textColour);
 }
 
 // The picture at iconPath as a side x side icon at (x, y).

@@ -2,9 +2,11 @@
 // returned top and the clip marker, at pixel points.
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "renderer/BoxComposer.h"
 #include "renderer/ImageSlot.h"
 #include "renderer/StyledTextBox.h"
 #include "support/DesktopInfo.h"
@@ -314,4 +316,53 @@ TEST_F(StyledTextBox, NoImageSourceLoadsNothing) {
                                  NULL, NULL));
   EXPECT_TRUE(LoadImageByBaseName("C:\\anything") == NULL);
   EXPECT_TRUE(images.asked.empty());
+}
+
+// Boxes on a 32-bit canvas are put together in memory: every byte of the
+// canvas, the fourth too, ends as the system's two blends leave it, for
+// plain, inset, frameless, skinned and edge-crossing boxes.
+TEST_F(StyledTextBox, ComposedBoxesAreTheTwoBlendsByteForByte) {
+  images.files["c:\\skins\\box-bg.bmp"] = {40, 40, PaintSkin};
+  const char* const styles[] = {
+      "<S>BG-COLOR:(#FF8000)TEXT-COLOR:(#2040C0)OPACITY:(60)HINTS:(FULL-HEIGHT-BG)</S>",
+      "<S>BG-COLOR:(#10E0A0)TEXT-COLOR:(#FFFFFF)OPACITY:(100)HINTS:(FULL-HEIGHT-BG)</S>",
+      "<S>BG-COLOR:(#FFFFFF)TEXT-COLOR:(#000000)OPACITY:(1)HINTS:(FULL-HEIGHT-BG)</S>",
+      "<S>BG-COLOR:(#804020)OPACITY:(45)BG-RECT-OFFSETS:(7)HINTS:(FULL-HEIGHT-BG)</S>",
+      "<S>BG-COLOR:(#804020)OPACITY:(70)BG-RECT-OFFSETS:(60)HINTS:(FULL-HEIGHT-BG)</S>",
+      "<S>BG-COLOR:(#3366CC)OPACITY:(80)HINTS:(BG-NORECT,FULL-HEIGHT-BG)</S>",
+      "IMAGES:(C:\\skins\\skin.def)<S>IMAGE-BORDERS:(10)OPACITY:(75)BG-COLOR:(#C0C0C0)"
+      "HINTS:(BG-RECT,FULL-HEIGHT-BG)</S>",
+      "IMAGES:(C:\\skins\\skin.def)<S>IMAGE-BORDERS:(10)OPACITY:(90)HINTS:(BG-NORECT,FULL-HEIGHT-BG)</S>",
+  };
+  const RECT rects[] = {{20, 10, 150, 90}, {-15, -8, 60, 40}, {170, 70, 260, 150}};
+  for (const char* style : styles)
+    for (const RECT& place : rects) {
+      std::vector<DWORD> results[2];
+      for (int composed = 0; composed < 2; ++composed) {
+        AllowBoxComposer(composed);
+        DWORD* bits = NULL;
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = 200;
+        info.bmiHeader.biHeight = -120;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        HBITMAP canvas = CreateDIBSection(GetDisplayDC(), &info, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        ASSERT_TRUE(canvas != NULL && bits != NULL);
+        for (int i = 0; i < 200 * 120; ++i) bits[i] = (DWORD)i * 2654435761u;
+        HDC dc = CreateCompatibleDC(GetDisplayDC());
+        HGDIOBJ old = SelectObject(dc, canvas);
+        RECT rect = place;
+        DrawStyledTextBox(dc, style, "S", &rect, "", 0, 0, NULL, NULL, NULL, NULL);
+        GdiFlush();
+        results[composed].assign(bits, bits + 200 * 120);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(canvas);
+      }
+      AllowBoxComposer(TRUE);
+      size_t differing = 0;
+      for (size_t i = 0; i < results[0].size(); ++i) differing += results[0][i] != results[1][i];
+      EXPECT_EQ(0u, differing) << style << " at " << place.left << "," << place.top;
+    }
 }
