@@ -7,6 +7,7 @@
 #include "renderer/LensEffects.h"
 #include "renderer/NeighbourhoodFilters.h"
 #include "renderer/PictureGenerators.h"
+#include "renderer/RowBands.h"
 #include "support/Dib32.h"
 #include "support/TextHelpers.h"
 
@@ -101,18 +102,20 @@ void CompositeEffects(CEffectState& state) {
   if (state.compositeMode != kCompositeCopy && state.Number("MASK-ADJUST:(") != 0)
     ApplyMaskAdjust(state);
   if (state.compositeMode == kCompositeNone) return;
-  for (int y = 0; y < state.height; ++y)
-    for (int x = state.left; x < state.right; ++x) {
-      DWORD* canvas = state.canvas.PixelAt(x, y);
-      const DWORD source = *state.source.PixelAt(x, y);
-      if (state.compositeMode == kCompositeCopy) {
-        *canvas = source;
-        continue;
+  ForEachRowBand(state.height, state.right - state.left, [&](int first, int end) {
+    for (int y = first; y < end; ++y)
+      for (int x = state.left; x < state.right; ++x) {
+        DWORD* canvas = state.canvas.PixelAt(x, y);
+        const DWORD source = *state.source.PixelAt(x, y);
+        if (state.compositeMode == kCompositeCopy) {
+          *canvas = source;
+          continue;
+        }
+        const int a = Byte(*canvas, 3);
+        if (a == 0) continue;
+        *canvas = a == 255 ? source : BlendPixel(*canvas, source, a);
       }
-      const int a = Byte(*canvas, 3);
-      if (a == 0) continue;
-      *canvas = a == 255 ? source : BlendPixel(*canvas, source, a);
-    }
+  });
 }
 
 void RunEffects(CEffectState& state, const CEffectInputs& inputs) {

@@ -384,12 +384,15 @@ class CPerlinRuns {
   explicit CPerlinRuns(const CEffectState& state)
       : m_left(state.left), m_width(state.right - state.left), m_height(state.height) {}
 
+  // Room for every pixel's run, before rows are noted side by side.
+  void Prepare() {
+    if (m_width <= 0 || m_height <= 0) return;
+    m_runs.assign((size_t)m_width * m_height, 0);
+    m_levels.assign(m_runs.size(), 0);
+  }
+
   void Set(int x, int y, int level, int run) {
-    if (run <= 0) return;
-    if (m_runs.empty()) {
-      m_runs.assign((size_t)m_width * m_height, 0);
-      m_levels.assign(m_runs.size(), 0);
-    }
+    if (run <= 0 || m_runs.empty()) return;
     const size_t at = Index(x - m_left, y);
     m_runs[at] = (BYTE)std::min(run, kLongestRun);
     m_levels[at] = (BYTE)level;
@@ -447,18 +450,30 @@ void GeneratePerlin(CEffectState& state) {
   const std::vector<double> columns = ColumnFractions(state);
   CNoiseGrid grid = ColumnGrid(*noise, columns);
   CPerlinRuns runs(state);
-  for (int y = state.height - 1; y >= 0; --y) {
-    const double* sums = grid.Row((double)y / state.height);
-    for (int x = state.left; x < state.right; ++x) {
-      const int pos = NoiseLevel(sums[x - state.left]);
-      if (Preserved(state, x, y, pos, th)) continue;
-      if (method != 2) {
-        runs.Set(x, y, pos, (pos - th) / 5);
-        continue;
+  if (method != 2) runs.Prepare();
+  // From the top row down, in bands each with a grid of its own; a
+  // preserve level drawn at random takes its draws in the order of one
+  // pass.
+  auto drawRows = [&](int first, int end) {
+    CNoiseGrid rows = grid;
+    for (int row = first; row < end; ++row) {
+      const int y = state.height - 1 - row;
+      const double* sums = rows.Row((double)y / state.height);
+      for (int x = state.left; x < state.right; ++x) {
+        const int pos = NoiseLevel(sums[x - state.left]);
+        if (Preserved(state, x, y, pos, th)) continue;
+        if (method != 2) {
+          runs.Set(x, y, pos, (pos - th) / 5);
+          continue;
+        }
+        SetColour(state.source.PixelAt(x, y), PaletteColour(table, pos));
       }
-      SetColour(state.source.PixelAt(x, y), PaletteColour(table, pos));
     }
-  }
+  };
+  if (state.smartPreserve != 0 && state.randomLevelFlag)
+    drawRows(0, state.height);
+  else
+    ForEachRowBand(state.height, state.right - state.left, drawRows);
   if (method != 2) runs.Paint(state, table);
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "renderer/EffectState.h"
+#include "renderer/EffectsEngine.h"
 #include "renderer/NeighbourhoodFilters.h"
 #include "renderer/PictureGenerators.h"
 #include "renderer/RandomWave.h"
@@ -245,4 +246,38 @@ TEST(RowBands, LandsOnThreadsAsOnOne) {
     SetMaxRowBandThreads(1);
     GenerateLands(state);
   });
+}
+
+// Both Perlin methods, also with smart preserve, whose level drawn at
+// random keeps one pass.
+TEST(RowBands, PerlinOnThreadsAsOnOne) {
+  const char* const blocks[] = {"PERLIN-METHOD:(1)", "PERLIN-METHOD:(2)",
+                                "PERLIN-METHOD:(1)SMART-PRESERVE:(1)"};
+  for (const char* block : blocks)
+    ExpectSamePixels("GENE_PERLIN", block, 21, GeneratePerlin, [](CEffectState& state) {
+      SetMaxRowBandThreads(1);
+      GeneratePerlin(state);
+    });
+}
+
+TEST(RowBands, CompositeOnThreadsAsOnOne) {
+  for (int mode : {kCompositeCopy, kCompositeBlend}) {
+    CEffectState reference, drawn;
+    MakeStrip(reference, "", "");
+    MakeStrip(drawn, "", "");
+    for (CEffectState* state : {&reference, &drawn}) {
+      state->compositeMode = mode;
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kLeft + kWidth; ++x)
+          *state->canvas.PixelAt(x, y) |= (DWORD)((x * 5 + y) & 0xFF) << 24;
+    }
+    SetMaxRowBandThreads(1);
+    CompositeEffects(reference);
+    SetMaxRowBandThreads(7);
+    CompositeEffects(drawn);
+    SetMaxRowBandThreads(0);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kLeft + kWidth; ++x)
+        ASSERT_EQ(*reference.canvas.PixelAt(x, y), *drawn.canvas.PixelAt(x, y)) << mode << " " << x << "," << y;
+  }
 }
