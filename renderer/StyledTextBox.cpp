@@ -163,6 +163,17 @@ int ParagraphStop(const CString& text, int from) {
   return stop;
 }
 
+// The line laid out again in width pixels, so that it ends at a whole word
+// before the marker's column: its length (0 when nothing fits).
+int MarkerLineLength(const CString& text, const CTextLine& line, long long width,
+                     ITextMeasure& measure) {
+  if (width <= 0) return 0;
+  int next;
+  const int end =
+      FirstLineEnd(text, line.start, ParagraphStop(text, line.start), (int)width, measure, &next);
+  return end - line.start < line.length ? end - line.start : line.length;
+}
+
 // A text in an area of fixed height, laid out line by line: as many whole
 // lines as the font's line height fits in the area, a one-line text always
 // whole. With the clip marker the last line shown ends at a whole word
@@ -196,19 +207,12 @@ LONG DrawTextLines(HDC dc, const CString& text, const RECT& area, const CTextPen
   const long long narrow = width - kWarnMarkerSize - kWarnMarkerGap;
   for (long long i = 0; i < shown; ++i) {
     const CTextLine& line = layout.lines[(size_t)i];
-    int length = line.length;
-    if (*cut && marker && i == shown - 1) {
-      int next;
-      length = narrow > 0 ? FirstLineEnd(text, line.start, ParagraphStop(text, line.start),
-                                         (int)narrow, measure, &next) -
-                                line.start
-                          : 0;
-      if (length > line.length) length = line.length;
-    }
+    const BOOL markerLine = *cut && marker && i == shown - 1;
+    const int length = markerLine ? MarkerLineLength(text, line, narrow, measure) : line.length;
     if (length <= 0) continue;
     RECT box = {area.left, (LONG)(top + i * lineHeight), area.right,
                 (LONG)(top + (i + 1) * lineHeight)};
-    if (*cut && marker && i == shown - 1) box.right = (LONG)(area.left + narrow);
+    if (markerLine) box.right = (LONG)(area.left + narrow);
     DrawTextBox(dc, (const char*)text.Mid(line.start, length), &box, NULL, pen.text,
                 pen.background, pen.options, format, pen.background);
   }
