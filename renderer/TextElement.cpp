@@ -124,7 +124,8 @@ void DrawPlainText(HDC dc, const char* block, RECT rect, const CString& text,
     DeleteObject(lineFont);
     rect.top = line.bottom;
   }
-  UINT options = (UINT)(s.verticalOptions | s.shadowOptions | mixed | (hasParagraph ? kStyleWide : 0));
+  UINT options =
+      (UINT)(s.verticalOptions | s.shadowOptions | mixed | (hasParagraph ? kStyleWide : 0));
   const void* drawn = hasParagraph ? (const void*)rest.c_str() : (const void*)(const char*)text;
   // A text too big for its box is drawn smaller rather than cut.
   HGDIOBJ unfitted = NULL;

@@ -67,7 +67,8 @@ HFONT FitTextToArea(HDC dc, const void* text, BOOL wide, RECT* area, UINT format
   // Not even the smallest font fits: whole lines from the top.
   if (GetTextMetricsA(dc, &metrics) && metrics.tmHeight > 0) {
     const long long height = (long long)area->bottom - area->top;
-    area->bottom = (LONG)(area->top + (height > 0 ? height / metrics.tmHeight : 0) * metrics.tmHeight);
+    area->bottom =
+        (LONG)(area->top + (height > 0 ? height / metrics.tmHeight : 0) * metrics.tmHeight);
   }
   *options &= ~(UINT)(kStyleVCentre | kStyleBottom);
   return best;

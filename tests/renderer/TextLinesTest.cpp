@@ -21,7 +21,8 @@ std::vector<std::string> Lines(const char* text, int width, BOOL wordBreak,
   const CTextLayout layout = LayOutTextLines(text, width, wordBreak, measure);
   if (shortened != NULL) *shortened = layout.shortened;
   std::vector<std::string> lines;
-  for (const CTextLine& line : layout.lines) lines.push_back(std::string(text + line.start, line.length));
+  for (const CTextLine& line : layout.lines)
+    lines.push_back(std::string(text + line.start, line.length));
   return lines;
 }
 
@@ -55,7 +56,8 @@ TEST(TextLines, WordBreaking) {
 
 TEST(TextLines, WithoutWordBreakingEveryParagraphIsOneLine) {
   BOOL shortened = TRUE;
-  EXPECT_EQ(Texts({"one two three", "four"}), Lines("one two three\r\nfour", 200, FALSE, &shortened));
+  EXPECT_EQ(Texts({"one two three", "four"}),
+            Lines("one two three\r\nfour", 200, FALSE, &shortened));
   EXPECT_FALSE(shortened);
   // Too wide: ended at a whole word, and told.
   EXPECT_EQ(Texts({"05 Boxing", "x"}), Lines("05 Boxing Day\nx", 100, FALSE, &shortened));
