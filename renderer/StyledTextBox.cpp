@@ -7,6 +7,7 @@
 #include "renderer/ImageSlot.h"
 #include "renderer/RenderReport.h"
 #include "renderer/SkinTiles.h"
+#include "renderer/TextLines.h"
 #include "renderer/TextStyle.h"
 #include "support/BitmapCanvas.h"
 #include "support/BitmapUtils.h"
@@ -195,76 +196,80 @@ struct CTextPen {
   UINT format;
 };
 
-int TextHeight(HDC dc, const CString& text, UINT format, const RECT& area) {
-  RECT measured = area;
-  return DrawTextA(dc, (const char*)text, -1, &measured, format | DT_CALCRECT);
-}
-
-// The length of the longest start of text, cut before a blank or a line
-// break, that fits in height at the area's width (0 when none does). Lines
-// are broken greedily, so a shorter start fits whenever a longer one does.
-int FittingStart(HDC dc, const CString& text, UINT format, const RECT& area, long long height) {
-  std::vector<int> cuts;
-  const int length = text.GetLength();
-  for (int i = 1; i < length; ++i) {
-    const char c = text[i];
-    const char before = text[i - 1];
-    if ((c == ' ' || c == '\r' || c == '\n') && before != ' ' && before != '\r' && before != '\n')
-      cuts.push_back(i);
+// Widths measured in the font selected into the context.
+class CContextMeasure : public ITextMeasure {
+ public:
+  explicit CContextMeasure(HDC dc) : m_dc(dc) {}
+  int Width(const char* text, int length) override {
+    SIZE size = {0, 0};
+    if (length > 0) GetTextExtentPoint32A(m_dc, text, length, &size);
+    return size.cx;
   }
-  int low = 0, high = (int)cuts.size();  // cuts[0 .. low) fit
-  while (low < high) {
-    const int middle = (low + high) / 2;
-    if (TextHeight(dc, text.Left(cuts[middle]), format, area) <= height) low = middle + 1;
-    else high = middle;
-  }
-  return low == 0 ? 0 : cuts[low - 1];
+
+ private:
+  HDC m_dc;
+};
+
+int ParagraphStop(const CString& text, int from) {
+  int stop = from;
+  while (stop < text.GetLength() && text[stop] != '\r' && text[stop] != '\n') ++stop;
+  return stop;
 }
 
-// The text without the blanks and line breaks it starts with.
-CString WithoutLeadingBreaks(const CString& text) {
-  int start = 0;
-  while (start < text.GetLength() &&
-         (text[start] == ' ' || text[start] == '\r' || text[start] == '\n'))
-    ++start;
-  return text.Mid(start);
+// The line laid out again in width pixels, so that it ends at a whole word
+// before the marker's column: its length (0 when nothing fits).
+int MarkerLineLength(const CString& text, const CTextLine& line, long long width,
+                     ITextMeasure& measure) {
+  if (width <= 0) return 0;
+  int next;
+  const int end =
+      FirstLineEnd(text, line.start, ParagraphStop(text, line.start), (int)width, measure, &next);
+  return end - line.start < line.length ? end - line.start : line.length;
 }
 
-// A text taller than the area it keeps shows whole lines only: as many as
-// the font's line height fits in the area. With the clip marker the last of
-// them is shortened by the marker's column, so that the marker never covers
-// a word. Returns the bottom of the lines shown.
-LONG DrawWholeLines(HDC dc, const CString& text, const RECT& area, const CTextPen& pen,
-                    BOOL marker) {
+// A text in an area of fixed height, laid out line by line: as many whole
+// lines as the font's line height fits in the area, a one-line text always
+// whole. With the clip marker the last line shown ends at a whole word
+// before the marker's column. A text that fits takes the vertical
+// alignment of verticalOptions; a cut one starts at the area's top.
+// Returns the bottom of the lines shown; *cut tells whether anything of the
+// text is not shown.
+LONG DrawTextLines(HDC dc, const CString& text, const RECT& area, const CTextPen& pen,
+                   int verticalOptions, BOOL marker, BOOL* cut) {
+  *cut = FALSE;
   TEXTMETRICA metrics;
   if (!GetTextMetricsA(dc, &metrics) || metrics.tmHeight <= 0) return area.top;
   const long long lineHeight = metrics.tmHeight;
+  const long long width = (long long)area.right - area.left;
   const long long height = (long long)area.bottom - area.top;
-  const long long lines = height > 0 ? height / lineHeight : 0;
-  if (lines == 0) return area.top;
-  RECT shown = area;
-  shown.bottom = (LONG)(area.top + lines * lineHeight);
-  if (!marker) {
-    DrawTextBox(dc, (const char*)text, &shown, NULL, pen.text, pen.background, pen.options,
-                pen.format, pen.background);
-    return shown.bottom;
+  CContextMeasure measure(dc);
+  const CTextLayout layout = LayOutTextLines(
+      text, width > 0 ? (int)width : 0, (pen.format & kAlignWordBreak) != 0, measure);
+  const long long count = (long long)layout.lines.size();
+  long long fitting = height > 0 ? height / lineHeight : 0;
+  if (count == 1 && fitting == 0) fitting = 1;
+  const long long shown = count < fitting ? count : fitting;
+  *cut = shown < count || layout.shortened;
+  long long top = area.top;
+  const long long free = height - shown * lineHeight;
+  if (!*cut && free > 0) {
+    if (verticalOptions & kStyleVCentre) top += free / 2;
+    else if (verticalOptions & kStyleBottom) top += free;
   }
-  RECT upper = shown;
-  upper.bottom = (LONG)(shown.bottom - lineHeight);
-  const int start =
-      lines > 1 ? FittingStart(dc, text, pen.format, upper, (long long)upper.bottom - upper.top)
-                : 0;
-  if (start > 0)
-    DrawTextBox(dc, (const char*)text.Left(start), &upper, NULL, pen.text, pen.background,
-                pen.options, pen.format, pen.background);
-  RECT last = shown;
-  last.top = upper.bottom;
-  const long long right = (long long)last.right - kWarnMarkerSize - kWarnMarkerGap;
-  last.right = (LONG)(right > last.left ? right : last.left);
-  const CString rest = WithoutLeadingBreaks(text.Mid(start));
-  DrawTextBox(dc, (const char*)rest, &last, NULL, pen.text, pen.background, pen.options,
-              pen.format, pen.background);
-  return shown.bottom;
+  const UINT format = pen.format & ~(UINT)kAlignWordBreak;
+  const long long narrow = width - kWarnMarkerSize - kWarnMarkerGap;
+  for (long long i = 0; i < shown; ++i) {
+    const CTextLine& line = layout.lines[(size_t)i];
+    const BOOL markerLine = *cut && marker && i == shown - 1;
+    const int length = markerLine ? MarkerLineLength(text, line, narrow, measure) : line.length;
+    if (length <= 0) continue;
+    RECT box = {area.left, (LONG)(top + i * lineHeight), area.right,
+                (LONG)(top + (i + 1) * lineHeight)};
+    if (markerLine) box.right = (LONG)(area.left + narrow);
+    DrawTextBox(dc, (const char*)text.Mid(line.start, length), &box, NULL, pen.text,
+                pen.background, pen.options, format, pen.background);
+  }
+  return (LONG)(top + shown * lineHeight);
 }
 
 // The "DDOWN" marker at the right edge of the text area, its bottom on the
@@ -337,15 +342,16 @@ int DrawStyledTextBox(HDC dc, const char* skin, const char* styleName, RECT* rec
   if (!keepsArea) options |= kStyleFit;
   int format = alignment | kAlignNoPrefix;
   if (style.HasHint("WORD-WRAP")) format |= kAlignWordBreak;
-  const BOOL cut = keepsArea && !text.IsEmpty() &&
-                  TextHeight(dc, text, (UINT)format, area) > (long long)area.bottom - area.top;
-  if (cut) {
-    // A text taller than its area starts at the area's top, whatever its
-    // vertical alignment.
+  if (keepsArea && !text.IsEmpty()) {
     const UINT lineOptions = (UINT)(options & ~(kStyleVCentre | kStyleBottom));
     const CTextPen pen = {drawText, drawBackground, lineOptions, (UINT)format};
-    const LONG linesBottom = DrawWholeLines(dc, text, area, pen, style.warnClip != 0);
-    if (style.warnClip != 0) DrawClipMarker(dc, area, linesBottom);
+    BOOL cut = FALSE;
+    const LONG linesBottom =
+        DrawTextLines(dc, text, area, pen, options, style.warnClip != 0, &cut);
+    if (style.warnClip != 0 && cut) DrawClipMarker(dc, area, linesBottom);
+    // A one-line text shown whole below a lower area: the next box starts
+    // under it.
+    if (linesBottom > area.bottom) area.bottom = linesBottom;
   } else {
     const int tooTall = DrawTextBox(dc, (const char*)text, &area, NULL, drawText, drawBackground,
                                     (UINT)options, (UINT)format, drawBackground);

@@ -17,6 +17,7 @@
 #include "renderer/RenderReport.h"
 #include "renderer/ScriptKeys.h"
 #include "renderer/StyledTextBox.h"
+#include "renderer/TextFitting.h"
 #include "renderer/TextStyle.h"
 #include "renderer/TextTransforms.h"
 #include "support/BitmapCanvas.h"
@@ -123,10 +124,17 @@ void DrawPlainText(HDC dc, const char* block, RECT rect, const CString& text,
     DeleteObject(lineFont);
     rect.top = line.bottom;
   }
-  const int options = s.verticalOptions | s.shadowOptions | mixed | (hasParagraph ? kStyleWide : 0);
+  UINT options =
+      (UINT)(s.verticalOptions | s.shadowOptions | mixed | (hasParagraph ? kStyleWide : 0));
   const void* drawn = hasParagraph ? (const void*)rest.c_str() : (const void*)(const char*)text;
-  DrawTextBox(dc, drawn, &rect, NULL, s.textColour, s.background, (UINT)options, format,
-              s.background);
+  // A text too big for its box is drawn smaller rather than cut.
+  HGDIOBJ unfitted = NULL;
+  HFONT fitted = FitTextToArea(dc, drawn, hasParagraph, &rect, format, &options, &unfitted);
+  DrawTextBox(dc, drawn, &rect, NULL, s.textColour, s.background, options, format, s.background);
+  if (fitted != NULL) {
+    SelectObject(dc, unfitted);
+    DeleteObject(fitted);
+  }
   if (font != NULL) {
     SelectObject(dc, oldFont);
     DeleteObject(font);

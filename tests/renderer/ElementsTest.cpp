@@ -103,6 +103,42 @@ TEST(TextElement, FileParagraphWithAFirstLineOfItsOwn) {
   EXPECT_GT(whiteTop, redBottom);
 }
 
+// A quotation too big for its box (a tall screen's large font in a narrow
+// box) is drawn in a smaller font, whole, instead of cut by the box's
+// bottom edge: its capitals end above the box's last rows.
+TEST(TextElement, TextTooBigForItsBoxIsDrawnSmallerAndWhole) {
+  const char* font = "[fontname]Arial[/fontname][size value=\"-30\"/]";
+  CString description = font;
+  HFONT probeFont = FontFromBracketDescriptor(description);
+  HDC probe = CreateCompatibleDC(GetDisplayDC());
+  HGDIOBJ old = SelectObject(probe, probeFont);
+  TEXTMETRICA metrics;
+  GetTextMetricsA(probe, &metrics);
+  SelectObject(probe, old);
+  DeleteDC(probe);
+  DeleteObject(probeFont);
+  const int line = metrics.tmHeight;
+  const int width = 240, height = line * 5 / 2;
+  CCanvas canvas(width, height + 40, kBlack);
+  char size[64];
+  snprintf(size, sizeof(size), "X:(0)Y:(0)W:(%d)H:(%d)", width, height);
+  Draw(DrawTextElement,
+       std::string(size) + "MARGINS:(0)HALIGN:(LEFT)TEXT-COLOR:(#FFFFFF)TEXT_FONT:(" + font +
+           ")<text-transform-tags-to-text/><text-to-draw>HE WHO ASKS IS A FOOL FOR FIVE "
+           "MINUTES<br>PROVERB</text-to-draw>",
+       canvas, NULL);
+  int top = -1, bottom = -1;
+  for (int y = 0; y < height + 40; ++y)
+    for (int x = 0; x < width; ++x)
+      if (GetGValue(canvas.At(x, y)) > 100) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GE(top, 0) << "nothing drawn";
+  EXPECT_LT(bottom, height - 2) << "the last line is cut by the box";
+  EXPECT_GT(bottom - top, line) << "more than one line shows";
+}
+
 namespace {
 
 // Pictures by path: all red (200 x 200), or "halvesWxH" left half red and

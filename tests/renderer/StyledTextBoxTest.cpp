@@ -307,6 +307,112 @@ TEST_F(StyledTextBox, ClippedTextShowsWholeLinesAndKeepsTheMarkerClear) {
   EXPECT_EQ(kMagenta, low.At(width - 6, 6));
 }
 
+namespace {
+
+// The line height of a font description.
+int LineHeight(const char* description) {
+  CString copy = description;
+  HFONT font = FontFromBracketDescriptor(copy);
+  CCanvas probe(10, 10, kBlack);
+  HGDIOBJ old = SelectObject(probe.dc, font);
+  TEXTMETRICA metrics;
+  GetTextMetricsA(probe.dc, &metrics);
+  SelectObject(probe.dc, old);
+  DeleteObject(font);
+  return metrics.tmHeight;
+}
+
+// Text pixels (white ink) in a band of rows.
+int InkIn(const CCanvas& canvas, int left, int top, int right, int bottom) {
+  int ink = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) ink += GetGValue(canvas.At(x, y)) > 60;
+  return ink;
+}
+
+}  // namespace
+
+// A day number in a text area lower than its font's line (a big bold font
+// on a tall screen) is still drawn, whole, and the next box starts below it.
+TEST_F(StyledTextBox, OneLineTextInALowerAreaIsDrawnWhole) {
+  const char* font = "[fontname]Arial[/fontname][size value=\"-36\"/][weight value=\"700\"/]";
+  const int line = LineHeight(font);
+  ASSERT_GT(line, 40);
+  const std::string style = std::string("<CELL>TEXT-COLOR:(#FFFFFF)HINTS:(FULL-HEIGHT-BG)FONT:(") +
+                            font + ")TEXT-RECT-HEIGHT:(40)TEXT-X-OFFSET:(3)</CELL>";
+  CCanvas canvas(200, 150, kBlack);
+  RECT rect = {0, 0, 200, 150};
+  DrawStyledTextBox(canvas.dc, style.c_str(), "CELL", &rect, "05 ", 0, 0, NULL, NULL, NULL, NULL);
+  EXPECT_GT(InkIn(canvas, 0, 0, 200, line), 100) << "the day number is not drawn";
+  EXPECT_EQ(0, InkIn(canvas, 0, line, 200, 150));
+  EXPECT_EQ(line, rect.top);
+}
+
+// A cut note shows whole lines: a word longer than the cell is broken over
+// the lines instead of running out of the cell, a hyphenated first word
+// breaks at its hyphen, the last line ends at a whole word before the
+// marker, and the marker shows.
+TEST_F(StyledTextBox, CutTextEndsAtWholeWordsBeforeTheMarker) {
+  CFakeImages::CPicture markerPicture = {16, 16, PaintMarker};
+  images.cached["DDOWN"] = CFakeImages::Make(markerPicture);
+  const char* font = "[fontname]Arial[/fontname][size value=\"-14\"/]";
+  const int line = LineHeight(font);
+  const std::string style = std::string("<S>TEXT-COLOR:(#FFFFFF)WARN-CLIP:(1)FONT:(") + font +
+                            ")HINTS:(CLIP-TEXT,WORD-WRAP)</S>";
+  const int width = 120;
+  const int height = line * 5 / 2;
+  auto draw = [&](CCanvas& canvas, const std::string& text) {
+    RECT rect = {0, 0, width, height};
+    DrawStyledTextBox(canvas.dc, style.c_str(), "S", &rect, text.c_str(), 0, 0, NULL, NULL, NULL,
+                      NULL);
+  };
+  const int marker = 2 * line;  // the marker's bottom: the second line's
+  {
+    CCanvas canvas(width + 40, height + 20, kBlack);
+    draw(canvas, std::string(200, 'x'));
+    EXPECT_GT(InkIn(canvas, 0, 0, width, line), 20);
+    EXPECT_GT(InkIn(canvas, 0, line, width - 12, marker), 20) << "the word is not broken";
+    EXPECT_EQ(0, InkIn(canvas, width, 0, width + 40, height + 20)) << "the word runs out";
+    EXPECT_EQ(0, InkIn(canvas, width - 12, line, width, marker)) << "text under the marker";
+    EXPECT_EQ(kMagenta, canvas.At(width - 6, marker - 6)) << "no marker on a cut word";
+  }
+  {
+    CCanvas canvas(width + 40, height + 20, kBlack);
+    draw(canvas, "TODAY-NOTEMMMMMMM and more words to come");
+    EXPECT_GT(InkIn(canvas, 0, 0, width, line), 20) << "the first line is blank";
+  }
+  {
+    // Runs of ink split at gaps wider than the letters' own are words: every
+    // run on the marker's line is as wide as those of the whole first line.
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "mmm ";
+    CCanvas canvas(width + 40, height + 20, kBlack);
+    draw(canvas, text);
+    auto runs = [&](int top, int bottom) {
+      std::vector<int> found;
+      int start = -1, last = -10;
+      for (int x = 0; x <= width; ++x) {
+        if (x < width && InkIn(canvas, x, top, x + 1, bottom) > 0) {
+          if (x - last > 3) {
+            if (start >= 0) found.push_back(last - start + 1);
+            start = x;
+          }
+          last = x;
+        }
+      }
+      if (start >= 0) found.push_back(last - start + 1);
+      return found;
+    };
+    const std::vector<int> whole = runs(0, line);
+    const std::vector<int> onMarkerLine = runs(line, marker);
+    ASSERT_GE(whole.size(), 2u);
+    ASSERT_FALSE(onMarkerLine.empty());
+    for (int r : onMarkerLine)
+      EXPECT_NEAR(whole[0], r, 1) << "a word is sliced on the marker's line";
+    EXPECT_EQ(kMagenta, canvas.At(width - 6, marker - 6));
+  }
+}
+
 TEST_F(StyledTextBox, NoImageSourceLoadsNothing) {
   *ImageSourceSlot() = NULL;
   CCanvas canvas(100, 50, kBlack);

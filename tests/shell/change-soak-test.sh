@@ -32,7 +32,6 @@ MEMORY_KB=${DK_SOAK_MEMORY_KB:-1024}
 echo "== twelve active templates, $CHANGES changes by tray command"
 PROGRAM="$WORK/program"
 cp -r "$(dirname "$EXE")" "$PROGRAM"
-rm -rf "$PROGRAM/test-screenshots"
 EXE="$PROGRAM/Dekorama.exe"
 # Numbered copies, as the program's own "Duplicate" names them.
 ACTIVE=('<dkrm-HTML_WPT0>Calendar</dkrm-HTML_WPT0>' '<dkrm-HTML_WPT1>Citations</dkrm-HTML_WPT1>')

@@ -15,7 +15,6 @@ SHELL_EXE=$(realpath "$4")
 # A copy of the program folder whose hook module is the stand-in.
 PROGRAM="$WORK/program"
 cp -r "$(dirname "$EXE")" "$PROGRAM"
-rm -rf "$PROGRAM/test-screenshots"
 cp "$STANDIN" "$PROGRAM/DKPinlet.dkm"
 EXE="$PROGRAM/Dekorama.exe"
 CALLS="$PROGRAM/pinlet-calls.txt"

@@ -2,6 +2,7 @@
 // own environment, the moment and the random draws optionally fixed.
 //   dk_expand in.txt out.txt [--now=2005-12-07T10:00:00] [--seed=N]
 //             [--pass=basic|params|full|finish] [--request=theme,image,w,h]
+//             [--screen=WxH]
 // "full" (the default) is the expansion of the template page: the full
 // expansion followed by the final pass. Exit code 0 on success, 2 on bad
 // arguments, 1 when a file cannot be read or written.
@@ -18,10 +19,21 @@ namespace {
 // The program's environment with random draws from a seeded generator.
 class CSeededEnvironment : public CSystemMacroEnvironment {
  public:
-  CSeededEnvironment() : m_seeded(FALSE), m_state(1) {}
+  CSeededEnvironment() : m_seeded(FALSE), m_state(1), m_width(0), m_height(0) {}
   void Seed(unsigned long seed) {
     m_seeded = TRUE;
     m_state = seed ? seed : 1;
+  }
+  // A screen of this size instead of the desktop's.
+  void FixScreen(int width, int height) {
+    m_width = width;
+    m_height = height;
+  }
+  int ScreenWidth() override {
+    return m_width > 0 ? m_width : CSystemMacroEnvironment::ScreenWidth();
+  }
+  int ScreenHeight() override {
+    return m_height > 0 ? m_height : CSystemMacroEnvironment::ScreenHeight();
   }
   int Random(int a, int b) override {
     if (!m_seeded) return CSystemMacroEnvironment::Random(a, b);
@@ -34,6 +46,8 @@ class CSeededEnvironment : public CSystemMacroEnvironment {
  private:
   BOOL m_seeded;
   unsigned long m_state;
+  int m_width;
+  int m_height;
 };
 
 const char* OptionValue(const char* argument, const char* name) {
@@ -77,7 +91,8 @@ BOOL ParseRequest(const char* text, CMacroRequest& request) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     fprintf(stderr, "usage: dk_expand in.txt out.txt [--now=Y-M-DTh:m:s] [--seed=N] "
-                    "[--pass=basic|params|full|finish] [--request=theme,image,w,h]\n");
+                    "[--pass=basic|params|full|finish] [--request=theme,image,w,h] "
+                    "[--screen=WxH]\n");
     return 2;
   }
   CSeededEnvironment environment;
@@ -95,6 +110,13 @@ int main(int argc, char** argv) {
       pass = value;
     } else if ((value = OptionValue(argv[i], "--request=")) != NULL && ParseRequest(value, request)) {
       hasRequest = TRUE;
+    } else if ((value = OptionValue(argv[i], "--screen=")) != NULL) {
+      int width = 0, height = 0;
+      if (sscanf(value, "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
+        fprintf(stderr, "dk_expand: bad screen size %s\n", value);
+        return 2;
+      }
+      environment.FixScreen(width, height);
     } else {
       fprintf(stderr, "dk_expand: bad option %s\n", argv[i]);
       return 2;

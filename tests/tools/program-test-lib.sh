@@ -142,11 +142,17 @@ finish_program_test() {
 }
 # The registry key that gives a Wine desktop of that name its taskbar.
 desktop_key() { echo "HKCU\\Software\\Wine\\Explorer\\Desktops\\$DESKTOP"; }
+# Where the screenshots of a run of this Dekorama.exe go: beside its folder
+# (the build's program folder, or the build's own folder of the program),
+# never inside it, so that the program folder keeps only what a user gets.
+screenshot_folder() {  # Dekorama.exe
+  printf '%s/test-screenshots' "$(dirname "$(dirname "$(realpath "$1")")")"
+}
 begin_program_test() {  # name of the work folder and desktop, Dekorama.exe, dk_tray_post.exe
   EXE=$(realpath "$2")
   POST=$(realpath "$3")
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
-  SHOTS="$(dirname "$EXE")/test-screenshots"
+  SHOTS=$(screenshot_folder "$EXE")
   mkdir -p "$SHOTS"
   DESKTOP="$1$$"
   # Test tools built beside the program write language files of their own
