@@ -90,6 +90,12 @@ if [ -n "$tip" ]; then
     echo "ok: the tooltip ($tl $tt $tr $tb) stands clear of the pointer ($x $y)"
   fi
   [ "$tt" -gt "$y" ] && echo "ok: below the pointer" || fail "the tooltip is not below the pointer"
+  # A click on the tooltip itself goes to the desktop beneath it.
+  under=$(post at $(((tl + tr) / 2)) $(((tt + tb) / 2)))
+  case "$under" in
+    *"|SysListView32|"*) echo "ok: a click on the tooltip reaches the desktop's list" ;;
+    *) fail "a click on the tooltip goes to ($under)" ;;
+  esac
   buttons=$(post taskbar)
   sed 's/^/    | /' <<<"$buttons"
   grep -q "|tooltips_class32|" <<<"$buttons" && fail "the tooltip has a taskbar button" ||

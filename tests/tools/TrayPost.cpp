@@ -21,6 +21,8 @@
 //       windows they stand for (none for the start button), one a line:
 //       "button: LEFT TOP RIGHT BOTTOM|CLASS|TITLE"
 //   dk_tray_post.exe foreground    the active window, in the same form
+//   dk_tray_post.exe at X Y    the window a click at that screen point goes
+//       to, as another program finds it (WindowFromPoint), in the same form
 //   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
 //   dk_tray_post.exe wallpaper PATH    sets the desktop wallpaper (empty: none)
 //       and prints "wallpaper: PATH" as the system reads it back
@@ -237,6 +239,14 @@ int main(int argc, char** argv) {
     HWND bar = FindWindowA("Shell_TrayWnd", NULL);
     if (bar == NULL) return 1;
     EnumChildWindows(bar, PrintTaskbarButton, 0);
+    return 0;
+  }
+  if (verb == "at") {
+    if (rest < 2) return Usage();
+    const POINT point = {atoi(args[0]), atoi(args[1])};
+    HWND under = WindowFromPoint(point);
+    if (under == NULL) return 1;
+    PrintWindow(under, 0);
     return 0;
   }
   if (verb == "foreground") {
