@@ -1,5 +1,7 @@
 #include "notes/NoteWindow.h"
 
+#include <algorithm>
+
 #include "engine/AppSettings.h"
 #include "engine/DesktopWindows.h"
 #include "engine/TrayWindowLink.h"
@@ -194,6 +196,27 @@ void CNoteWindow::RegisterLayout(int hasPosition) {
   l.SetJumpTarget(kLabelEnd);
 }
 
+namespace {
+
+// Posted to itself by a full-window editor that still owes the one-time
+// hint about its menu.
+const UINT kShowMenuHintMessage = WM_APP + 61;
+
+// Moves rect (screen coordinates) wholly onto its work area, cut to the
+// work area's size when larger; a window opened at a spot near an edge
+// would otherwise reach past it.
+void KeepWholeOnWorkArea(RECT& rect) {
+  const RECT work = GetMonitorWorkArea(&rect, NULL);
+  const int width = std::min((int)(rect.right - rect.left), (int)(work.right - work.left));
+  const int height = std::min((int)(rect.bottom - rect.top), (int)(work.bottom - work.top));
+  rect.left = std::max((int)work.left, std::min((int)rect.left, (int)work.right - width));
+  rect.top = std::max((int)work.top, std::min((int)rect.top, (int)work.bottom - height));
+  rect.right = rect.left + width;
+  rect.bottom = rect.top + height;
+}
+
+}  // namespace
+
 void CNoteWindow::PlaceAtNoteRect() {
   RECT rect = {m_note->m_left, m_note->m_top, m_note->m_right, m_note->m_bottom};
   WallpaperToScreenRect(&rect, 1);
@@ -211,6 +234,7 @@ void CNoteWindow::PlaceAtNoteRect() {
       rect.bottom = rect.top + minHeight;
     }
     SnapRectToWorkArea(rect, 3);
+    KeepWholeOnWorkArea(rect);
   }
   m_layout.m_windowRect = rect;
   if (m_noMove || m_noSize) {
@@ -358,15 +382,31 @@ BOOL CNoteWindow::OnInitDialog() {
 
   ::SetForegroundWindow(m_hWnd);
   ::SetFocus(m_textEdit);
-  if (m_mode == 2 && objSettings.m_warnFirstTiJE) {
-    ShowInfoTitled(TranslateText("Dekorama: Hint"),
-                   TranslateText("Hint: Right-click note to popup menu\nwith all possible "
-                                 "options and choices") + ".", 0);
-    objSettings.m_warnFirstTiJE = 0;
-  }
   // A desktop hint left standing would cover the note.
   ShowTrayDesktopHint(NULL);
   return FALSE;
+}
+
+void CNoteWindow::ShowMenuHint() {
+  if (!objSettings.m_warnFirstTiJE) return;
+  objSettings.m_warnFirstTiJE = 0;
+  CInfoWindowParams* params = new CInfoWindowParams;
+  params->owner = this;
+  params->text = TranslateText("Hint: Right-click note to popup menu\nwith all possible "
+                               "options and choices") + ".";
+  params->title = TranslateText("Dekorama: Hint");
+  params->atCursor = 1;
+  params->textFormat = DT_CENTER;
+  CInfoWindow* box = (CInfoWindow*)PostInfoAndWait(params);
+  if (box == NULL || !::IsWindow(box->m_hWnd)) return;
+  // Whole on the screen beside an editor at its edge, and in front of the
+  // editor it explains, also of a topmost one.
+  RECT rect;
+  ::GetWindowRect(box->m_hWnd, &rect);
+  KeepWholeOnWorkArea(rect);
+  const HWND after = (GetExStyle() & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP;
+  ::SetWindowPos(box->m_hWnd, after, rect.left, rect.top, rect.right - rect.left,
+                 rect.bottom - rect.top, SWP_NOACTIVATE);
 }
 
 int CNoteWindow::HasTitleButtons() const { return objSettings.m_defNoteView == 1 || m_mode != 0; }
@@ -440,6 +480,15 @@ LRESULT CNoteWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ACTIVATEAPP && !wParam && objSettings.m_autoSaveNote)
     PostMessage(WM_COMMAND, IDC_NOTE_SAVE, 0);
   switch (message) {
+    case WM_SHOWWINDOW:
+      // A dialog shows once its queue is empty, after its initialisation:
+      // the one-time hint of a full-window editor comes once it shows, in
+      // front of it.
+      if (wParam && m_mode == 2 && objSettings.m_warnFirstTiJE) PostMessage(kShowMenuHintMessage);
+      break;
+    case kShowMenuHintMessage:
+      ShowMenuHint();
+      return 0;
     case WM_NCHITTEST: {
       result = CDialog::WindowProc(message, wParam, lParam);
       return result == HTSYSMENU ? kTitleHitCode : result;

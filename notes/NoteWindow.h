@@ -152,6 +152,8 @@ class CNoteWindow : public CDialog {
   void CreateTextEdit();
   void RegisterLayout(int hasPosition);
   void PlaceAtNoteRect();
+  // The one-time hint about the note's menu, in front of the editor.
+  void ShowMenuHint();
   void CreateTooltips();
   void SetUpButtons();
   void MakeBackgroundBrush();

@@ -54,7 +54,9 @@ int ShowHintAtCursor(CHintTip& hint, const char* text) {
   POINT cursor = {0, 0};
   ::GetCursorPos(&cursor);
   if (IsSameHintSpot(cursor.x, cursor.y, g_lastHintPos.x, g_lastHintPos.y)) return 1;
-  hint.SetPosition(cursor.x, cursor.y);
+  // Below the pointer, as the system's own tips stand, so that the hint
+  // does not lie under it.
+  hint.SetPosition(cursor.x, cursor.y + ::GetSystemMetrics(SM_CYCURSOR));
   hint.SetText(normalised);
   if (!IsUnderCursorDesktop(cursor)) return 0;
   hint.Show(1);

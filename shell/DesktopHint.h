@@ -1,4 +1,4 @@
-// The desktop hint as the tray window uses it: a text shown at the cursor
+// The desktop hint as the tray window uses it: a text shown by the cursor
 // over the desktop, the report of the mouse moving over the desktop, and
 // the hover detector that tells the tray window when the cursor rests.
 #ifndef SHELL_DESKTOPHINT_H
@@ -8,9 +8,9 @@
 
 class CHintTip;
 
-// Shows text (normalised) in hint at the cursor when the cursor is over a
-// desktop window, and not again at the spot where it was shown last. Null
-// hides the hint and gives 0. 1 when the hint shows (or already showed),
+// Shows text (normalised) in hint just below the cursor (by the cursor's
+// height) when the cursor is over a desktop window, and not again at the
+// spot where it was shown last. Null hides the hint and gives 0. 1 when the hint shows (or already showed),
 // 0 when the cursor is not over the desktop.
 int ShowHintAtCursor(CHintTip& hint, const char* text);
 

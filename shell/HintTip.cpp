@@ -17,6 +17,10 @@ const UINT kHideTimeoutMs = 1000;
 // How long a new showing and the destructor wait for a watcher to leave.
 const DWORD kWatcherLeaveMs = 3000;
 const UINT kToolFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE | TTF_TRANSPARENT;
+// A tool window, and owned by the owner (a taskbar gives an unowned popup
+// a button of its own); clicks on the hint reach the desktop under it (a
+// tip over another process's window would swallow them otherwise).
+const DWORD kTooltipExStyle = WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_TRANSPARENT;
 
 const char* const kDesktopClasses[] = {"SHELLDLL_DefView", "internet explorer_server",
                                        "syslistview32", "deskmover"};
@@ -92,10 +96,12 @@ int CHintTip::Create(HWND owner, const char* text, HINSTANCE module, DWORD style
   if (!::InitCommonControlsEx(&controls)) return 0;
   m_owner = owner;
   m_module = module;
-  m_tooltip = ::CreateWindowExA(0, kTooltipClass, kTooltipTitle, WS_POPUP | style, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, NULL, NULL, module,
-                                NULL);
+  m_tooltip = ::CreateWindowExA(kTooltipExStyle, kTooltipClass, kTooltipTitle, WS_POPUP | style,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner,
+                                NULL, module, NULL);
   if (m_tooltip == NULL) return 0;
+  // Opaque, but the mouse goes through to the desktop beneath.
+  ::SetLayeredWindowAttributes(m_tooltip, 0, 255, LWA_ALPHA);
   lstrcpynA(m_text, text != NULL ? text : kNoText, sizeof(m_text));
   TOOLINFOA tool;
   FillTool(&tool, m_text);

@@ -1,5 +1,5 @@
 // CHintTip: the desktop hint, one tracking tooltip owned by the tray
-// window that shows a short text at the cursor while the cursor is over
+// window that shows a short text by the cursor while the cursor is over
 // the desktop. A watcher thread started with each showing hides it as soon
 // as the cursor leaves the desktop or another window comes to the front.
 #ifndef SHELL_HINTTIP_H
@@ -14,7 +14,8 @@ class CHintTip {
   // sent to this thread meanwhile) and destroys the tooltip window.
   ~CHintTip();
 
-  // Makes the tooltip window ("QB_TOOLTIP", WS_POPUP plus style) with one
+  // Makes the tooltip window ("QB_TOOLTIP", WS_POPUP plus style, owned by
+  // owner: no taskbar button; it lets the mouse through) with one
   // tracking tool of owner carrying text ("No Text associated" for null),
   // at most 300 pixels wide, with title and the information icon when a
   // title is given. 0 when the common controls or the window could not be

@@ -337,6 +337,51 @@ TEST_F(NoteWindowTest, FullWindowEditorStoresOnCloseAndAutoSaveSavesOnDeactivati
   EXPECT_EQ("auto", Str(m_note.m_text));
 }
 
+// A day's editor, as the calendar's cells open it (full window, neither
+// moved nor sized), is widened beyond its small cell: in whichever corner
+// the cell lies, the window stays whole on the work area.
+TEST(DayEditorPlacementTest, ACellAtAnEdgeOpensAWholeEditor) {
+  const int warned = objSettings.m_warnFirstTiJE;
+  objSettings.m_warnFirstTiJE = 0;
+  // As the program runs: windows snap to the work area's edges, but are
+  // not held inside it.
+  const int keepInside = GetKeepInsideWorkAreaFlag();
+  GetKeepInsideWorkAreaFlag() = 0;
+  RECT work;
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT cells[] = {
+      {work.right - 48, 160, work.right - 1, 205},              // right-hand column
+      {work.right - 48, work.bottom - 46, work.right - 1, work.bottom - 1},  // bottom right
+      {work.left + 1, work.top + 1, work.left + 48, work.top + 46},          // top left
+  };
+  for (const RECT& cell : cells) {
+    CDesktopNote note;
+    note.m_title = "Date: 19.12.2026";
+    note.m_left = cell.left;
+    note.m_top = cell.top;
+    note.m_right = cell.right;
+    note.m_bottom = cell.bottom;
+    CScriptedNoteWindow window;
+    window.m_note = &note;
+    window.m_mode = 2;
+    window.m_noMove = window.m_noSize = 1;
+    RECT shown = {0, 0, 0, 0};
+    window.script = [&](CScriptedNoteWindow& w) {
+      ::GetWindowRect(w.m_hWnd, &shown);
+      ::PostMessageA(w.m_hWnd, WM_CLOSE, 0, 0);
+    };
+    window.DoModal();
+    SCOPED_TRACE(testing::Message() << "cell at " << cell.left << "," << cell.top);
+    EXPECT_GT(shown.right - shown.left, cell.right - cell.left);
+    EXPECT_GE(shown.left, work.left);
+    EXPECT_GE(shown.top, work.top);
+    EXPECT_LE(shown.right, work.right);
+    EXPECT_LE(shown.bottom, work.bottom);
+  }
+  objSettings.m_warnFirstTiJE = warned;
+  GetKeepInsideWorkAreaFlag() = keepInside;
+}
+
 TEST_F(NoteWindowTest, MenuSectionsFollowTheAnchorAndTheFlags) {
   objSettings.m_defNoteView = 1;
   // One skin without icons is current: the icon items are offered.

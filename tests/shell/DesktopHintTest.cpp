@@ -1,5 +1,5 @@
 // The desktop hint over a stand-in desktop list view inside a Wine desktop:
-// shown at the cursor only over the desktop, once per spot, hidden by its
+// shown below the cursor only over the desktop, once per spot, hidden by its
 // watcher, kept on the screen; and the mouse-move report that starts the
 // hover detector.
 #include <gtest/gtest.h>
@@ -151,16 +151,26 @@ class DesktopHintTest : public ::testing::Test {
   CHintTip* m_hint = NULL;
 };
 
-TEST_F(DesktopHintTest, ShownAtTheCursorOverTheDesktopOnly) {
+TEST_F(DesktopHintTest, ShownBelowTheCursorOverTheDesktopOnly) {
   EXPECT_EQ(ShowAt(200, 200, "  Zone\n\n\ntext  "), 1);
   HWND tooltip = m_hint->GetWindow();
   ASSERT_TRUE(Visible(*m_hint));
   EXPECT_EQ(ToolText(tooltip, m_tray), "Zone\r\ntext");
+  // Below the pointer by the cursor's height, clear of the pointer's spot.
   RECT rect;
   GetWindowRect(tooltip, &rect);
   EXPECT_NEAR(rect.left, 201, 3);
-  EXPECT_NEAR(rect.top, 199, 3);
-  EXPECT_TRUE(GetWindowLongA(tooltip, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_NEAR(rect.top, 199 + GetSystemMetrics(SM_CYCURSOR), 3);
+  const POINT pointer = {200, 200};
+  EXPECT_FALSE(PtInRect(&rect, pointer));
+  const LONG exStyle = GetWindowLongA(tooltip, GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  // No taskbar button: a tool window with an owner.
+  EXPECT_TRUE(exStyle & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(GetWindow(tooltip, GW_OWNER), m_tray);
+  // A click on the hint reaches the desktop beneath it.
+  const POINT onTip = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  EXPECT_EQ(WindowFromPoint(onTip), m_desktop);
   TakeScreenshot("desktop-hint.png");
 
   // While it shows, another text changes nothing.

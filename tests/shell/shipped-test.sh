@@ -220,17 +220,21 @@ if [ -n "$editor" ]; then
     *) fail "the editor is not on today's entry (${editor##*|})" ;;
   esac
   sleep 1
+  # The first editor of a fresh data folder comes with a hint about the
+  # notes' menu, in front of it.
+  for i in $(seq 1 10); do
+    post windows | grep -q "|1|Dekorama: Hint\$" && {
+      post --title "Dekorama: Hint" command 1 >/dev/null
+      await_box "Dekorama: Hint$" 0 20
+      break
+    }
+    sleep 0.3
+  done
   desk windowfocus --sync type --delay 50 "Dinner at eight"
   import -window root "$SHOTS/shipped-day-note.png" 2>/dev/null
   drawn=$(stat -c %i "$(unixpath "$shown")")
   post --title "${editor##*|}" command 1189 >/dev/null  # Save
   await_box "${editor##*|}\$" 0 30 || fail "the note editor did not close"
-  # The first note window leaves a hint about the notes' menu, over the
-  # calendar.
-  for i in $(seq 1 10); do
-    post windows | grep -q "|1|Dekorama: Hint\$" && { post --title "Dekorama: Hint" command 1 >/dev/null; break; }
-    sleep 0.3
-  done
   grep -q "Dinner at eight" "$NOTES" 2>/dev/null && echo "ok: the note is saved in the day notes" ||
     fail "the day notes do not hold the saved note ($(cat "$NOTES" 2>/dev/null))"
   # The next drawing shows it in today's cell.

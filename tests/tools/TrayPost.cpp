@@ -2,7 +2,8 @@
 // tray window through the registry value "MainWindow" and posts to it.
 //
 //   dk_tray_post.exe [wait=SECONDS] window
-//       prints "window: HANDLE", "title: TEXT", "visible: 0|1", "class: NAME"
+//       prints "window: HANDLE", "title: TEXT", "visible: 0|1", "class: NAME",
+//       "rect: LEFT TOP RIGHT BOTTOM", "topmost: 0|1", "owner: HANDLE"
 //   dk_tray_post.exe [wait=SECONDS] command ID [ID...]  posts WM_COMMAND ID,
 //       several at once in the order given
 //   dk_tray_post.exe [wait=SECONDS] message MSG [WPARAM [LPARAM]]
@@ -16,7 +17,12 @@
 //   dk_tray_post.exe event NAME                         signals a named event
 //   dk_tray_post.exe windows    lists the top-level windows of the desktop,
 //       one a line: "HANDLE|CLASS|VISIBLE|TITLE"
+//   dk_tray_post.exe taskbar    the visible buttons of the taskbar and the
+//       windows they stand for (none for the start button), one a line:
+//       "button: LEFT TOP RIGHT BOTTOM|CLASS|TITLE"
 //   dk_tray_post.exe foreground    the active window, in the same form
+//   dk_tray_post.exe at X Y    the window a click at that screen point goes
+//       to, as another program finds it (WindowFromPoint), in the same form
 //   dk_tray_post.exe gone SECONDS      waits until the tray window is gone
 //   dk_tray_post.exe wallpaper PATH    sets the desktop wallpaper (empty: none)
 //       and prints "wallpaper: PATH" as the system reads it back
@@ -31,8 +37,9 @@
 //   dk_tray_post.exe keystate KEY    whether the virtual key is down now, as
 //       the desktop's programs see it: prints "down: 1" or "down: 0"
 //   dk_tray_post.exe [wait=SECONDS] hint    the tray window's process's
-//       tooltip windows: prints "visible: 0|1" (1 when one is shown) and
-//       "text: TEXT", the shown one's tip as it answers WM_GETTEXT
+//       tooltip windows: prints "visible: 0|1" (1 when one is shown), "rect:
+//       LEFT TOP RIGHT BOTTOM" and "text: TEXT", the shown one's place and
+//       its tip as it answers WM_GETTEXT (the text comes last)
 //
 // With --title TEXT every verb but event, windows and gone works on the
 // top-level windows titled TEXT instead of the tray window: "window" then
@@ -55,6 +62,28 @@
 #include "tests/tools/TrayWindowFinder.h"
 
 namespace {
+
+// One visible button of the taskbar and the window it stands for (Wine's
+// taskbar gives each button that window's handle as its id and draws the
+// window's title on it): "button: LEFT TOP RIGHT BOTTOM|CLASS|TITLE".
+BOOL CALLBACK PrintTaskbarButton(HWND child, LPARAM) {
+  char name[64] = "";
+  GetClassNameA(child, name, sizeof(name));
+  if (lstrcmpiA(name, "Button") != 0 || !IsWindowVisible(child)) return TRUE;
+  RECT rect;
+  GetWindowRect(child, &rect);
+  const HWND target = (HWND)(INT_PTR)GetDlgCtrlID(child);
+  char targetClass[256] = "", title[256] = "";
+  if (target != NULL && IsWindow(target)) {
+    GetClassNameA(target, targetClass, sizeof(targetClass));
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutA(target, WM_GETTEXT, sizeof(title), (LPARAM)title, SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+  }
+  printf("button: %ld %ld %ld %ld|%s|%s\n", (long)rect.left, (long)rect.top, (long)rect.right,
+         (long)rect.bottom, targetClass, title);
+  return TRUE;
+}
 
 UINT MessageNumber(const char* text) {
   char* end = NULL;
@@ -206,6 +235,20 @@ int main(int argc, char** argv) {
     EnumDesktopWindows(GetThreadDesktop(GetCurrentThreadId()), PrintWindow, 0);
     return 0;
   }
+  if (verb == "taskbar") {
+    HWND bar = FindWindowA("Shell_TrayWnd", NULL);
+    if (bar == NULL) return 1;
+    EnumChildWindows(bar, PrintTaskbarButton, 0);
+    return 0;
+  }
+  if (verb == "at") {
+    if (rest < 2) return Usage();
+    const POINT point = {atoi(args[0]), atoi(args[1])};
+    HWND under = WindowFromPoint(point);
+    if (under == NULL) return 1;
+    PrintWindow(under, 0);
+    return 0;
+  }
   if (verb == "foreground") {
     HWND active = GetForegroundWindow();
     if (active == NULL) return 1;
@@ -277,6 +320,9 @@ int main(int argc, char** argv) {
     printf("window: %lu\ntitle: %s\nvisible: %d\nclass: %s\nrect: %ld %ld %ld %ld\n",
            (unsigned long)(UINT_PTR)window, text, IsWindowVisible(window) ? 1 : 0, name,
            (long)place.left, (long)place.top, (long)place.right, (long)place.bottom);
+    const HWND owner = GetWindow(window, GW_OWNER);
+    printf("topmost: %d\nowner: %lu\n", (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0,
+           (unsigned long)(UINT_PTR)owner);
     return 0;
   }
   if (verb == "command") {
@@ -306,7 +352,10 @@ int main(int argc, char** argv) {
       SendMessageTimeoutA(search.shown, WM_GETTEXT, sizeof(text), (LPARAM)text,
                           SMTO_ABORTIFHUNG, 5000, &copied);
     }
-    printf("visible: %d\ntext: %s\n", search.shown != NULL ? 1 : 0, text);
+    RECT rect = {0, 0, 0, 0};
+    if (search.shown != NULL) GetWindowRect(search.shown, &rect);
+    printf("visible: %d\nrect: %ld %ld %ld %ld\ntext: %s\n", search.shown != NULL ? 1 : 0,
+           (long)rect.left, (long)rect.top, (long)rect.right, (long)rect.bottom, text);
     return 0;
   }
   if (verb == "copydata") {
