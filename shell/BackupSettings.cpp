@@ -69,17 +69,22 @@ int WriteSettingsArchive(const char* archive, const char* folder, CString* refus
   int missing = 0;
   for (int i = 0; i < (int)files.GetSize(); ++i) {
     const CString& path = files[i].GetFilePath();
-    // The generated wallpaper bitmaps are made again at every change.
-    if (path.Find(".bmp") >= 0) continue;
+    const CString relative = path.Mid(folderLength);
+    // The generated wallpaper bitmaps are made again at every change; only
+    // the part below the data folder counts, whatever its parents are named.
+    if (relative.Find(".bmp") >= 0) continue;
     if (FullPathOf(path).CompareNoCase(archivePath) == 0) continue;
     // Temporaries of saves that never finished are no settings.
     unsigned long process = 0;
     CString target;
     if (ParseWholeFileTemporaryName(GetFileNameOfPath(path), &process, &target)) continue;
-    const int added = writer.AddFile(path, path.Mid(folderLength));
-    if (added == kZipNameRefused && refused != NULL) {
-      if (!refused->IsEmpty()) *refused += ", ";
-      *refused += path.Mid(folderLength);
+    // A file named like a device would come back under another name, if
+    // at all: it is left out and named.
+    const int added =
+        HasDeviceNamePart(relative) ? kZipNameRefused : writer.AddFile(path, relative);
+    if (added == kZipNameRefused) {
+      if (refused != NULL && !refused->IsEmpty()) *refused += ", ";
+      if (refused != NULL) *refused += relative;
     } else if (added != 1) {
       ++missing;
     }

@@ -20,16 +20,16 @@ BOOL ConfirmBackupOverwrite(HWND owner, const char* path);
 
 // Asks for an archive, saves the settings and writes every file of the
 // data folder (and its subfolders) into it, except the generated bitmaps
-// (".bmp" anywhere in the path), the archive itself and what
-// WriteSettingsArchive leaves out; reports the result.
+// (".bmp" anywhere in the path below the data folder), the archive itself
+// and what WriteSettingsArchive leaves out; reports the result.
 void BackupSettings();
 
 // The outcome of writing an archive: -1 when it could not be made or
 // finished, else the number of files that could not be read. Temporary
-// files of unfinished saves (WholeFileWrite.h) are left out; so are files
-// whose names a restore would refuse (device names, which the zip writer
-// does not store): their paths below folder, joined by ", ", go to
-// refused when it is given.
+// files of unfinished saves (WholeFileWrite.h) are left out, and so are
+// files named like devices ("nul", "aux.txt"), which would not come back
+// under their names: those are never opened, and their paths below folder,
+// joined by ", ", go to refused when it is given.
 int WriteSettingsArchive(const char* archive, const char* folder, CString* refused = NULL);
 
 // Asks for an archive and, when it exists, starts the program again with

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "support/Paths.h"
 #include "support/TextHelpers.h"
 
 namespace {
@@ -142,6 +143,9 @@ int IsAcceptableSaverPath(const char* path) {
     if ((unsigned char)path[i] < 32) return 0;
     if (i >= 2 && strchr("/:*?\"<>|", path[i])) return 0;
   }
+  // A part named like a device ("nul.bmp", "con", "com1.x") would send the
+  // picture to that device.
+  if (HasDeviceNamePart(path + 3)) return 0;
   // Every part between backslashes: none empty, "." or "..".
   size_t start = 3;
   while (start <= length) {

@@ -17,6 +17,16 @@ bool ContainsAny(const CString& text, const char* const* needles, int count) {
   return false;
 }
 
+char Fold(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(const char* part, size_t length, const char* name) {
+  if (strlen(name) != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (Fold(part[i]) != name[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AppendPathPart(CString& path, const char* part) {
@@ -75,4 +85,51 @@ BOOL IsWebPagePath(const char* path) {
   static const char* const kImages[] = {".jpg", ".gif", ".bmp"};
   if (ContainsAny(Lowered(path), kImages, 3)) return FALSE;
   return HasWebPageMarker(path);
+}
+
+BOOL IsDeviceNamePart(const char* part, size_t length) {
+  if (part == NULL) return FALSE;
+  // The stem runs to the first dot or blank: "con .txt" is "con".
+  size_t stem = 0;
+  while (stem < length && part[stem] != '.' && part[stem] != ' ') ++stem;
+  static const char* const kDevices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+  for (const char* device : kDevices) {
+    if (EqualsNoCase(part, stem, device)) return TRUE;
+  }
+  if (stem != 4 || part[3] < '1' || part[3] > '9') return FALSE;
+  return EqualsNoCase(part, 3, "com") || EqualsNoCase(part, 3, "lpt") ? TRUE : FALSE;
+}
+
+BOOL HasDeviceNamePart(const char* path) {
+  if (path == NULL) return FALSE;
+  const char* part = path;
+  for (const char* p = path;; ++p) {
+    if (*p && !IsSeparator(*p)) continue;
+    if (IsDeviceNamePart(part, (size_t)(p - part))) return TRUE;
+    if (!*p) return FALSE;
+    part = p + 1;
+  }
+}
+
+CString GetVerbatimPath(const char* path) {
+  if (path == NULL) return CString();
+  const bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                     path[1] == ':' && IsSeparator(path[2]);
+  const bool share = IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] != '\\' &&
+                     path[2] != '/' && path[2] != '?' && path[2] != '.' && path[2] != 0;
+  if (!drive && !share) return CString();
+  CString rest(share ? path + 2 : path);
+  rest.Replace('/', '\\');
+  // Every part past the drive or the "\\": none "." or "..".
+  const char* text = rest;
+  const char* part = drive ? text + 3 : text;
+  for (const char* p = part;; ++p) {
+    if (*p && *p != '\\') continue;
+    const size_t length = (size_t)(p - part);
+    if ((length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.'))
+      return CString();
+    if (!*p) break;
+    part = p + 1;
+  }
+  return (share ? "\\\\?\\UNC\\" : "\\\\?\\") + rest;
 }

@@ -35,4 +35,22 @@ BOOL HasWebPageMarker(const char* path);
 // ".bmp" anywhere in it) is never a web page, also on the web.
 BOOL IsWebPagePath(const char* path);
 
+// TRUE when the part (length characters, no separator) is a name that
+// Windows reads as a device in any folder: "CON", "PRN", "AUX", "NUL",
+// "COM1".."COM9", "LPT1".."LPT9", "CONIN$" or "CONOUT$", in any case,
+// alone or followed by an extension or by dots and blanks ("nul.txt",
+// "con .", "com1.a.b").
+BOOL IsDeviceNamePart(const char* part, size_t length);
+
+// TRUE when any part of path between separators ("\" or "/") is such a
+// device name.
+BOOL HasDeviceNamePart(const char* path);
+
+// The form of a full path ("X:\..." or "\\server\share\...") that names
+// the file itself even where a part is named like a device: the "\\?\"
+// prefix ("\\?\UNC\" for a share), "/" turned into "\". Empty for any
+// other path and for one with "." or ".." parts, which that form does not
+// resolve.
+CString GetVerbatimPath(const char* path);
+
 #endif  // SUPPORT_PATHS_H

@@ -2,6 +2,8 @@
 
 #include <ctype.h>
 
+#include "support/Paths.h"
+
 namespace {
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
@@ -21,19 +23,6 @@ bool IsParentPart(const char* part, size_t length) {
 
 char Fold(char ch) { return (char)tolower((unsigned char)ch); }
 
-// The console's own devices, which Windows finds under these names in any
-// folder: "CONIN$" and "CONOUT$", in any case.
-bool IsConsolePart(const char* part, size_t stem) {
-  static const char* const kConsole[] = {"conin$", "conout$"};
-  for (const char* device : kConsole) {
-    if (stem != strlen(device)) continue;
-    size_t i = 0;
-    while (i < stem && Fold(part[i]) == device[i]) i++;
-    if (i == stem) return true;
-  }
-  return false;
-}
-
 // The length of a part's stem: up to its first dot or blank.
 size_t StemLength(const char* part, size_t length) {
   size_t stem = 0;
@@ -41,26 +30,7 @@ size_t StemLength(const char* part, size_t length) {
   return stem;
 }
 
-// A part that Windows reads as a device: "CON", "PRN", "AUX", "NUL",
-// "COM1".."COM9" or "LPT1".."LPT9", in any case, alone or followed by an
-// extension or by dots and blanks ("nul.txt", "con .", "com1.a.b"), and
-// the console devices above in the same forms.
-bool IsDevicePart(const char* part, size_t length) {
-  const size_t stem = StemLength(part, length);
-  if (IsConsolePart(part, stem)) return true;
-  // Blanks before the extension are dropped too: "con .txt" is "con".
-  char name[5] = {0, 0, 0, 0, 0};
-  if (stem < 3 || stem > 4) return false;
-  for (size_t i = 0; i < stem; i++) name[i] = Fold(part[i]);
-  static const char* const kThree[] = {"con", "prn", "aux", "nul"};
-  if (stem == 3) {
-    for (const char* device : kThree)
-      if (memcmp(name, device, 3) == 0) return true;
-    return false;
-  }
-  return (memcmp(name, "com", 3) == 0 || memcmp(name, "lpt", 3) == 0) && name[3] >= '1' &&
-         name[3] <= '9';
-}
+bool IsDevicePart(const char* part, size_t length) { return IsDeviceNamePart(part, length) != FALSE; }
 
 // Whole-name match of one mask of length maskLength.
 bool MatchMask(const char* name, const char* mask, size_t maskLength) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "support/FileOps.h"
+#include "support/Paths.h"
 #include "support/ZipFormat.h"
 #include "support/ZipNames.h"
 
@@ -22,6 +23,17 @@ bool ComputeFileCrc(FILE* file, DWORD* crc) {
   if (ferror(file)) return false;
   *crc = value;
   return true;
+}
+
+// Opens the source for reading. A file named like a device ("nul",
+// "aux.txt") is opened through the form of its path that names the file:
+// its plain path would open the device, which reads as empty or never
+// answers. Without such a form it is not opened at all.
+FILE* OpenSource(const char* path) {
+  const CString name = GetFileNameOfPath(path);
+  if (!IsDeviceNamePart(name, (size_t)name.GetLength())) return fopen(path, "rb");
+  const CString verbatim = GetVerbatimPath(path);
+  return verbatim.IsEmpty() ? NULL : fopen(verbatim, "rb");
 }
 
 }  // namespace
@@ -57,7 +69,10 @@ BOOL CZipWriter::Open(const char* path, const char* password, BOOL append) {
 int CZipWriter::AddFile(const char* sourcePath, const char* entryName) {
   if (m_state != 1 || !m_zip) return 0;
   if (!sourcePath || !*sourcePath) return -1;
-  FILE* source = fopen(sourcePath, "rb");
+  const CString name = MakeZipEntryName(entryName);
+  // A name the reader would refuse to unpack is not stored.
+  if (!name.IsEmpty() && !IsSafeMemberName(name)) return kZipNameRefused;
+  FILE* source = OpenSource(sourcePath);
   if (!source) return -1;
 
   zip_fileinfo info;
@@ -65,12 +80,6 @@ int CZipWriter::AddFile(const char* sourcePath, const char* entryName) {
   struct stat status;
   if (fstat(_fileno(source), &status) == 0) info.dosDate = GetDosDateTime(status.st_mtime);
 
-  const CString name = MakeZipEntryName(entryName);
-  // A name the reader would refuse to unpack is not stored.
-  if (!name.IsEmpty() && !IsSafeMemberName(name)) {
-    fclose(source);
-    return kZipNameRefused;
-  }
   CString oemName;
   char* oem = name.IsEmpty() ? NULL : oemName.GetBuffer(name.GetLength());
   if (oem) {

@@ -28,7 +28,9 @@ class CZipWriter {
   // drive, no leading separator, no ".." parts, device names made plain,
   // "/" between folders). 1 when the whole file was stored; 0 when no
   // archive is open, the name is empty or writing failed; -1 when the
-  // source cannot be opened; kZipNameRefused, with nothing stored, for a
+  // source cannot be opened (a source file named like a device, "nul" or
+  // "aux.txt", is opened only through the form of its full path that names
+  // the file, GetVerbatimPath); kZipNameRefused, with nothing stored, for a
   // name that IsSafeMemberName refuses (the reader would not give such a
   // member back; MakeZipEntryName makes none).
   int AddFile(const char* sourcePath, const char* entryName);

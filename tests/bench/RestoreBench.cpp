@@ -5,9 +5,14 @@
 // closes it and renames it to its name, file by file, in the same kind of
 // folder. Prints figures only; it judges nothing.
 //   restore_bench [members, default 10000] [folders, default 1] [floor|restore]
-// The third argument runs one side alone (to profile it).
+// The third argument runs one side alone (to profile it). For the restore
+// as the user starts it (restore-bench.sh), two further forms write the
+// archive alone and run the floor alone, in folders the script names:
+//   restore_bench archive PATH [members] [folders]
+//   restore_bench floor-in FOLDER [members] [folders]
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -102,17 +107,46 @@ void RemoveTree(const std::string& root) {
   RemoveDirectoryA(root.c_str());
 }
 
+bool ValidCounts(int members, int folders) {
+  if (members > 0 && members <= 65535 && folders > 0 && folders <= members) return true;
+  fprintf(stderr, "usage: restore_bench [members 1-65535] [folders]\n");
+  return false;
+}
+
+// The forms that do one step for the script: 0 on success.
+int RunStep(const std::string& step, const std::string& path, int members, int folders) {
+  if (!ValidCounts(members, folders)) return 2;
+  if (step == "archive") {
+    if (WriteArchive(path, members, folders)) return 0;
+    fprintf(stderr, "restore_bench: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  const std::string root = path.back() == '\\' ? path : path + "\\";
+  MakeFolders(root, folders);
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  const bool ok = BareCreateAndRename(root, members, folders);
+  QueryPerformanceCounter(&end);
+  RemoveTree(root);
+  if (!ok) {
+    fprintf(stderr, "restore_bench: the floor failed in %s\n", root.c_str());
+    return 1;
+  }
+  printf("floor %.1f ms\n", Milliseconds(start, end));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && (strcmp(argv[1], "archive") == 0 || strcmp(argv[1], "floor-in") == 0))
+    return RunStep(argv[1], argv[2], argc > 3 ? atoi(argv[3]) : 10000,
+                   argc > 4 ? atoi(argv[4]) : 1);
   const int members = argc > 1 ? atoi(argv[1]) : 10000;
   const int folders = argc > 2 ? atoi(argv[2]) : 1;
   const std::string only = argc > 3 ? argv[3] : "";
   const bool runFloor = only != "restore", runRestore = only != "floor";
-  if (members <= 0 || members > 65535 || folders <= 0 || folders > members) {
-    fprintf(stderr, "usage: restore_bench [members 1-65535] [folders]\n");
-    return 2;
-  }
+  if (!ValidCounts(members, folders)) return 2;
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   char stamp[32];

@@ -188,6 +188,52 @@ TEST_F(BackupTest, UnreadableFilesAndUnwritableArchivesAreReported) {
   EXPECT_EQ((std::vector<std::string>{"Can`t create backup file"}), g_boxes);
 }
 
+// Files named like devices exist under Wine (made from the Unix side) and
+// on Windows through "\\?\" paths; their plain paths open the device,
+// which reads as empty or never answers.
+TEST_F(BackupTest, FilesNamedLikeDevicesAreLeftOutAndNamed) {
+  Write("plain.txt", "kept");
+  CreateDirectoryA((m_data + "Notes").c_str(), NULL);
+  const std::string verbatim = "\\\\?\\" + m_data;
+  const char* const devices[] = {"nul", "con", "com1", "Notes\\aux.txt"};
+  for (const char* name : devices) {
+    HANDLE file = CreateFileA((verbatim + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << name;
+    DWORD written = 0;
+    WriteFile(file, "fifteen bytes..", 15, &written, NULL);
+    CloseHandle(file);
+  }
+  const std::string archive = m_scratch.Path("devices.dkb");
+  g_dialogAnswers = {archive};
+  BackupSettings();
+
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ(0u, g_boxes[0].find("Backup created, but files named like devices were left out: "))
+      << g_boxes[0];
+  for (const char* name : devices) EXPECT_NE(std::string::npos, g_boxes[0].find(name)) << name;
+  // Nothing stored empty in their place, no temporary left beside the archive.
+  EXPECT_EQ((std::set<std::string>{"plain.txt", "shell_Dekorama.conf"}), MemberNames(archive));
+  EXPECT_FALSE(AnyTemporaryIn(m_scratch.Root()));
+  // The scratch folder's clean-up would name the devices too.
+  for (const char* name : devices) EXPECT_TRUE(DeleteFileA((verbatim + name).c_str())) << name;
+}
+
+// Only the part below the data folder tells a generated bitmap.
+TEST_F(BackupTest, ParentsNamedLikeBitmapsDoNotEmptyTheArchive) {
+  const std::string data = m_scratch.Path("x-parent.bmp") + "\\data\\";
+  CreateDirectoryA(m_scratch.Path("x-parent.bmp").c_str(), NULL);
+  CreateDirectoryA(data.c_str(), NULL);
+  CScratchFolder::WriteFile(data + "note.txt", "a note");
+  CScratchFolder::WriteFile(data + "wallpaper.bmp", "generated");
+  objSettings.m_configPath = (data + "shell_Dekorama.conf").c_str();
+  const std::string archive = m_scratch.Path("parent.dkb");
+  g_dialogAnswers = {archive};
+  BackupSettings();
+  EXPECT_EQ((std::vector<std::string>{"Backup created successfully!"}), g_boxes);
+  EXPECT_EQ((std::set<std::string>{"note.txt", "shell_Dekorama.conf"}), MemberNames(archive));
+}
+
 TEST_F(BackupTest, RestoreStartsTheProgramAgainAndEndsThisOne) {
   static const CTrayWindowHandlers handlers = {RecordPost};
   SetTrayWindowHandlers(&handlers);

@@ -247,6 +247,11 @@ TEST(ScreensaverRequest, Paths) {
       {"C:\\a*.bmp", 0},              {"C:\\a?.bmp", 0},
       {"C:\\a\"b.bmp", 0},           {"C:\\a<b.bmp", 0},
       {"C:\\a>b.bmp", 0},             {"C:\\a|b.bmp", 0},
+      // names that open a device, not a file
+      {"C:\\nul.bmp", 0},    {"C:\\x\\CON.bmp", 0},  {"C:\\x\\aux .bmp", 0},
+      {"C:\\com1.a.bmp", 0}, {"C:\\Lpt9.BMP", 0},     {"C:\\conout$.bmp", 0},
+      {"C:\\nul\\a.bmp", 0}, {"C:\\nuls.bmp", 1},     {"C:\\com0.bmp", 1},
+      {"C:\\x\\lpt.bmp", 1}, {"C:\\a.con.bmp", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.accepted, IsAcceptableSaverPath(c.path)) << c.path;
   EXPECT_EQ(0, IsAcceptableSaverPath(nullptr));

@@ -68,4 +68,33 @@ TEST(Paths, ArchiveMembersAndWebPages) {
   }
 }
 
+TEST(Paths, DeviceNamesAndTheFormThatNamesTheFile) {
+  // The device names themselves are checked through the member-name tests;
+  // here the walk over the parts of a path.
+  EXPECT_TRUE(HasDeviceNamePart("C:\\data\\aux.txt"));
+  EXPECT_TRUE(HasDeviceNamePart("Notes/COM1"));
+  EXPECT_TRUE(HasDeviceNamePart("C:\\nul\\a.txt"));
+  EXPECT_FALSE(HasDeviceNamePart("C:\\data\\nullable.txt"));
+  EXPECT_FALSE(HasDeviceNamePart("C:\\"));
+  EXPECT_FALSE(HasDeviceNamePart(NULL));
+
+  struct Case {
+    const char* path;
+    const char* verbatim;
+  } cases[] = {
+      {"C:\\data\\nul", "\\\\?\\C:\\data\\nul"},
+      {"c:/data/aux.txt", "\\\\?\\c:\\data\\aux.txt"},
+      {"\\\\server\\share\\con", "\\\\?\\UNC\\server\\share\\con"},
+      {"C:\\data\\..\\nul", ""},
+      {"C:\\.\\nul", ""},
+      {"C:\\data\\..x\\nul", "\\\\?\\C:\\data\\..x\\nul"},
+      {"data\\nul", ""},
+      {"C:nul", ""},
+      {"\\\\?\\C:\\nul", ""},
+      {"\\\\.\\nul", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.verbatim, Text(GetVerbatimPath(c.path))) << c.path;
+}
+
 }  // namespace

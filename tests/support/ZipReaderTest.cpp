@@ -490,6 +490,41 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   EXPECT_EQ(0, RunHostCommand(folder, "unzip -t out.zip", &output)) << output;
 }
 
+// Files named like devices exist under Wine (made from the Unix side) and
+// on Windows through "\\?\" paths; their plain paths open the device.
+TEST(ZipWriter, FilesNamedLikeDevicesAreReadAsFiles) {
+  CScratchFolder folder;
+  const std::string verbatim = "\\\\?\\" + folder.Root() + "\\";
+  const char* const names[] = {"nul", "aux.txt", "com1", "con"};
+  const char kBytes[] = "15 bytes of it.";
+  for (const char* name : names) {
+    HANDLE file = CreateFileA((verbatim + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file) << name;
+    DWORD written = 0;
+    WriteFile(file, kBytes, 15, &written, NULL);
+    CloseHandle(file);
+  }
+  const std::string archive = folder.Path("out.zip");
+  CZipWriter writer;
+  ASSERT_TRUE(writer.Open(archive.c_str()));
+  for (const char* name : names)
+    EXPECT_EQ(1, writer.AddFile(folder.Path(name).c_str(), name)) << name;
+  // A relative path has no form that names the file: not opened.
+  EXPECT_EQ(-1, writer.AddFile("nul", "nul"));
+  EXPECT_TRUE(writer.Close());
+
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(archive.c_str()));
+  EXPECT_EQ(std::vector<std::string>({"nul_", "aux_.txt", "com1_", "con_"}), ListNames(reader));
+  CZipEntryBuffer buffer;
+  ASSERT_TRUE(reader.ExtractByName("nul_", buffer));
+  EXPECT_EQ(kBytes, Bytes(buffer));
+  reader.Close();
+  // The scratch folder's clean-up would name the devices too.
+  for (const char* name : names) EXPECT_TRUE(DeleteFileA((verbatim + name).c_str())) << name;
+}
+
 TEST(ZipWriter, PasswordsAndAppending) {
   CScratchFolder folder;
   const std::string text = Write(folder, "text.txt", SampleText(10000));
