@@ -10,6 +10,7 @@
 #include "standins/pixport/StbCodecs.h"
 #include "support/ImageLoaders.h"
 #include "support/UserData.h"
+#include "tests/support/ExifSegment.h"
 #include "tests/engine/GenerationTestSupport.h"
 #include "tests/support/ShellRequestRecorder.h"
 
@@ -210,6 +211,76 @@ TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) 
       EXPECT_LT(total / (3.0 * want.Width() * want.Height()), quality == 1 ? 1.0 : 2.5);
       EXPECT_LT(worst, quality == 1 ? 48 : 96);
     }
+  }
+}
+
+namespace {
+
+// Which of red, blue, green and white (the quadrants of the stored
+// picture, top left, top right, bottom left, bottom right) a colour is
+// closest to: "R", "B", "G" or "W".
+char NearestQuadrantColour(COLORREF colour) {
+  const COLORREF colours[4] = {kRed, kBlue, RGB(0, 255, 0), RGB(255, 255, 255)};
+  int best = 0, bestDistance = 1 << 30;
+  for (int i = 0; i < 4; ++i) {
+    int distance = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+      distance += abs((int)((colour >> shift) & 0xFF) - (int)((colours[i] >> shift) & 0xFF));
+    if (distance < bestDistance) bestDistance = distance, best = i;
+  }
+  return "RBGW"[best];
+}
+
+// The quadrants of a picture, by their middles, from the top left.
+std::string Quadrants(CPixelImage&& image) {
+  std::string seen;
+  for (int y : {image.Height() / 4, image.Height() * 3 / 4})
+    for (int x : {image.Width() / 4, image.Width() * 3 / 4})
+      seen += NearestQuadrantColour(PixelAt(image, x, y));
+  return seen;
+}
+
+}  // namespace
+
+// A photograph that records how the camera was held is shown upright, by
+// the reduced decode of a change and by the ordinary load alike, with the
+// sides swapped where it was turned.
+TEST_F(GenerateWallpaperTest, JpegIsShownUprightByItsExifOrientation) {
+  // Drawn at half its size or less either way round.
+  const int w = m_width * 2 + 64, h = m_width * 2;
+  pixport::CDecodedImage image;
+  ASSERT_TRUE(image.Allocate(w, h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF colour = y < h / 2 ? (x < w / 2 ? kRed : kBlue)
+                                        : (x < w / 2 ? RGB(0, 255, 0) : RGB(255, 255, 255));
+      uint8_t* p = image.Pixel(x, y);
+      p[0] = GetRValue(colour), p[1] = GetGValue(colour), p[2] = GetBValue(colour), p[3] = 255;
+    }
+  std::vector<uint8_t> plain;
+  ASSERT_TRUE(pixport::EncodeJpeg(image, 90, plain));
+  // The stored quadrants "RBGW" as each orientation shows them.
+  const char* const shown[9] = {"", "RBGW", "BRWG", "WGBR", "GWRB", "RGBW", "GRWB", "WBGR", "BWRG"};
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE("orientation " + std::to_string(orientation));
+    const bool turned = orientation >= 5;
+    const std::vector<uint8_t> bytes = exif_segment::WithOrientation(plain, orientation);
+    const std::string path = m_scratch.Path("oriented" + std::to_string(orientation) + ".jpg");
+    CScratchFolder::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+
+    CRenderRequest request;
+    ASSERT_NE(0, Generate(request, path, kDisplayStretch));
+    EXPECT_EQ(2, request.nSourceScale);
+    EXPECT_EQ(turned ? h : w, request.nSourceWidth);
+    EXPECT_EQ(turned ? w : h, request.nSourceHeight);
+    EXPECT_EQ(shown[orientation], Quadrants(ReadPicture(request.hResult)));
+
+    HBITMAP loaded = LoadSystemPicture(path.c_str());
+    ASSERT_TRUE(loaded != NULL);
+    EXPECT_EQ(turned ? h : w, SizeOf(loaded).cx);
+    EXPECT_EQ(turned ? w : h, SizeOf(loaded).cy);
+    EXPECT_EQ(shown[orientation], Quadrants(ReadPicture(loaded)));
+    DeleteObject(loaded);
   }
 }
 
