@@ -31,6 +31,7 @@ struct CJpegHeader {
   int v[4] = {0, 0, 0, 0};
   int hMax = 1;
   int vMax = 1;
+  bool progressive = false;
 };
 
 // The planes of one picture at the reduced scale, one per component, each
@@ -185,6 +186,298 @@ void ScaledBlockTransform(stbi_uc* out, int, short data[64]) {
   }
 }
 
+// The coefficients of a progressive picture that its reduced transform
+// reads: of each block only the corner of block x block lowest
+// frequencies (all 64 at full size), and for each of the others one bit
+// telling whether it is non-zero, which is all that the refinement scans
+// ask of them. The decoder's own full-size coefficients are never made.
+struct CKeptCoefficients {
+  int keep = 8;    // the side of the corner kept
+  int blocksWide = 0;
+  int8_t slot[64];  // a coefficient's place in the corner, by its natural index, or -1
+  std::vector<short> values;      // keep x keep a block
+  std::vector<uint64_t> nonZero;  // a bit a coefficient left out, by natural index; empty when all are kept
+};
+
+// One block of the kept coefficients.
+struct CKeptBlock {
+  short* values;
+  uint64_t* nonZero;
+  const int8_t* slot;
+
+  bool IsNonZero(int index) const {
+    const int at = slot[index];
+    return at >= 0 ? values[at] != 0 : ((*nonZero >> index) & 1) != 0;
+  }
+  void Set(int index, short value) {
+    const int at = slot[index];
+    if (at >= 0) {
+      values[at] = value;
+    } else if (value != 0) {
+      *nonZero |= (uint64_t)1 << index;
+    } else {
+      *nonZero &= ~((uint64_t)1 << index);
+    }
+  }
+  // A refinement bit of a non-zero coefficient: only the kept ones have a
+  // value that it changes.
+  void Refine(int index, short bit) {
+    const int at = slot[index];
+    if (at < 0) return;
+    short& p = values[at];
+    if ((p & bit) == 0) {
+      if (p > 0)
+        p += bit;
+      else
+        p -= bit;
+    }
+  }
+  void Clear(int keep) {
+    memset(values, 0, sizeof(short) * keep * keep);
+    if (nonZero) *nonZero = 0;
+  }
+};
+
+// Sizes the store of each component for its transform.
+void SizeKept(const stbi__jpeg& jpeg, const CScaledPlanes& planes, CKeptCoefficients kept[4]) {
+  for (int c = 0; c < jpeg.s->img_n; ++c) {
+    CKeptCoefficients& k = kept[c];
+    k.keep = planes.block[c];
+    k.blocksWide = jpeg.img_comp[c].w2 / 8;
+    const size_t blocks = (size_t)k.blocksWide * (jpeg.img_comp[c].h2 / 8);
+    for (int i = 0; i < 64; ++i)
+      k.slot[i] = (int8_t)(i / 8 < k.keep && i % 8 < k.keep ? (i / 8) * k.keep + i % 8 : -1);
+    k.values.assign(blocks * k.keep * k.keep, 0);
+    if (k.keep < 8) k.nonZero.assign(blocks, 0);
+  }
+}
+
+CKeptBlock KeptBlock(CKeptCoefficients& kept, int x, int y) {
+  const size_t block = (size_t)y * kept.blocksWide + x;
+  CKeptBlock b = {&kept.values[block * kept.keep * kept.keep],
+                  kept.nonZero.empty() ? NULL : &kept.nonZero[block], kept.slot};
+  return b;
+}
+
+// The decoder's DC step of a progressive scan, on the kept coefficients.
+int DecodeProgressiveDc(stbi__jpeg* j, CKeptBlock data, int keep, stbi__huffman* hdc, int b) {
+  if (j->spec_end != 0) return stbi__err("can't merge dc and ac", "Corrupt JPEG");
+  if (j->code_bits < 16) stbi__grow_buffer_unsafe(j);
+  if (j->succ_high == 0) {
+    data.Clear(keep);
+    const int t = stbi__jpeg_huff_decode(j, hdc);
+    if (t < 0 || t > 15) return stbi__err("can't merge dc and ac", "Corrupt JPEG");
+    const int diff = t ? stbi__extend_receive(j, t) : 0;
+    const int dc = j->img_comp[b].dc_pred + diff;
+    j->img_comp[b].dc_pred = dc;
+    data.values[0] = (short)(dc * (1 << j->succ_low));
+  } else if (stbi__jpeg_get_bit(j)) {
+    data.values[0] += (short)(1 << j->succ_low);
+  }
+  return 1;
+}
+
+// The decoder's AC step of a progressive scan, on the kept coefficients.
+int DecodeProgressiveAc(stbi__jpeg* j, CKeptBlock data, stbi__huffman* hac, stbi__int16* fac) {
+  if (j->spec_start == 0) return stbi__err("can't merge dc and ac", "Corrupt JPEG");
+  if (j->succ_high == 0) {
+    const int shift = j->succ_low;
+    if (j->eob_run) {
+      --j->eob_run;
+      return 1;
+    }
+    int k = j->spec_start;
+    do {
+      int r, s;
+      if (j->code_bits < 16) stbi__grow_buffer_unsafe(j);
+      const int c = (j->code_buffer >> (32 - FAST_BITS)) & ((1 << FAST_BITS) - 1);
+      r = fac[c];
+      if (r) {  // the decoder's fast path
+        k += (r >> 4) & 15;
+        s = r & 15;
+        j->code_buffer <<= s;
+        j->code_bits -= s;
+        data.Set(stbi__jpeg_dezigzag[k++], (short)((r >> 8) * (1 << shift)));
+      } else {
+        const int rs = stbi__jpeg_huff_decode(j, hac);
+        if (rs < 0) return stbi__err("bad huffman code", "Corrupt JPEG");
+        s = rs & 15;
+        r = rs >> 4;
+        if (s == 0) {
+          if (r < 15) {
+            j->eob_run = (1 << r);
+            if (r) j->eob_run += stbi__jpeg_get_bits(j, r);
+            --j->eob_run;
+            break;
+          }
+          k += 16;
+        } else {
+          k += r;
+          data.Set(stbi__jpeg_dezigzag[k++], (short)(stbi__extend_receive(j, s) * (1 << shift)));
+        }
+      }
+    } while (k <= j->spec_end);
+    return 1;
+  }
+
+  // A refinement scan of these coefficients.
+  const short bit = (short)(1 << j->succ_low);
+  if (j->eob_run) {
+    --j->eob_run;
+    for (int k = j->spec_start; k <= j->spec_end; ++k) {
+      const int index = stbi__jpeg_dezigzag[k];
+      if (data.IsNonZero(index) && stbi__jpeg_get_bit(j)) data.Refine(index, bit);
+    }
+    return 1;
+  }
+  int k = j->spec_start;
+  do {
+    int r, s;
+    const int rs = stbi__jpeg_huff_decode(j, hac);
+    if (rs < 0) return stbi__err("bad huffman code", "Corrupt JPEG");
+    s = rs & 15;
+    r = rs >> 4;
+    if (s == 0) {
+      if (r < 15) {
+        j->eob_run = (1 << r) - 1;
+        if (r) j->eob_run += stbi__jpeg_get_bits(j, r);
+        r = 64;  // the end of the block
+      }
+      // r = 15 with s = 0 is a run of 16 zeros: 15 skipped and a zero set.
+    } else {
+      if (s != 1) return stbi__err("bad huffman code", "Corrupt JPEG");
+      s = stbi__jpeg_get_bit(j) ? bit : -bit;
+    }
+    while (k <= j->spec_end) {
+      const int index = stbi__jpeg_dezigzag[k++];
+      if (data.IsNonZero(index)) {
+        if (stbi__jpeg_get_bit(j)) data.Refine(index, bit);
+      } else {
+        if (r == 0) {
+          data.Set(index, (short)s);
+          break;
+        }
+        --r;
+      }
+    }
+  } while (k <= j->spec_end);
+  return 1;
+}
+
+// After a block or a unit: the restart interval counted down; false when
+// the scan ends there.
+bool ContinueAfterUnit(stbi__jpeg* z) {
+  if (--z->todo > 0) return true;
+  if (z->code_bits < 24) stbi__grow_buffer_unsafe(z);
+  if (!STBI__RESTART(z->marker)) return false;
+  stbi__jpeg_reset(z);
+  return true;
+}
+
+// One progressive scan into the kept coefficients, in the decoder's
+// order: block by block for one component, by units for several (DC only).
+int ParseProgressiveScan(stbi__jpeg* z, CKeptCoefficients kept[4]) {
+  stbi__jpeg_reset(z);
+  if (z->scan_n == 1) {
+    const int n = z->order[0];
+    const int w = (z->img_comp[n].x + 7) >> 3, h = (z->img_comp[n].y + 7) >> 3;
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        CKeptBlock data = KeptBlock(kept[n], i, j);
+        if (z->spec_start == 0) {
+          if (!DecodeProgressiveDc(z, data, kept[n].keep, &z->huff_dc[z->img_comp[n].hd], n)) return 0;
+        } else {
+          const int ha = z->img_comp[n].ha;
+          if (!DecodeProgressiveAc(z, data, &z->huff_ac[ha], z->fast_ac[ha])) return 0;
+        }
+        if (!ContinueAfterUnit(z)) return 1;
+      }
+    return 1;
+  }
+  for (int j = 0; j < z->img_mcu_y; ++j)
+    for (int i = 0; i < z->img_mcu_x; ++i) {
+      for (int k = 0; k < z->scan_n; ++k) {
+        const int n = z->order[k];
+        for (int y = 0; y < z->img_comp[n].v; ++y)
+          for (int x = 0; x < z->img_comp[n].h; ++x) {
+            CKeptBlock data = KeptBlock(kept[n], i * z->img_comp[n].h + x, j * z->img_comp[n].v + y);
+            if (!DecodeProgressiveDc(z, data, kept[n].keep, &z->huff_dc[z->img_comp[n].hd], n))
+              return 0;
+          }
+      }
+      if (!ContinueAfterUnit(z)) return 1;
+    }
+  return 1;
+}
+
+// The kept coefficients dequantized and transformed into the reduced
+// planes, as the decoder finishes a progressive picture.
+void FinishProgressive(stbi__jpeg* z, CScaledPlanes& planes, CKeptCoefficients kept[4]) {
+  for (int n = 0; n < z->s->img_n; ++n) {
+    const CKeptCoefficients& k = kept[n];
+    const stbi__uint16* dequant = z->dequant[z->img_comp[n].tq];
+    const int w = (z->img_comp[n].x + 7) >> 3, h = (z->img_comp[n].y + 7) >> 3;
+    const int block = planes.block[n];
+    STBI_SIMD_ALIGN(short, data[64]);
+    memset(data, 0, sizeof(data));
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const short* values = &k.values[((size_t)j * k.blocksWide + i) * k.keep * k.keep];
+        for (int v = 0; v < k.keep; ++v)
+          for (int u = 0; u < k.keep; ++u)
+            data[v * 8 + u] = (short)(values[v * k.keep + u] * dequant[v * 8 + u]);
+        uint8_t* target = &planes.plane[n][((size_t)j * planes.stride[n] + i) * block];
+        if (block == 8) {
+          planes.fullTransform(target, planes.stride[n], data);
+        } else {
+          ReducedTransform(block, data, target, planes.stride[n]);
+        }
+      }
+  }
+}
+
+// A progressive picture, its frame header read: the scans into the kept
+// coefficients, then the reduced planes. The decoder's full-size planes
+// and coefficients are freed unused.
+int DecodeProgressive(stbi__jpeg* j, CScaledPlanes& planes) {
+  for (int c = 0; c < j->s->img_n; ++c) {
+    STBI_FREE(j->img_comp[c].raw_data);
+    STBI_FREE(j->img_comp[c].raw_coeff);
+    j->img_comp[c].raw_data = j->img_comp[c].raw_coeff = NULL;
+    j->img_comp[c].data = NULL;
+    j->img_comp[c].coeff = NULL;
+  }
+  CKeptCoefficients kept[4];
+  SizeKept(*j, planes, kept);
+  int m = stbi__get_marker(j);
+  while (!stbi__EOI(m)) {
+    if (stbi__SOS(m)) {
+      if (!stbi__process_scan_header(j)) return 0;
+      if (!ParseProgressiveScan(j, kept)) return 0;
+      if (j->marker == STBI__MARKER_none) {
+        // Zero bytes after the scan's data, as some cameras write them.
+        while (!stbi__at_eof(j->s)) {
+          if (stbi__get8(j->s) == 255) {
+            j->marker = stbi__get8(j->s);
+            break;
+          }
+        }
+      }
+    } else if (stbi__DNL(m)) {
+      const int length = stbi__get16be(j->s);
+      const stbi__uint32 lines = stbi__get16be(j->s);
+      if (length != 4) return stbi__err("bad DNL len", "Corrupt JPEG");
+      if (lines != j->s->img_y) return stbi__err("bad DNL height", "Corrupt JPEG");
+    } else if (!stbi__process_marker(j, m)) {
+      return 0;
+    }
+    m = stbi__get_marker(j);
+  }
+  StartPlanes(planes);
+  FinishProgressive(j, planes, kept);
+  return 1;
+}
+
 bool ReadHeader(const uint8_t* data, size_t size, CJpegHeader& header) {
   if (data == NULL || size == 0 || size > 0x7FFFFFFF) return false;
   // stb writes an oversized Huffman table past its own while it reads.
@@ -197,6 +490,7 @@ bool ReadHeader(const uint8_t* data, size_t size, CJpegHeader& header) {
   header.width = (int)context.img_x;
   header.height = (int)context.img_y;
   header.components = context.img_n;
+  header.progressive = jpeg->progressive != 0;
   if (header.components != 1 && header.components != 3) return false;
   if (header.width < 1 || header.height < 1) return false;
   if ((unsigned long long)header.width * header.height >
@@ -348,6 +642,16 @@ void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, const CScale
   }
 }
 
+// Whether the frame the decoder read is the one the header check read.
+bool SameFrame(const stbi__jpeg& jpeg, const CJpegHeader& header) {
+  if (jpeg.s->img_n != header.components || (int)jpeg.s->img_x != header.width ||
+      (int)jpeg.s->img_y != header.height)
+    return false;
+  for (int c = 0; c < header.components; ++c)
+    if (jpeg.img_comp[c].h != header.h[c] || jpeg.img_comp[c].v != header.v[c]) return false;
+  return true;
+}
+
 bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int stride) {
   if (scale != 1 && scale != 2 && scale != 4 && scale != 8) return false;
   CJpegHeader header;
@@ -373,15 +677,21 @@ bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int s
   // The decoder's own full-size planes are allocated but never written:
   // their pages are never touched.
   context.img_n = 0;
-  t_planes = &planes;
-  bool ok = stbi__decode_jpeg_image(jpeg.get()) != 0;
-  t_planes = NULL;
+  bool ok = false;
+  if (header.progressive) {
+    for (int c = 0; c < 4; ++c) jpeg->img_comp[c].raw_data = jpeg->img_comp[c].raw_coeff = NULL;
+    jpeg->restart_interval = 0;
+    // The frame read again must be progressive and sized as checked before
+    // the planes are sized by it.
+    ok = stbi__decode_jpeg_header(jpeg.get(), STBI__SCAN_load) && jpeg->progressive &&
+         SameFrame(*jpeg, header) && DecodeProgressive(jpeg.get(), planes);
+  } else {
+    t_planes = &planes;
+    ok = stbi__decode_jpeg_image(jpeg.get()) != 0;
+    t_planes = NULL;
+  }
   // The frame read again must be the frame checked.
-  ok = ok && context.img_n == header.components && (int)context.img_x == header.width &&
-       (int)context.img_y == header.height;
-  for (int c = 0; ok && c < header.components; ++c)
-    ok = jpeg->img_comp[c].h == header.h[c] && jpeg->img_comp[c].v == header.v[c];
-  ok = ok && planes.started && !planes.failed;
+  ok = ok && SameFrame(*jpeg, header) && planes.started && !planes.failed;
   if (ok && planes.rowByRow) {
     ok = planes.unitRow == planes.unitsY;
   } else if (ok) {

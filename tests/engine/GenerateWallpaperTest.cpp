@@ -74,6 +74,37 @@ std::string FlatGreyJpeg(int width, int height) {
   return jpeg + std::string("\xFF\xD9", 2);
 }
 
+// A flat grey progressive JPEG of width x height (multiples of 16) in
+// colour, its luma sampled twice as coarsely as the chroma (4:2:0) or
+// alike (4:4:4), in a few bits per block: a first DC scan of one-bit
+// codes, then a first AC scan of the luma whose end-of-band runs cover
+// 16384 blocks a code.
+std::string FlatProgressiveJpeg(int width, int height, bool subsampled) {
+  const auto segment = [](int marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', (char)marker, (char)(length >> 8), (char)length} + body;
+  };
+  const auto big16 = [](int value) { return std::string{(char)(value >> 8), (char)value}; };
+  std::string jpeg("\xFF\xD8", 2);
+  jpeg += segment(0xDB, std::string(1, '\0') + std::string(64, '\1'));
+  const char luma = subsampled ? '\x22' : '\x11';
+  jpeg += segment(0xC2, std::string(1, '\x08') + big16(height) + big16(width) + std::string(1, '\x03') +
+                            std::string{'\x01', luma, '\0', '\x02', '\x11', '\0', '\x03', '\x11', '\0'});
+  std::string oneCode(16, '\0');
+  oneCode[0] = 1;
+  // DC: the one code is category 0; AC: the one code is a run of 2^14
+  // bands, with 14 more bits (all 0).
+  jpeg += segment(0xC4, std::string(1, '\x00') + oneCode + std::string(1, '\0') +
+                            std::string(1, '\x10') + oneCode + std::string(1, '\xE0'));
+  const size_t lumaBlocks = (size_t)(width / 8) * (height / 8);
+  const size_t chromaBlocks = lumaBlocks / (subsampled ? 4 : 1);
+  jpeg += segment(0xDA, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
+  jpeg += std::string((lumaBlocks + 2 * chromaBlocks + 7) / 8, '\0');
+  jpeg += segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6));
+  jpeg += std::string(((lumaBlocks + 16383) / 16384 * 15 + 7) / 8, '\0');
+  return jpeg + std::string("\xFF\xD9", 2);
+}
+
 // The most memory the process has held so far.
 SIZE_T PeakMemory() {
   PROCESS_MEMORY_COUNTERS counters;
@@ -312,6 +343,25 @@ TEST_F(GenerateWallpaperTest, PictureAtThePixelCapStaysWithinTheMemoryBound) {
   EXPECT_STREQ("Error loading image", notices[0].title);
   EXPECT_EQ(path + "\nThe picture is too large: 10000 x 10000", std::string(notices[0].text));
   EXPECT_LT(PeakMemory(), (SIZE_T)300 * 1024 * 1024);
+}
+
+// A progressive picture at the pixel cap keeps only what the scale it is
+// decoded at reads: it stays well within the bound of a baseline one.
+TEST_F(GenerateWallpaperTest, ProgressivePictureAtThePixelCapStaysWithinTheMemoryBound) {
+  for (bool subsampled : {true, false}) {
+    SCOPED_TRACE(subsampled ? "4:2:0" : "4:4:4");
+    const std::string path = m_scratch.Path(subsampled ? "cap420.jpg" : "cap444.jpg");
+    CScratchFolder::WriteFile(path, FlatProgressiveJpeg(10000, 10000, subsampled));
+    CRenderRequest request;
+    ASSERT_NE(0, Generate(request, path, kDisplayFit));
+    EXPECT_EQ(8, request.nSourceScale);
+    CPixelImage canvas = ReadPicture(request.hResult);
+    ASSERT_EQ(m_width, canvas.Width());
+    const COLORREF middle = PixelAt(canvas, m_width / 2, m_height / 2);
+    EXPECT_TRUE(middle == RGB(128, 128, 128) || middle == RGB(127, 127, 127));
+  }
+  EXPECT_TRUE(m_requests.Notices().empty());
+  EXPECT_LT(PeakMemory(), (SIZE_T)100 * 1024 * 1024);
 }
 
 TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {

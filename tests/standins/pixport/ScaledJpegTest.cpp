@@ -161,6 +161,40 @@ TEST(ScaledJpeg, ReducedDecodesKeepTheEarlierPixels) {
   }
 }
 
+// A progressive file holds the same coefficients as the baseline file the
+// same encoder makes at the same quality (the pairs of scaled-reference,
+// by ImageMagick, with refinement scans, and the fixtures): the reduced
+// decodes of the two are the same, pixel for pixel.
+TEST(ScaledJpeg, ProgressiveFilesDecodeLikeTheirBaselineTwins) {
+  struct Pair {
+    std::string baseline, progressive;
+  } pairs[] = {
+      {image_fixtures::Path("pic.jpg"), image_fixtures::Path("pic-progressive.jpg")},
+      {ReferencePath("twin444.jpg"), ReferencePath("twin444-progressive.jpg")},
+      {ReferencePath("twin422.jpg"), ReferencePath("twin422-progressive.jpg")},
+      {ReferencePath("twin-grey.jpg"), ReferencePath("twin-grey-progressive.jpg")},
+  };
+  for (const Pair& pair : pairs) {
+    const std::string baseline = image_fixtures::Read(pair.baseline);
+    const std::string progressive = image_fixtures::Read(pair.progressive);
+    ASSERT_FALSE(baseline.empty()) << pair.baseline;
+    ASSERT_FALSE(progressive.empty()) << pair.progressive;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadScaledJpegSize((const uint8_t*)progressive.data(), progressive.size(), &width,
+                                   &height));
+    for (int scale : {1, 2, 4, 8}) {
+      SCOPED_TRACE(pair.progressive + " at 1/" + std::to_string(scale));
+      const int w = ScaledJpegSide(width, scale), h = ScaledJpegSide(height, scale);
+      std::vector<uint32_t> want((size_t)w * h, 1), got((size_t)w * h, 2);
+      ASSERT_TRUE(DecodeJpegScaled((const uint8_t*)baseline.data(), baseline.size(), scale, &want[0], w));
+      ASSERT_TRUE(DecodeJpegScaled((const uint8_t*)progressive.data(), progressive.size(), scale, &got[0], w));
+      size_t differing = 0;
+      for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+      EXPECT_EQ(0u, differing);
+    }
+  }
+}
+
 // Decodes into as many pixels as the header asks for.
 bool DecodeWhatTheHeaderSays(const uint8_t* data, size_t size, int scale) {
   int width = 0, height = 0;
