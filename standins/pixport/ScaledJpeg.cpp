@@ -1,6 +1,7 @@
 #include "standins/pixport/ScaledJpeg.h"
 
 #include "standins/pixport/JpegMarkers.h"
+#include "standins/pixport/UnitRowWorker.h"
 
 #include <string.h>
 
@@ -34,6 +35,28 @@ struct CJpegHeader {
   bool progressive = false;
 };
 
+// How the samples of the components become RGB: taken at the first block,
+// as the decoder knows it then.
+struct CColourWay {
+  int components = 0;
+  bool rgb = false;  // the components are R, G and B themselves
+  void (*YCbCrToRgb)(stbi_uc* out, const stbi_uc* y, const stbi_uc* cb, const stbi_uc* cr,
+                     int count, int step) = NULL;
+};
+
+CColourWay ColourWayOf(const stbi__jpeg& jpeg) {
+  CColourWay way;
+  way.components = jpeg.s->img_n;
+  way.rgb = jpeg.rgb == 3 || (jpeg.app14_color_transform == 0 && !jpeg.jfif);
+  way.YCbCrToRgb = jpeg.YCbCr_to_RGB_kernel;
+  return way;
+}
+
+// Rows of units in flight between the decoding thread and the worker, and
+// how many the worker is woken for.
+const int kUnitRowSlots = 12;
+const int kUnitRowBatch = 4;
+
 // The planes of one picture at the reduced scale, one per component, each
 // block of the decoder's full-size plane stored as block x block pixels at
 // its place in the reduced one. A subsampled component gets larger blocks
@@ -43,7 +66,10 @@ struct CJpegHeader {
 // in order (a baseline interleaved scan, or a grey picture), the planes
 // hold one row of interleaved units only: each row is turned into pixels
 // as soon as its last block is in, and the reduced picture is never held
-// twice.
+// twice. Row by row, the decoding thread keeps of each block of a row of
+// units the coefficients its transform reads, and a worker thread (where
+// one can be had) transforms them and turns them into pixels while the
+// next rows are decoded.
 struct CScaledPlanes {
   const stbi__jpeg* jpeg = NULL;
   BlockTransform fullTransform = NULL;
@@ -59,6 +85,9 @@ struct CScaledPlanes {
   bool rowByRow = false;
   bool failed = false;
   int unitRow = 0;  // the row of units being decoded, row by row
+  // Where in its row of units the next block is due, row by row, in the
+  // decoder's order: unit, component of the scan, block row and column.
+  int nextUnit = 0, nextComponent = 0, nextY = 0, nextX = 0;
   const CJpegHeader* header = NULL;
   int scale = 1;
   int unitsX = 0;
@@ -66,6 +95,18 @@ struct CScaledPlanes {
   uint32_t* pixels = NULL;
   int pixelStride = 0;
   std::vector<uint8_t> rgba;  // a row of the colour conversion
+  CColourWay colour;
+
+  // Row by row: the coefficients of a row of units in each slot, each
+  // component's blocks from coefficientStart[c] on, keep[c] x keep[c] of
+  // each, the unit row each slot holds, and the slot being filled.
+  std::vector<short> coefficients[kUnitRowSlots];
+  size_t coefficientStart[4] = {0, 0, 0, 0};
+  int keep[4] = {8, 8, 8, 8};
+  int slotUnitRow[kUnitRowSlots] = {};
+  int slot = 0;
+  // Declared last: ended first, before what it works on goes.
+  CUnitRowWorker worker;
 };
 
 // The decoder calls its block transform without a context: the planes of
@@ -106,6 +147,11 @@ void Transform4x4(const short* data, uint8_t* out, int stride) {
   const int kPassBits = 8;
   int64_t work[4][4];
   for (int u = 0; u < 4; ++u) {
+    // A column of zeros (most of them, in a smooth picture) stays zero.
+    if ((data[u] | data[8 + u] | data[16 + u] | data[24 + u]) == 0) {
+      work[0][u] = work[1][u] = work[2][u] = work[3][u] = 0;
+      continue;
+    }
     int64_t column[4];
     Transform4(data[u], data[8 + u], data[16 + u], data[24 + u], column);
     for (int n = 0; n < 4; ++n)
@@ -141,9 +187,61 @@ void ReducedTransform(int block, const short* data, uint8_t* out, int stride) {
   }
 }
 
-void FlushUnitRow(CScaledPlanes& planes);
+void SubmitUnitRow(CScaledPlanes& planes);
+
+void ProcessUnitRow(CScaledPlanes& planes, int slot);
 
 void StartPlanes(CScaledPlanes& planes);
+
+// Row by row, the block due next: where the decoder writes it, its
+// component and its place in the row of units.
+const stbi_uc* DueBlock(const CScaledPlanes& planes, int* c, int* row, int* column) {
+  const stbi__jpeg& jpeg = *planes.jpeg;
+  const int n = jpeg.order[planes.nextComponent];
+  const auto& component = jpeg.img_comp[n];
+  *c = n;
+  *row = planes.nextY;
+  *column = planes.nextUnit * component.h + planes.nextX;
+  return component.data + (size_t)component.w2 * ((planes.unitRow * component.v + planes.nextY) * 8) +
+         (size_t)*column * 8;
+}
+
+void StepToNextBlock(CScaledPlanes& planes) {
+  const stbi__jpeg& jpeg = *planes.jpeg;
+  const auto& component = jpeg.img_comp[jpeg.order[planes.nextComponent]];
+  if (++planes.nextX < component.h) return;
+  planes.nextX = 0;
+  if (++planes.nextY < component.v) return;
+  planes.nextY = 0;
+  if (++planes.nextComponent < jpeg.scan_n) return;
+  planes.nextComponent = 0;
+  if (++planes.nextUnit < planes.unitsX) return;
+  planes.nextUnit = 0;
+}
+
+void PutBlock(CScaledPlanes& planes, int c, uint32_t row, uint32_t column, short data[64]) {
+  const int block = planes.block[c];
+  uint8_t* target = &planes.plane[c][((size_t)row * planes.stride[c] + column) * block];
+  if (block == 8) {
+    planes.fullTransform(target, planes.stride[c], data);
+  } else {
+    ReducedTransform(block, data, target, planes.stride[c]);
+  }
+}
+
+// Row by row, the coefficients of a block that its transform reads, into
+// the slot being filled.
+void KeepBlock(CScaledPlanes& planes, int c, int row, int column, const short data[64]) {
+  const int keep = planes.keep[c];
+  const size_t blocksAcross = (size_t)planes.unitsX * planes.header->h[c];
+  short* kept = &planes.coefficients[planes.slot][planes.coefficientStart[c] +
+                                                  ((size_t)row * blocksAcross + column) * keep * keep];
+  if (keep == 8) {
+    memcpy(kept, data, sizeof(short) * 64);
+    return;
+  }
+  for (int v = 0; v < keep; ++v) memcpy(kept + v * keep, data + v * 8, sizeof(short) * keep);
+}
 
 // Stands in for the decoder's transform: the block's place follows from
 // where in which full-size plane the decoder would have written it.
@@ -151,6 +249,23 @@ void ScaledBlockTransform(stbi_uc* out, int, short data[64]) {
   CScaledPlanes& planes = *t_planes;
   if (!planes.started) StartPlanes(planes);
   if (planes.failed) return;
+  if (planes.rowByRow) {
+    // Row by row the blocks come in the decoder's order: the one due is
+    // told by its place alone.
+    int c = 0, row = 0, column = 0;
+    if (planes.unitRow >= planes.unitsY || DueBlock(planes, &c, &row, &column) != out) {
+      planes.failed = true;  // blocks out of order: the data is not as checked
+      return;
+    }
+    KeepBlock(planes, c, row, column, data);
+    const bool last = planes.nextUnit == planes.unitsX - 1 &&
+                      planes.nextComponent == planes.jpeg->scan_n - 1 &&
+                      row == planes.jpeg->img_comp[c].v - 1 &&
+                      planes.nextX == planes.jpeg->img_comp[c].h - 1;
+    StepToNextBlock(planes);
+    if (last) SubmitUnitRow(planes);
+    return;
+  }
   const uintptr_t at = (uintptr_t)out;
   for (int c = 0; c < planes.jpeg->s->img_n; ++c) {
     const auto& component = planes.jpeg->img_comp[c];
@@ -160,28 +275,7 @@ void ScaledBlockTransform(stbi_uc* out, int, short data[64]) {
     const uint32_t offset = (uint32_t)(at - start), lineBytes = (uint32_t)component.w2;
     uint32_t row = offset / (lineBytes * 8);
     const uint32_t column = offset % lineBytes / 8;
-    if (planes.rowByRow) {
-      const int unitRow = (int)(row / planes.jpeg->img_comp[c].v);
-      if (unitRow != planes.unitRow) {
-        planes.failed = true;  // blocks out of order: the data is not as checked
-        return;
-      }
-      row %= planes.jpeg->img_comp[c].v;
-    }
-    if (row >= (uint32_t)planes.planeRows[c]) return;
-    const int block = planes.block[c];
-    uint8_t* target = &planes.plane[c][((size_t)row * planes.stride[c] + column) * block];
-    if (block == 8) {
-      planes.fullTransform(target, planes.stride[c], data);
-    } else {
-      ReducedTransform(block, data, target, planes.stride[c]);
-    }
-    // The last block of a row of units is the last one of the scan's last
-    // component at the end of that row.
-    const stbi__jpeg& jpeg = *planes.jpeg;
-    if (planes.rowByRow && c == jpeg.order[jpeg.scan_n - 1] &&
-        (int)row == jpeg.img_comp[c].v - 1 && (int)column == planes.unitsX * jpeg.img_comp[c].h - 1)
-      FlushUnitRow(planes);
+    if (row < (uint32_t)planes.planeRows[c]) PutBlock(planes, c, row, column, data);
     return;
   }
 }
@@ -544,6 +638,20 @@ void StartPlanes(CScaledPlanes& planes) {
     planes.planeRows[c] = header.v[c] * (planes.rowByRow ? 1 : planes.unitsY);
     planes.plane[c].assign((size_t)planes.stride[c] * planes.planeRows[c] * planes.block[c], 0);
   }
+  planes.colour = ColourWayOf(jpeg);
+  if (!planes.rowByRow) return;
+  size_t count = 0;
+  for (int c = 0; c < header.components; ++c) {
+    planes.keep[c] = planes.block[c];
+    planes.coefficientStart[c] = count;
+    count += (size_t)planes.unitsX * header.h[c] * header.v[c] * planes.keep[c] * planes.keep[c];
+  }
+  for (int slot = 0; slot < kUnitRowSlots; ++slot) planes.coefficients[slot].assign(count, 0);
+  planes.rgba.assign((size_t)ScaledJpegSide(header.width, planes.scale) * 4, 0);
+  // Without a worker each row is worked on as soon as it is in.
+  CScaledPlanes* worked = &planes;
+  planes.worker.Start(kUnitRowSlots, kUnitRowBatch, [worked](int slot) { ProcessUnitRow(*worked, slot); });
+  planes.slot = planes.worker.Running() ? planes.worker.Acquire(0) : 0;
 }
 
 // One component's rows brought to the picture's sampling, row by row, with
@@ -588,41 +696,65 @@ const stbi_uc* NextRow(CComponentRows& rows) {
 
 // One row of samples of each component, at the picture's sampling, as
 // 32-bit pixels, the way the decoder turns its own into RGB.
-void PutPixelRow(const stbi__jpeg& jpeg, const CJpegHeader& header, const stbi_uc* const samples[3],
-                 int width, std::vector<stbi_uc>& rgba, uint32_t* out) {
-  if (header.components == 1) {
+void PutPixelRow(const CColourWay& colour, const stbi_uc* const samples[3], int width,
+                 std::vector<stbi_uc>& rgba, uint32_t* out) {
+  if (colour.components == 1) {
     for (int x = 0; x < width; ++x) out[x] = samples[0][x] * 0x010101u;
     return;
   }
-  const bool rgb = jpeg.rgb == 3 || (jpeg.app14_color_transform == 0 && !jpeg.jfif);
-  if (rgb) {
+  if (colour.rgb) {
     for (int x = 0; x < width; ++x)
       out[x] = ((uint32_t)samples[0][x] << 16) | ((uint32_t)samples[1][x] << 8) | samples[2][x];
     return;
   }
-  rgba.resize((size_t)width * 4);
-  jpeg.YCbCr_to_RGB_kernel(&rgba[0], samples[0], samples[1], samples[2], width, 4);
+  if (rgba.size() < (size_t)width * 4) rgba.resize((size_t)width * 4);
+  colour.YCbCrToRgb(&rgba[0], samples[0], samples[1], samples[2], width, 4);
   for (int x = 0; x < width; ++x) {
     const stbi_uc* p = &rgba[(size_t)x * 4];
     out[x] = ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
   }
 }
 
-// The row of units just decoded, as pixels; the planes then take the next.
-void FlushUnitRow(CScaledPlanes& planes) {
+// The row of units in a slot transformed into the planes and turned into
+// pixels (on the worker thread, where there is one).
+void ProcessUnitRow(CScaledPlanes& planes, int slot) {
   const CJpegHeader& header = *planes.header;
+  STBI_SIMD_ALIGN(short, data[64]);
+  memset(data, 0, sizeof(data));
+  for (int c = 0; c < header.components; ++c) {
+    const int keep = planes.keep[c], across = planes.unitsX * header.h[c];
+    const short* kept = &planes.coefficients[slot][planes.coefficientStart[c]];
+    for (int row = 0; row < header.v[c]; ++row)
+      for (int column = 0; column < across; ++column, kept += keep * keep) {
+        for (int v = 0; v < keep; ++v) memcpy(data + v * 8, kept + v * keep, sizeof(short) * keep);
+        PutBlock(planes, c, (uint32_t)row, (uint32_t)column, data);
+      }
+  }
   const int width = ScaledJpegSide(header.width, planes.scale);
   const int height = ScaledJpegSide(header.height, planes.scale);
   const int rows = header.v[0] * planes.block[0];  // pixel rows of a unit row
   for (int n = 0; n < rows; ++n) {
-    const int y = planes.unitRow * rows + n;
+    const int y = planes.slotUnitRow[slot] * rows + n;
     if (y >= height) break;
     const stbi_uc* samples[3] = {NULL, NULL, NULL};
     for (int c = 0; c < header.components; ++c)
       samples[c] = &planes.plane[c][(size_t)n * planes.stride[c]];
-    PutPixelRow(*planes.jpeg, header, samples, width, planes.rgba,
+    PutPixelRow(planes.colour, samples, width, planes.rgba,
                 planes.pixels + (size_t)y * planes.pixelStride);
   }
+}
+
+// The row of units just decoded handed on; the next slot taken for the
+// next row.
+void SubmitUnitRow(CScaledPlanes& planes) {
+  planes.slotUnitRow[planes.slot] = planes.unitRow;
+  if (planes.worker.Running()) {
+    planes.worker.Submit(planes.unitRow);
+    ++planes.unitRow;
+    if (planes.unitRow < planes.unitsY) planes.slot = planes.worker.Acquire(planes.unitRow);
+    return;
+  }
+  ProcessUnitRow(planes, planes.slot);
   ++planes.unitRow;
 }
 
@@ -635,10 +767,11 @@ void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, const CScale
   for (int c = 0; c < header.components; ++c)
     SetUpRows(jpeg, planes, c, width, rows[c]);
   std::vector<stbi_uc> rgba;
+  const CColourWay colour = ColourWayOf(jpeg);
   for (int y = 0; y < height; ++y) {
     const stbi_uc* samples[3] = {NULL, NULL, NULL};
     for (int c = 0; c < header.components; ++c) samples[c] = NextRow(rows[c]);
-    PutPixelRow(jpeg, header, samples, width, rgba, pixels + (size_t)y * stride);
+    PutPixelRow(colour, samples, width, rgba, pixels + (size_t)y * stride);
   }
 }
 
@@ -689,6 +822,8 @@ bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int s
     t_planes = &planes;
     ok = stbi__decode_jpeg_image(jpeg.get()) != 0;
     t_planes = NULL;
+    // Every row handed on is in the pixels once the worker has ended.
+    planes.worker.Finish();
   }
   // The frame read again must be the frame checked.
   ok = ok && SameFrame(*jpeg, header) && planes.started && !planes.failed;
