@@ -110,6 +110,24 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
     tooLarge->cy = height;
     return -1;
   }
+  // Shrunk onto the canvas row by row as the rows are decoded, where the
+  // composition allows it; else decoded whole into the source.
+  const int reducedWidth = pixport::ScaledJpegSide(width, scale);
+  const int reducedHeight = pixport::ScaledJpegSide(height, scale);
+  if (orientation == 1 &&
+      CanComposeRows(*request, options, width, height, reducedWidth, reducedHeight)) {
+    const CPictureRowFeed feed = [&bytes, scale](const CPictureRowTaker& take) {
+      return pixport::DecodeJpegScaledRows(&bytes[0], bytes.size(), scale, take);
+    };
+    if (ComposeWallpaperRows(request, options, width, height, reducedWidth, reducedHeight, feed)) {
+      SafeDeleteObject(&request->hSource);
+      request->nSourceWidth = width;
+      request->nSourceHeight = height;
+      request->nSourceScale = scale;
+      request->bSourceTopDown = 0;
+      return 1;
+    }
+  }
   HBITMAP bitmap = DecodeUpright(bytes, storedWidth, storedHeight, scale, orientation);
   if (bitmap == NULL) return 0;
   SafeDeleteObject(&request->hSource);
@@ -124,7 +142,9 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
 }  // namespace
 
 int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options) {
-  if (request == NULL || !IsLocalPlainFile(request->sImagePath)) return 0;
+  if (request == NULL) return 0;
+  request->bResultComposed = 0;
+  if (!IsLocalPlainFile(request->sImagePath)) return 0;
   SIZE tooLarge = {0, 0};
   int result = DecodeReducedJpeg(request, options, &tooLarge);
   // Told once the image lock is free.

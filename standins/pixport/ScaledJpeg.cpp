@@ -5,6 +5,7 @@
 
 #include <string.h>
 
+#include <atomic>
 #include <memory>
 #include <new>
 #include <vector>
@@ -94,6 +95,10 @@ struct CScaledPlanes {
   int unitsY = 0;
   uint32_t* pixels = NULL;
   int pixelStride = 0;
+  // Without pixels, each row goes to the consumer through a row of its own.
+  const CScaledRowConsumer* consumer = NULL;
+  std::vector<uint32_t> consumerRow;
+  std::atomic<bool> stopped{false};  // the consumer wants no more
   std::vector<uint8_t> rgba;  // a row of the colour conversion
   CColourWay colour;
 
@@ -249,6 +254,10 @@ void ScaledBlockTransform(stbi_uc* out, int, short data[64]) {
   CScaledPlanes& planes = *t_planes;
   if (!planes.started) StartPlanes(planes);
   if (planes.failed) return;
+  if (planes.stopped) {
+    planes.failed = true;
+    return;
+  }
   if (planes.rowByRow) {
     // Row by row the blocks come in the decoder's order: the one due is
     // told by its place alone.
@@ -715,6 +724,18 @@ void PutPixelRow(const CColourWay& colour, const stbi_uc* const samples[3], int 
   }
 }
 
+// Where row y of the pixels is made.
+uint32_t* RowTarget(CScaledPlanes& planes, int y) {
+  if (planes.consumer) return &planes.consumerRow[0];
+  return planes.pixels + (size_t)y * planes.pixelStride;
+}
+
+// Row y made: handed to the consumer, if there is one.
+void RowMade(CScaledPlanes& planes, int y) {
+  if (planes.consumer && !planes.stopped && !(*planes.consumer)(y, &planes.consumerRow[0]))
+    planes.stopped = true;
+}
+
 // The row of units in a slot transformed into the planes and turned into
 // pixels (on the worker thread, where there is one).
 void ProcessUnitRow(CScaledPlanes& planes, int slot) {
@@ -739,8 +760,8 @@ void ProcessUnitRow(CScaledPlanes& planes, int slot) {
     const stbi_uc* samples[3] = {NULL, NULL, NULL};
     for (int c = 0; c < header.components; ++c)
       samples[c] = &planes.plane[c][(size_t)n * planes.stride[c]];
-    PutPixelRow(planes.colour, samples, width, planes.rgba,
-                planes.pixels + (size_t)y * planes.pixelStride);
+    PutPixelRow(planes.colour, samples, width, planes.rgba, RowTarget(planes, y));
+    RowMade(planes, y);
   }
 }
 
@@ -759,10 +780,9 @@ void SubmitUnitRow(CScaledPlanes& planes) {
 }
 
 // The reduced planes of the whole picture turned into pixels.
-void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, const CScaledPlanes& planes,
-                 int scale, uint32_t* pixels, int stride) {
-  const int width = ScaledJpegSide(header.width, scale);
-  const int height = ScaledJpegSide(header.height, scale);
+void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, CScaledPlanes& planes) {
+  const int width = ScaledJpegSide(header.width, planes.scale);
+  const int height = ScaledJpegSide(header.height, planes.scale);
   CComponentRows rows[3];
   for (int c = 0; c < header.components; ++c)
     SetUpRows(jpeg, planes, c, width, rows[c]);
@@ -771,7 +791,8 @@ void WritePixels(const stbi__jpeg& jpeg, const CJpegHeader& header, const CScale
   for (int y = 0; y < height; ++y) {
     const stbi_uc* samples[3] = {NULL, NULL, NULL};
     for (int c = 0; c < header.components; ++c) samples[c] = NextRow(rows[c]);
-    PutPixelRow(colour, samples, width, rgba, pixels + (size_t)y * stride);
+    PutPixelRow(colour, samples, width, rgba, RowTarget(planes, y));
+    RowMade(planes, y);
   }
 }
 
@@ -785,11 +806,13 @@ bool SameFrame(const stbi__jpeg& jpeg, const CJpegHeader& header) {
   return true;
 }
 
-bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int stride) {
+// Into the pixels, or, without them, to the consumer.
+bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int stride,
+            const CScaledRowConsumer* consumer) {
   if (scale != 1 && scale != 2 && scale != 4 && scale != 8) return false;
   CJpegHeader header;
-  if (pixels == NULL || !ReadHeader(data, size, header)) return false;
-  if (stride < ScaledJpegSide(header.width, scale)) return false;
+  if ((pixels == NULL && consumer == NULL) || !ReadHeader(data, size, header)) return false;
+  if (pixels != NULL && stride < ScaledJpegSide(header.width, scale)) return false;
 
   CScaledPlanes planes;
   SizePlanes(header, scale, planes);
@@ -797,6 +820,10 @@ bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int s
   planes.scale = scale;
   planes.pixels = pixels;
   planes.pixelStride = stride;
+  if (pixels == NULL) {
+    planes.consumer = consumer;
+    planes.consumerRow.assign((size_t)ScaledJpegSide(header.width, scale), 0);
+  }
 
   stbi__context context;
   stbi__start_mem(&context, data, (int)size);
@@ -830,10 +857,10 @@ bool Decode(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int s
   if (ok && planes.rowByRow) {
     ok = planes.unitRow == planes.unitsY;
   } else if (ok) {
-    WritePixels(*jpeg, header, planes, scale, pixels, stride);
+    WritePixels(*jpeg, header, planes);
   }
   stbi__cleanup_jpeg(jpeg.get());
-  return ok;
+  return ok && !planes.stopped;
 }
 
 }  // namespace
@@ -851,8 +878,20 @@ bool ReadScaledJpegSize(const uint8_t* data, size_t size, int* width, int* heigh
 }
 
 bool DecodeJpegScaled(const uint8_t* data, size_t size, int scale, uint32_t* pixels, int stride) {
+  if (pixels == NULL) return false;
   try {
-    return Decode(data, size, scale, pixels, stride);
+    return Decode(data, size, scale, pixels, stride, NULL);
+  } catch (const std::bad_alloc&) {
+    t_planes = NULL;
+    return false;
+  }
+}
+
+bool DecodeJpegScaledRows(const uint8_t* data, size_t size, int scale,
+                          const CScaledRowConsumer& consumer) {
+  if (!consumer) return false;
+  try {
+    return Decode(data, size, scale, NULL, 0, &consumer);
   } catch (const std::bad_alloc&) {
     t_planes = NULL;
     return false;

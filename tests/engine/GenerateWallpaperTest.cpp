@@ -7,6 +7,7 @@
 
 #include "engine/ComposeWallpaper.h"
 #include "engine/RenderRequest.h"
+#include "standins/pixport/ScaledJpeg.h"
 #include "standins/pixport/StbCodecs.h"
 #include "support/ImageLoaders.h"
 #include "support/UserData.h"
@@ -179,9 +180,9 @@ TEST_F(GenerateWallpaperTest, DisplayModesAndBorderFillsOnTheScreenCanvas) {
 }
 
 // A JPEG picture is decoded straight into a DIB section, at a reduced
-// scale when it is drawn at half its size or less, with either stretching
-// quality; the wallpaper stays close to the one made from the system
-// loader's full-size decode.
+// scale when it is drawn at half its size or less, or, smoothly shrunk,
+// straight onto the canvas, with either stretching quality; the wallpaper
+// stays close to the one made from the system loader's full-size decode.
 TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) {
   struct Case {
     int width, height, scale;
@@ -216,8 +217,14 @@ TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) 
       EXPECT_EQ(c.scale, decoded.nSourceScale);
       EXPECT_EQ(w, decoded.nSourceWidth);
       EXPECT_EQ(h, decoded.nSourceHeight);
-      DIBSECTION section;
-      EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
+      // Shrunk smoothly, it goes onto the canvas as it is decoded.
+      if (decoded.bResultComposed) {
+        EXPECT_EQ(1u, quality);
+        EXPECT_EQ(NULL, decoded.hSource);
+      } else {
+        DIBSECTION section;
+        EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
+      }
 
       CRenderRequest full;
       full.nDisplayMode = kDisplayFit;
@@ -312,6 +319,66 @@ TEST_F(GenerateWallpaperTest, JpegIsShownUprightByItsExifOrientation) {
     EXPECT_EQ(turned ? w : h, SizeOf(loaded).cy);
     EXPECT_EQ(shown[orientation], Quadrants(ReadPicture(loaded)));
     DeleteObject(loaded);
+  }
+}
+
+// A JPEG composed row by row as it is decoded gives the very wallpaper
+// that its whole reduced decode gives, in the display modes that shrink
+// it, with the border fills.
+TEST_F(GenerateWallpaperTest, JpegComposedAsItIsDecodedKeepsTheWallpaperBytes) {
+  objSettings.m_stretchingQuality = 1;
+  struct Case {
+    int width, height, mode, borders;
+  } cases[] = {{m_width * 2, m_height * 2 + 40, kDisplayFit, 1},
+               {m_width * 2 + 24, m_height * 2 - 8, kDisplayFit, 2},
+               {m_width + 200, m_height + 300, kDisplayFit, 0},
+               {m_width * 4 + 8, m_height * 4, kDisplayStretch, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " mode " +
+                 std::to_string(c.mode));
+    objSettings.m_dotagivatBG = c.borders;
+    pixport::CDecodedImage image;
+    ASSERT_TRUE(image.Allocate(c.width, c.height));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        uint8_t* p = image.Pixel(x, y);
+        p[0] = (uint8_t)(128 + 100 * sin(x * 0.07) * cos(y * 0.05));
+        p[1] = (uint8_t)(255 * y / c.height);
+        p[2] = (uint8_t)((x / 13 + y / 11) % 2 ? 200 : 40);
+        p[3] = 255;
+      }
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(pixport::EncodeJpeg(image, 85, jpeg));
+    const std::string path = m_scratch.Path("rows.jpg");
+    CScratchFolder::WriteFile(path, std::string(jpeg.begin(), jpeg.end()));
+
+    CRenderRequest streamed;
+    ASSERT_NE(0, Generate(streamed, path, c.mode));
+    EXPECT_EQ(1, streamed.bResultComposed);
+
+    // The same picture decoded whole at the same scale, then composed.
+    CRenderRequest whole;
+    whole.nDisplayMode = c.mode;
+    const int scale = streamed.nSourceScale;
+    const int rw = pixport::ScaledJpegSide(c.width, scale), rh = pixport::ScaledJpegSide(c.height, scale);
+    DWORD* bits = NULL;
+    whole.hSource = CreateCanvasBitmap(rw, rh, &bits);
+    ASSERT_TRUE(whole.hSource != NULL);
+    GdiFlush();
+    ASSERT_TRUE(pixport::DecodeJpegScaled(&jpeg[0], jpeg.size(), scale, (uint32_t*)bits, rw));
+    whole.nSourceWidth = c.width;
+    whole.nSourceHeight = c.height;
+    whole.nSourceScale = scale;
+    whole.bSourceTopDown = 1;
+    ASSERT_NE(0, ComposeWallpaper(&whole));
+
+    CPixelImage got = ReadPicture(streamed.hResult), want = ReadPicture(whole.hResult);
+    ASSERT_EQ(want.Width(), got.Width());
+    ASSERT_EQ(want.Height(), got.Height());
+    int differing = 0;
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x) differing += got.View().At(x, y) != want.View().At(x, y);
+    EXPECT_EQ(0, differing);
   }
 }
 

@@ -232,6 +232,36 @@ TEST(ScaledJpeg, ReducedDecodesKeepTheirPixelsExactly) {
   }
 }
 
+// Row by row the decode hands out the very rows it writes into pixels, in
+// order from the top, and stops when the consumer wants no more.
+TEST(ScaledJpeg, RowsComeInOrderAsTheWholeDecodeHasThem) {
+  for (const char* file : {"p420.jpg", "twin422.jpg", "prog420.jpg", "gray.jpg"}) {
+    const std::string data = image_fixtures::Read(ReferencePath(file));
+    ASSERT_FALSE(data.empty()) << file;
+    const uint8_t* bytes = (const uint8_t*)data.data();
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadScaledJpegSize(bytes, data.size(), &width, &height));
+    for (int scale : {1, 2, 8}) {
+      SCOPED_TRACE(std::string(file) + " at 1/" + std::to_string(scale));
+      const int w = ScaledJpegSide(width, scale), h = ScaledJpegSide(height, scale);
+      std::vector<uint32_t> whole((size_t)w * h), rows;
+      ASSERT_TRUE(DecodeJpegScaled(bytes, data.size(), scale, &whole[0], w));
+      int next = 0;
+      ASSERT_TRUE(DecodeJpegScaledRows(bytes, data.size(), scale, [&](int y, const uint32_t* row) {
+        EXPECT_EQ(next++, y);
+        rows.insert(rows.end(), row, row + w);
+        return true;
+      }));
+      EXPECT_EQ(h, next);
+      EXPECT_TRUE(rows == whole);
+      int taken = 0;
+      EXPECT_FALSE(DecodeJpegScaledRows(bytes, data.size(), scale,
+                                        [&](int, const uint32_t*) { return ++taken < 3; }));
+      EXPECT_EQ(3, taken);
+    }
+  }
+}
+
 // Decodes into as many pixels as the header asks for.
 bool DecodeWhatTheHeaderSays(const uint8_t* data, size_t size, int scale) {
   int width = 0, height = 0;
