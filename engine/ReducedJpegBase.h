@@ -1,9 +1,11 @@
 // The base picture of a generation read from a JPEG file: decoded straight
-// into a 32-bit DIB section, which the composition reads in place; at 1/2,
-// 1/4 or 1/8 of its size when its display mode draws it that small or
-// smaller, the composition scaling the rest of the way. The system
-// loader's full-size decode, its copies through GDI and the buffers they
-// need are spared, and the decode stays within kMaxDecodedPixels.
+// into a 32-bit DIB section, which the composition reads in place, or,
+// where it is shrunk smoothly, row by row onto the canvas as it is
+// decoded; at 1/2, 1/4 or 1/8 of its size when its display mode draws it
+// that small or smaller, the composition scaling the rest of the way; shown
+// upright by its Exif orientation. The system loader's full-size decode,
+// its copies through GDI and the buffers they need are spared, and the
+// decode stays within kMaxDecodedPixels.
 #include "classlib/Core.h"
 
 #ifndef ENGINE_REDUCEDJPEGBASE_H
