@@ -7,6 +7,7 @@
 #include "engine/RenderRequest.h"
 #include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"
+#include "support/DibResample.h"
 #include "support/TextHelpers.h"
 
 namespace {
@@ -126,6 +127,7 @@ BOOL ViewBitmapPixels(HBITMAP bitmap, BOOL topDown, CPixelImage& copy, CPixelVie
 }
 
 int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options) {
+  if (request != NULL && request->bResultComposed && request->hResult != NULL) return 1;
   if (request == NULL || request->hSource == NULL) return 0;
   CPixelImage copy;
   CPixelView source;
@@ -166,5 +168,102 @@ int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options
   request->hResult = canvas;
   request->nTargetWidth = width;
   request->nTargetHeight = height;
+  return 1;
+}
+
+namespace {
+
+// The shrunk rows into the picture's place on the canvas (rows counted
+// from the bottom, as the resampler counts them).
+class CPlaceRowSink : public CDibRowSink {
+ public:
+  CPlaceRowSink(const CPixelView& canvas, const RECT& picture) : m_canvas(canvas), m_picture(picture) {}
+  BOOL PutRow(int y, const BYTE* row) override {
+    const int height = m_picture.bottom - m_picture.top;
+    if (y < 0 || y >= height) return FALSE;
+    memcpy(m_canvas.Row(m_picture.top + height - 1 - y) + m_picture.left, row,
+           (size_t)(m_picture.right - m_picture.left) * sizeof(DWORD));
+    return TRUE;
+  }
+
+ private:
+  CPixelView m_canvas;
+  RECT m_picture;
+};
+
+// The background of the canvas around the picture's place, which the
+// picture covers whole.
+void FillAround(const CPixelView& canvas, const RECT& picture, DWORD pixel) {
+  const auto fill = [&](int left, int top, int right, int bottom) {
+    if (right > left && bottom > top)
+      FillPixels(CPixelView(canvas.Row(top) + left, right - left, bottom - top, canvas.stride), pixel);
+  };
+  fill(0, 0, canvas.width, picture.top);
+  fill(0, picture.bottom, canvas.width, canvas.height);
+  fill(0, picture.top, picture.left, picture.bottom);
+  fill(picture.right, picture.top, canvas.width, picture.bottom);
+}
+
+}  // namespace
+
+BOOL CanComposeRows(const CRenderRequest& request, const CComposeOptions& options,
+                    int pictureWidth, int pictureHeight, int rowsWidth, int rowsHeight) {
+  if (options.stretchingQuality != kStretchFine || options.noTemplates) return FALSE;
+  const CPlacement placement = PlacePicture(request.nDisplayMode, pictureWidth, pictureHeight,
+                                            GetComposeDestination(request), options.autoStretchLimit);
+  if (placement.ownSize) return FALSE;
+  const RECT& picture = placement.picture;
+  const int pw = picture.right - picture.left, ph = picture.bottom - picture.top;
+  // Copied as it is, or enlarged: the whole picture is wanted.
+  if (pw <= 0 || ph <= 0 || pw > rowsWidth || ph > rowsHeight || (pw == rowsWidth && ph == rowsHeight))
+    return FALSE;
+  return picture.left >= 0 && picture.top >= 0 && picture.right <= request.nTargetWidth &&
+         picture.bottom <= request.nTargetHeight;
+}
+
+int ComposeWallpaperRows(CRenderRequest* request, const CComposeOptions& options,
+                         int pictureWidth, int pictureHeight, int rowsWidth, int rowsHeight,
+                         const CPictureRowFeed& feed) {
+  if (request == NULL || !feed ||
+      !CanComposeRows(*request, options, pictureWidth, pictureHeight, rowsWidth, rowsHeight))
+    return 0;
+  // As ComposeWallpaperWith does it, step by step.
+  const int partWidth = RandomInRange(3, pictureWidth);
+  g_partMirrorWidth = partWidth;
+  const RECT dest = GetComposeDestination(*request);
+  const CPlacement placement = PlacePicture(request->nDisplayMode, pictureWidth, pictureHeight,
+                                            dest, options.autoStretchLimit);
+  const int width = request->nTargetWidth, height = request->nTargetHeight;
+  DWORD* bits = NULL;
+  HBITMAP canvas = CreateCanvasBitmap(width, height, &bits);
+  if (canvas == NULL) return 0;
+  GdiFlush();
+  const CPixelView view(bits, width, height, width);
+  const RECT& picture = placement.picture;
+  FillAround(view, picture, ColorToPixel(options.background));
+  BOOL ok = FALSE;
+  try {
+    CPlaceRowSink sink(view, picture);
+    CTopDownShrink shrink;
+    ok = shrink.Start(rowsWidth, rowsHeight, picture.right - picture.left,
+                      picture.bottom - picture.top, sink) &&
+         feed([&shrink](int, const uint32_t* row) {
+           return shrink.PutRow(reinterpret_cast<const BYTE*>(row)) != FALSE;
+         }) &&
+         shrink.IsDone();
+  } catch (const std::bad_alloc&) {
+    ok = FALSE;
+  }
+  if (!ok) {
+    DeleteObject(canvas);
+    return 0;
+  }
+  FillBorders(view, placement.dest, picture, options, partWidth,
+              [](int a, int b) { return RandomInRange(a, b); });
+  SafeDeleteObject(&request->hResult);
+  request->hResult = canvas;
+  request->nTargetWidth = width;
+  request->nTargetHeight = height;
+  request->bResultComposed = 1;
   return 1;
 }

@@ -9,6 +9,10 @@
 
 #ifdef _WIN32
 
+#include <stdint.h>
+
+#include <functional>
+
 #include "engine/DisplayModes.h"
 
 class CRenderRequest;
@@ -18,11 +22,33 @@ class CRenderRequest;
 // no canvas could be made; else 1. For own-size placement the target size
 // becomes the source size. A source decoded at a reduced scale
 // (nSourceScale) is placed by the picture's size, nSourceWidth x
-// nSourceHeight. The options come from the settings object.
+// nSourceHeight. A result composed already (bResultComposed) is kept: 1.
+// The options come from the settings object.
 int ComposeWallpaper(CRenderRequest* request);
 
 // The same with the options given.
 int ComposeWallpaperWith(CRenderRequest* request, const CComposeOptions& options);
+
+// Hands the rows of a picture to take, from the top, each once; false when
+// they could not all be made or take refused one.
+typedef std::function<bool(int y, const uint32_t* row)> CPictureRowTaker;
+typedef std::function<bool(const CPictureRowTaker& take)> CPictureRowFeed;
+
+// Whether a picture of pictureWidth x pictureHeight, decoded as
+// rowsWidth x rowsHeight pixels, can be composed from its rows as they
+// come (ComposeWallpaperRows): smooth stretching that shrinks it into a
+// place wholly on the canvas.
+BOOL CanComposeRows(const CRenderRequest& request, const CComposeOptions& options,
+                    int pictureWidth, int pictureHeight, int rowsWidth, int rowsHeight);
+
+// The wallpaper that ComposeWallpaperWith makes of that picture, made from
+// its rows as feed hands them, into a new hResult (the old one deleted,
+// bResultComposed set, the target size set): each row is shrunk into its
+// place as it comes, and the picture is never held whole. 0, with the
+// request untouched, when the rows fail or CanComposeRows does not hold.
+int ComposeWallpaperRows(CRenderRequest* request, const CComposeOptions& options,
+                         int pictureWidth, int pictureHeight, int rowsWidth, int rowsHeight,
+                         const CPictureRowFeed& feed);
 
 // The composition options of the settings object for a request.
 CComposeOptions GetComposeOptions(const CRenderRequest& request);

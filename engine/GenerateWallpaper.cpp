@@ -80,6 +80,7 @@ void MakeBlankBase(CRenderRequest* request) {
 }
 
 int LoadImageBase(CRenderRequest* request) {
+  request->bResultComposed = 0;
   const int reduced = LoadReducedJpegBase(request, GetComposeOptions(*request));
   if (reduced != 0) return reduced > 0 ? 1 : 0;
   IImageSource& images = GetImageCache();
@@ -141,6 +142,7 @@ int GenerateWallpaper(CRenderRequest* request) {
     return 0;
   }
   const CFetchBudget budget(GetWebTimeLimitMs());
+  request->bResultComposed = 0;
   const BOOL templatesWanted =
       objSettings.m_activeTemplates.GetSize() > 0 && request->bNoTemplates == 0;
   request->bHtmlSource = IsWebPagePath(request->sImagePath) ? 1 : 0;

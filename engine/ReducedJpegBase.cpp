@@ -11,6 +11,7 @@
 #include "support/ImageCache.h"
 #include "support/ImageFileSize.h"
 #include "support/ImageLoaders.h"
+#include "support/JpegOrientation.h"
 #include "support/Paths.h"
 #include "support/WaitCursorLock.h"
 
@@ -51,6 +52,40 @@ BOOL ReadJpegFile(const char* path, std::vector<uint8_t>& bytes) {
   return ok;
 }
 
+// The picture decoded at 1/scale into a new top-down DIB section, shown
+// upright by its orientation: turned or mirrored pictures are decoded into
+// plain memory first. Null when the decode fails.
+HBITMAP DecodeUpright(const std::vector<uint8_t>& bytes, int width, int height, int scale,
+                      int orientation) {
+  const int reducedWidth = pixport::ScaledJpegSide(width, scale);
+  const int reducedHeight = pixport::ScaledJpegSide(height, scale);
+  int shownWidth = 0, shownHeight = 0;
+  OrientedSize(orientation, reducedWidth, reducedHeight, &shownWidth, &shownHeight);
+  DWORD* bits = NULL;
+  HBITMAP bitmap = CreateCanvasBitmap(shownWidth, shownHeight, &bits);
+  if (bitmap == NULL) return NULL;
+  GdiFlush();
+  BOOL ok = FALSE;
+  if (orientation == 1) {
+    ok = pixport::DecodeJpegScaled(&bytes[0], bytes.size(), scale, (uint32_t*)bits, reducedWidth);
+  } else {
+    try {
+      std::vector<uint32_t> stored((size_t)reducedWidth * reducedHeight);
+      ok = pixport::DecodeJpegScaled(&bytes[0], bytes.size(), scale, &stored[0], reducedWidth);
+      if (ok)
+        OrientPixels(orientation, &stored[0], reducedWidth, reducedHeight, reducedWidth,
+                     (uint32_t*)bits, shownWidth);
+    } catch (const std::bad_alloc&) {
+      ok = FALSE;
+    }
+  }
+  if (!ok) {
+    DeleteObject(bitmap);
+    return NULL;
+  }
+  return bitmap;
+}
+
 // LoadReducedJpegBase under the image lock; the size of a picture drawn
 // too large to decode goes to *tooLarge.
 int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, SIZE* tooLarge) {
@@ -58,10 +93,14 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
   CWaitCursorLock scope(&GetImageLoadLock(), TRUE, CWaitCursorLock::kWaitCursor);
   std::vector<uint8_t> bytes;
   if (!ReadJpegFile(request->sImagePath, bytes)) return 0;
-  int width = 0, height = 0;
-  if (!pixport::ReadScaledJpegSize(&bytes[0], bytes.size(), &width, &height)) return 0;
+  int storedWidth = 0, storedHeight = 0;
+  if (!pixport::ReadScaledJpegSize(&bytes[0], bytes.size(), &storedWidth, &storedHeight)) return 0;
   // Beyond the pixel limit the ordinary load refuses it and tells so.
-  if ((long long)width * height > kMaxPicturePixels) return 0;
+  if ((long long)storedWidth * storedHeight > kMaxPicturePixels) return 0;
+  // Placed and told by the size it is shown at.
+  const int orientation = ReadJpegOrientation(&bytes[0], bytes.size());
+  int width = 0, height = 0;
+  OrientedSize(orientation, storedWidth, storedHeight, &width, &height);
   const CPlacement placement = PlacePicture(request->nDisplayMode, width, height,
                                             GetComposeDestination(*request),
                                             options.autoStretchLimit);
@@ -71,17 +110,26 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
     tooLarge->cy = height;
     return -1;
   }
-
+  // Shrunk onto the canvas row by row as the rows are decoded, where the
+  // composition allows it; else decoded whole into the source.
   const int reducedWidth = pixport::ScaledJpegSide(width, scale);
   const int reducedHeight = pixport::ScaledJpegSide(height, scale);
-  DWORD* bits = NULL;
-  HBITMAP bitmap = CreateCanvasBitmap(reducedWidth, reducedHeight, &bits);
-  if (bitmap == NULL) return 0;
-  GdiFlush();
-  if (!pixport::DecodeJpegScaled(&bytes[0], bytes.size(), scale, (uint32_t*)bits, reducedWidth)) {
-    DeleteObject(bitmap);
-    return 0;
+  if (orientation == 1 &&
+      CanComposeRows(*request, options, width, height, reducedWidth, reducedHeight)) {
+    const CPictureRowFeed feed = [&bytes, scale](const CPictureRowTaker& take) {
+      return pixport::DecodeJpegScaledRows(&bytes[0], bytes.size(), scale, take);
+    };
+    if (ComposeWallpaperRows(request, options, width, height, reducedWidth, reducedHeight, feed)) {
+      SafeDeleteObject(&request->hSource);
+      request->nSourceWidth = width;
+      request->nSourceHeight = height;
+      request->nSourceScale = scale;
+      request->bSourceTopDown = 0;
+      return 1;
+    }
   }
+  HBITMAP bitmap = DecodeUpright(bytes, storedWidth, storedHeight, scale, orientation);
+  if (bitmap == NULL) return 0;
   SafeDeleteObject(&request->hSource);
   request->hSource = bitmap;
   request->nSourceWidth = width;
@@ -94,7 +142,9 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
 }  // namespace
 
 int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options) {
-  if (request == NULL || !IsLocalPlainFile(request->sImagePath)) return 0;
+  if (request == NULL) return 0;
+  request->bResultComposed = 0;
+  if (!IsLocalPlainFile(request->sImagePath)) return 0;
   SIZE tooLarge = {0, 0};
   int result = DecodeReducedJpeg(request, options, &tooLarge);
   // Told once the image lock is free.

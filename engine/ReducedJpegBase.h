@@ -1,9 +1,11 @@
 // The base picture of a generation read from a JPEG file: decoded straight
-// into a 32-bit DIB section, which the composition reads in place; at 1/2,
-// 1/4 or 1/8 of its size when its display mode draws it that small or
-// smaller, the composition scaling the rest of the way. The system
-// loader's full-size decode, its copies through GDI and the buffers they
-// need are spared, and the decode stays within kMaxDecodedPixels.
+// into a 32-bit DIB section, which the composition reads in place, or,
+// where it is shrunk smoothly, row by row onto the canvas as it is
+// decoded; at 1/2, 1/4 or 1/8 of its size when its display mode draws it
+// that small or smaller, the composition scaling the rest of the way; shown
+// upright by its Exif orientation. The system loader's full-size decode,
+// its copies through GDI and the buffers they need are spared, and the
+// decode stays within kMaxDecodedPixels.
 #include "classlib/Core.h"
 
 #ifndef ENGINE_REDUCEDJPEGBASE_H
@@ -16,10 +18,13 @@
 class CRenderRequest;
 
 // Fills hSource (the old one deleted), nSourceWidth x nSourceHeight (the
-// picture's own size) and nSourceScale (engine/DisplayModes.h,
+// picture's own size, upright) and nSourceScale (engine/DisplayModes.h,
 // ChooseBoundedDecodeScale), and returns 1, when the request's picture is a
 // local JPEG file (by its bytes; extensions the outside module reads are
-// left to it). -1, with the notice that the picture is too large, when its
+// left to it). Where the composition shrinks the decoded picture smoothly
+// into place (CanComposeRows), the rows are composed onto the canvas as
+// they are decoded instead: hResult holds the composed base, with
+// bResultComposed set and no hSource. -1, with the notice that the picture is too large, when its
 // display mode draws it larger than kMaxDecodedPixels. Else, and whenever
 // the decode fails (a kind of JPEG the decoder does not take, damaged
 // data), 0 with the request untouched: the picture then takes the ordinary

@@ -17,6 +17,7 @@ CRenderRequest::CRenderRequest()
       hSource(NULL),
       nSourceScale(1),
       bSourceTopDown(0),
+      bResultComposed(0),
       hResult(NULL) {
   const CRect desktop = GetDesktopScreenRect();
   nTargetWidth = desktop.Width();

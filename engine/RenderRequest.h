@@ -34,6 +34,8 @@ class CRenderRequest {
   int nSourceScale;          // 1, or 2, 4, 8: hSource holds the picture decoded
                              // at that fraction of nSourceWidth x nSourceHeight
   int bSourceTopDown;        // set: hSource is a 32-bit DIB section made top-down
+  int bResultComposed;       // set: hResult is the composed base already (a JPEG
+                             // decoded straight onto the canvas; hSource null)
   HBITMAP hResult;           // the generated wallpaper (owned)
   int nTargetWidth;          // canvas size; on return the size of hResult
   int nTargetHeight;

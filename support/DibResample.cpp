@@ -230,6 +230,25 @@ BOOL Enlarge(int sw, int sh, int tw, int th, CDibRowSource& source, CDibRowSink&
   return TRUE;
 }
 
+// The column sums of one source row, as Shrink makes them.
+void SumAcross(const CAxisWeights& cols, int sw, const BYTE* row, std::vector<DWORD>& across) {
+  std::fill(across.begin(), across.end(), 0);
+  for (int x = 0; x < sw; ++x) {
+    DWORD* cell = &across[(size_t)cols.cell[x] * 3];
+    const BYTE* pixel = row + (size_t)x * 4;
+    const DWORD w = cols.weight[x];
+    cell[0] += w * pixel[0];
+    cell[1] += w * pixel[1];
+    cell[2] += w * pixel[2];
+    const DWORD spill = cols.spill[x];
+    if (spill != 0) {
+      cell[3] += spill * pixel[0];
+      cell[4] += spill * pixel[1];
+      cell[5] += spill * pixel[2];
+    }
+  }
+}
+
 class CMemoryRowSource : public CDibRowSource {
  public:
   CMemoryRowSource(const BYTE* bits, int rowBytes) : m_bits(bits), m_rowBytes(rowBytes) {}
@@ -293,4 +312,112 @@ BOOL ResampleDib24(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* 
   CMemoryRowSource rows(source, GetDibRowBytes(sourceWidth, 24));
   CMemoryRowSink out(target, GetDibRowBytes(targetWidth, 24));
   return ResampleDibRows(sourceWidth, sourceHeight, targetWidth, targetHeight, rows, out);
+}
+
+// Shrink adds each source row into the target row it is on (as counted by
+// the rows closed before it) and its spill into the next one. Sums of
+// 32-bit values come out the same in any order, so the rows may come from
+// the top: a target row is whole once no later source row adds to it.
+struct CTopDownShrink::CState {
+  CDibRowSink* sink = NULL;
+  int sw = 0, sh = 0, tw = 0, th = 0;
+  CAxisWeights cols, rows;
+  std::vector<int> target;  // the target row each source row adds into
+  std::vector<DWORD> across;
+  std::vector<DWORD> sums[2];  // the open target rows, by their parity
+  int holds[2] = {-1, -1};     // which target row each holds, or -1
+  std::vector<BYTE> out;
+  int next = 0;     // source rows taken, from the top
+  int written = 0;  // target rows given out
+
+  DWORD* Open(int t) {
+    DWORD* sum = &sums[t & 1][0];
+    if (holds[t & 1] != t) {
+      std::fill(sums[t & 1].begin(), sums[t & 1].end(), 0);
+      holds[t & 1] = t;
+    }
+    return sum;
+  }
+  BOOL Emit(int t) {
+    const int slot = t & 1;
+    holds[slot] = -1;
+    if (t < 0 || t >= th) return TRUE;  // Shrink never gives such a row out
+    const DWORD* sum = &sums[slot][0];
+    for (int x = 0; x < tw; ++x) {
+      BYTE* pixel = &out[(size_t)x * 4];
+      pixel[0] = TopByte(sum[(size_t)x * 3]);
+      pixel[1] = TopByte(sum[(size_t)x * 3 + 1]);
+      pixel[2] = TopByte(sum[(size_t)x * 3 + 2]);
+      pixel[3] = 0;
+    }
+    ++written;
+    return sink->PutRow(t, &out[0]);
+  }
+};
+
+CTopDownShrink::CTopDownShrink() : m_state(NULL) {}
+
+CTopDownShrink::~CTopDownShrink() { delete m_state; }
+
+BOOL CTopDownShrink::Start(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
+                           CDibRowSink& sink) {
+  delete m_state;
+  m_state = NULL;
+  if (sourceWidth < 1 || sourceHeight < 1 || targetWidth < 1 || targetHeight < 1) return FALSE;
+  if (targetWidth > kMaxTarget || targetHeight > kMaxTarget) return FALSE;
+  if (targetWidth > sourceWidth || targetHeight > sourceHeight) return FALSE;
+  CState* state = new CState;
+  state->sink = &sink;
+  state->sw = sourceWidth;
+  state->sh = sourceHeight;
+  state->tw = targetWidth;
+  state->th = targetHeight;
+  BuildShrinkWeights(sourceWidth, targetWidth, state->cols);
+  BuildShrinkWeights(sourceHeight, targetHeight, state->rows);
+  state->target.resize((size_t)sourceHeight);
+  int closed = 0;
+  for (int y = 0; y < sourceHeight; ++y) {
+    state->target[y] = closed;
+    if (state->rows.closes[y]) ++closed;
+  }
+  // Shrink fails when the rows closed are not the target's.
+  if (closed != targetHeight) {
+    delete state;
+    return FALSE;
+  }
+  state->across.resize((size_t)targetWidth * 3 * 2);
+  state->sums[0].resize((size_t)targetWidth * 3);
+  state->sums[1].resize((size_t)targetWidth * 3);
+  state->out.resize((size_t)GetDibRowBytes(targetWidth, 32));
+  m_state = state;
+  return TRUE;
+}
+
+BOOL CTopDownShrink::PutRow(const BYTE* row) {
+  CState* s = m_state;
+  if (s == NULL || row == NULL || s->next >= s->sh) return FALSE;
+  const int y = s->sh - 1 - s->next++;
+  const int t = s->target[y];
+  // Rows above t + 1 get nothing from here on.
+  for (int slot = 0; slot < 2; ++slot)
+    if (s->holds[slot] > t + 1 && !s->Emit(s->holds[slot])) return FALSE;
+  SumAcross(s->cols, s->sw, row, s->across);
+  const size_t n = (size_t)s->tw * 3;
+  const DWORD wy = s->rows.weight[y], spillY = s->rows.spill[y];
+  DWORD* current = s->Open(t);
+  for (size_t i = 0; i < n; ++i) current[i] += wy * s->across[i];
+  if (spillY != 0) {
+    DWORD* above = s->Open(t + 1);
+    for (size_t i = 0; i < n; ++i) above[i] += spillY * s->across[i];
+  }
+  if (y > 0) return TRUE;
+  // The bottom row is in: what is open is whole, the upper row first.
+  const int first = s->holds[0] > s->holds[1] ? 0 : 1;
+  if (s->holds[first] >= 0 && !s->Emit(s->holds[first])) return FALSE;
+  if (s->holds[1 - first] >= 0 && !s->Emit(s->holds[1 - first])) return FALSE;
+  return TRUE;
+}
+
+BOOL CTopDownShrink::IsDone() const {
+  return m_state != NULL && m_state->next == m_state->sh && m_state->written == m_state->th;
 }

@@ -51,6 +51,31 @@ BOOL ResampleDibRows(int sourceWidth, int sourceHeight, int targetWidth, int tar
 BOOL ResampleDibRows32(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight,
                        CDibRowSource& source, CDibRowSink& sink);
 
+// Shrinking 32-bit rows as ResampleDibRows32 does (neither target side
+// larger than the source's), with the source rows taken from the top of
+// the picture, as a decoder gives them: the same target pixels. The rows
+// are handed in one at a time; the target rows go to the sink as soon as
+// they are whole, the top one (DIB row targetHeight - 1) first.
+class CTopDownShrink {
+ public:
+  CTopDownShrink();
+  ~CTopDownShrink();
+  // FALSE for sizes that are no shrink, a size below 1 or a target
+  // dimension above 65535.
+  BOOL Start(int sourceWidth, int sourceHeight, int targetWidth, int targetHeight, CDibRowSink& sink);
+  // The next source row from the top (DIB row sourceHeight - 1 first):
+  // FALSE when it is one too many or the sink stops it.
+  BOOL PutRow(const BYTE* row);
+  // Whether every source row came in and every target row went out.
+  BOOL IsDone() const;
+
+ private:
+  CTopDownShrink(const CTopDownShrink&);
+  CTopDownShrink& operator=(const CTopDownShrink&);
+  struct CState;
+  CState* m_state;
+};
+
 // The same on whole images in memory (24-bit bottom-up DIB bits).
 BOOL ResampleDib24(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* target,
                    int targetWidth, int targetHeight);

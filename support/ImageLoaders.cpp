@@ -12,6 +12,7 @@
 #include "support/Paths.h"
 #include "support/SystemLibrary.h"
 #include "support/Translation.h"
+#include "support/UprightPicture.h"
 
 namespace {
 
@@ -195,6 +196,9 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   }
   if (dc != NULL) DeleteDC(dc);
   picture->Release();
+  // A camera's picture shown the way it was held (kept as stored when the
+  // memory for turning it cannot be had).
+  if (bitmap != NULL) MakeBitmapUpright(&bitmap, ReadFileOrientation(path));
   return bitmap;
 }
 

@@ -15,7 +15,8 @@ HBITMAP LoadBitmapFileImage(const char* path);
 // A picture (file or URL) decoded by the system's OLE picture loader and
 // drawn into a bitmap compatible with the display, or null. A URL is
 // downloaded to a temporary file first (DownloadUrlToFile), which is then
-// checked and decoded as a local file is, and deleted. When the picture
+// checked and decoded as a local file is, and deleted. A JPEG file is
+// turned or mirrored upright by its Exif orientation. When the picture
 // decoded but its bitmap cannot be made, or the downloaded picture claims
 // more pixels than the program loads, the system's error code goes to
 // *bitmapError (0 otherwise); without bitmapError the user is told at once

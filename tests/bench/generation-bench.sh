@@ -38,7 +38,7 @@ awk -v im="$IM_RESIZE" -v imc="$IM_CANVAS" '
     printf "%-6s %-11s %12s %10s %10s %10s %10s %10s %10s\n", "mode", "wallpaper", "generate", "(decode", "compose)", "write", "apply", "total", "/ IM"
     for (m = 0; m <= 4; ++m) {
       total = gen[m] + wr[m] + ap[m]
-      printf "%-6s %-11s %12.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.2f\n", m, size[m], gen[m], dec[m], com[m], wr[m], ap[m], total, im > 0.001 ? total / im : 0
+      printf "%-6s %-11s %12.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.2f\n", m, size[m], gen[m], dec[m], com[m], wr[m], ap[m], total, (im > 0.001 ? total / im : 0)
     }
     printf "ImageMagick: convert -resize 1920x1080 to .bmp: %.1f ms; centred on a 1920x1080 canvas: %.1f ms\n", im, imc
   }' <<<"$OURS"

@@ -108,5 +108,5 @@ awk -v ours="$OURS" -v im="$IM" -v vips="$VIPS_MS" -v peak="${PEAK_KB:-}" -v ste
   if (im > 0) printf "ratio to convert: %.2f (target at most 1.0)\n", ours / im
   else print "ratio to convert: no usable reference time"
   if (vips != "" && vips > 0) printf "ratio to vipsthumbnail: %.2f (target at most 1.0)\n", ours / vips
-  if (peak != "") printf "peak resident memory of the change: %.1f MB (the reduced source 11.4 MB + target 7.9 MB)\n", peak / 1024
+  if (peak != "") printf "peak resident memory of the change: %.1f MB (the target 7.9 MB; the reduced source, 11.4 MB, is not held when its rows go onto the canvas as they are decoded)\n", peak / 1024
 }'

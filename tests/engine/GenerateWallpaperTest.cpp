@@ -7,9 +7,11 @@
 
 #include "engine/ComposeWallpaper.h"
 #include "engine/RenderRequest.h"
+#include "standins/pixport/ScaledJpeg.h"
 #include "standins/pixport/StbCodecs.h"
 #include "support/ImageLoaders.h"
 #include "support/UserData.h"
+#include "tests/support/ExifSegment.h"
 #include "tests/engine/GenerationTestSupport.h"
 #include "tests/support/ShellRequestRecorder.h"
 
@@ -70,6 +72,37 @@ std::string FlatGreyJpeg(int width, int height) {
   jpeg += segment(0xDA, std::string("\x01\x01\x00\x00\x3F\x00", 6));
   const size_t blocks = (size_t)(width / 8) * (height / 8);
   jpeg += std::string((blocks * 2 + 7) / 8, '\0');
+  return jpeg + std::string("\xFF\xD9", 2);
+}
+
+// A flat grey progressive JPEG of width x height (multiples of 16) in
+// colour, its luma sampled twice as coarsely as the chroma (4:2:0) or
+// alike (4:4:4), in a few bits per block: a first DC scan of one-bit
+// codes, then a first AC scan of the luma whose end-of-band runs cover
+// 16384 blocks a code.
+std::string FlatProgressiveJpeg(int width, int height, bool subsampled) {
+  const auto segment = [](int marker, const std::string& body) {
+    const size_t length = body.size() + 2;
+    return std::string{'\xFF', (char)marker, (char)(length >> 8), (char)length} + body;
+  };
+  const auto big16 = [](int value) { return std::string{(char)(value >> 8), (char)value}; };
+  std::string jpeg("\xFF\xD8", 2);
+  jpeg += segment(0xDB, std::string(1, '\0') + std::string(64, '\1'));
+  const char luma = subsampled ? '\x22' : '\x11';
+  jpeg += segment(0xC2, std::string(1, '\x08') + big16(height) + big16(width) + std::string(1, '\x03') +
+                            std::string{'\x01', luma, '\0', '\x02', '\x11', '\0', '\x03', '\x11', '\0'});
+  std::string oneCode(16, '\0');
+  oneCode[0] = 1;
+  // DC: the one code is category 0; AC: the one code is a run of 2^14
+  // bands, with 14 more bits (all 0).
+  jpeg += segment(0xC4, std::string(1, '\x00') + oneCode + std::string(1, '\0') +
+                            std::string(1, '\x10') + oneCode + std::string(1, '\xE0'));
+  const size_t lumaBlocks = (size_t)(width / 8) * (height / 8);
+  const size_t chromaBlocks = lumaBlocks / (subsampled ? 4 : 1);
+  jpeg += segment(0xDA, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
+  jpeg += std::string((lumaBlocks + 2 * chromaBlocks + 7) / 8, '\0');
+  jpeg += segment(0xDA, std::string("\x01\x01\x00\x01\x3F\x00", 6));
+  jpeg += std::string(((lumaBlocks + 16383) / 16384 * 15 + 7) / 8, '\0');
   return jpeg + std::string("\xFF\xD9", 2);
 }
 
@@ -147,9 +180,9 @@ TEST_F(GenerateWallpaperTest, DisplayModesAndBorderFillsOnTheScreenCanvas) {
 }
 
 // A JPEG picture is decoded straight into a DIB section, at a reduced
-// scale when it is drawn at half its size or less, with either stretching
-// quality; the wallpaper stays close to the one made from the system
-// loader's full-size decode.
+// scale when it is drawn at half its size or less, or, smoothly shrunk,
+// straight onto the canvas, with either stretching quality; the wallpaper
+// stays close to the one made from the system loader's full-size decode.
 TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) {
   struct Case {
     int width, height, scale;
@@ -184,8 +217,14 @@ TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) 
       EXPECT_EQ(c.scale, decoded.nSourceScale);
       EXPECT_EQ(w, decoded.nSourceWidth);
       EXPECT_EQ(h, decoded.nSourceHeight);
-      DIBSECTION section;
-      EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
+      // Shrunk smoothly, it goes onto the canvas as it is decoded.
+      if (decoded.bResultComposed) {
+        EXPECT_EQ(1u, quality);
+        EXPECT_EQ(NULL, decoded.hSource);
+      } else {
+        DIBSECTION section;
+        EXPECT_EQ((int)sizeof(section), GetObjectA(decoded.hSource, sizeof(section), &section));
+      }
 
       CRenderRequest full;
       full.nDisplayMode = kDisplayFit;
@@ -210,6 +249,136 @@ TEST_F(GenerateWallpaperTest, JpegDecodedIntoTheSourceLooksLikeTheSystemDecode) 
       EXPECT_LT(total / (3.0 * want.Width() * want.Height()), quality == 1 ? 1.0 : 2.5);
       EXPECT_LT(worst, quality == 1 ? 48 : 96);
     }
+  }
+}
+
+namespace {
+
+// Which of red, blue, green and white (the quadrants of the stored
+// picture, top left, top right, bottom left, bottom right) a colour is
+// closest to: "R", "B", "G" or "W".
+char NearestQuadrantColour(COLORREF colour) {
+  const COLORREF colours[4] = {kRed, kBlue, RGB(0, 255, 0), RGB(255, 255, 255)};
+  int best = 0, bestDistance = 1 << 30;
+  for (int i = 0; i < 4; ++i) {
+    int distance = 0;
+    for (int shift = 0; shift <= 16; shift += 8)
+      distance += abs((int)((colour >> shift) & 0xFF) - (int)((colours[i] >> shift) & 0xFF));
+    if (distance < bestDistance) bestDistance = distance, best = i;
+  }
+  return "RBGW"[best];
+}
+
+// The quadrants of a picture, by their middles, from the top left.
+std::string Quadrants(CPixelImage&& image) {
+  std::string seen;
+  for (int y : {image.Height() / 4, image.Height() * 3 / 4})
+    for (int x : {image.Width() / 4, image.Width() * 3 / 4})
+      seen += NearestQuadrantColour(PixelAt(image, x, y));
+  return seen;
+}
+
+}  // namespace
+
+// A photograph that records how the camera was held is shown upright, by
+// the reduced decode of a change and by the ordinary load alike, with the
+// sides swapped where it was turned.
+TEST_F(GenerateWallpaperTest, JpegIsShownUprightByItsExifOrientation) {
+  // Drawn at half its size or less either way round.
+  const int w = m_width * 2 + 64, h = m_width * 2;
+  pixport::CDecodedImage image;
+  ASSERT_TRUE(image.Allocate(w, h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const COLORREF colour = y < h / 2 ? (x < w / 2 ? kRed : kBlue)
+                                        : (x < w / 2 ? RGB(0, 255, 0) : RGB(255, 255, 255));
+      uint8_t* p = image.Pixel(x, y);
+      p[0] = GetRValue(colour), p[1] = GetGValue(colour), p[2] = GetBValue(colour), p[3] = 255;
+    }
+  std::vector<uint8_t> plain;
+  ASSERT_TRUE(pixport::EncodeJpeg(image, 90, plain));
+  // The stored quadrants "RBGW" as each orientation shows them.
+  const char* const shown[9] = {"", "RBGW", "BRWG", "WGBR", "GWRB", "RGBW", "GRWB", "WBGR", "BWRG"};
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE("orientation " + std::to_string(orientation));
+    const bool turned = orientation >= 5;
+    const std::vector<uint8_t> bytes = exif_segment::WithOrientation(plain, orientation);
+    const std::string path = m_scratch.Path("oriented" + std::to_string(orientation) + ".jpg");
+    CScratchFolder::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+
+    CRenderRequest request;
+    ASSERT_NE(0, Generate(request, path, kDisplayStretch));
+    EXPECT_EQ(2, request.nSourceScale);
+    EXPECT_EQ(turned ? h : w, request.nSourceWidth);
+    EXPECT_EQ(turned ? w : h, request.nSourceHeight);
+    EXPECT_EQ(shown[orientation], Quadrants(ReadPicture(request.hResult)));
+
+    HBITMAP loaded = LoadSystemPicture(path.c_str());
+    ASSERT_TRUE(loaded != NULL);
+    EXPECT_EQ(turned ? h : w, SizeOf(loaded).cx);
+    EXPECT_EQ(turned ? w : h, SizeOf(loaded).cy);
+    EXPECT_EQ(shown[orientation], Quadrants(ReadPicture(loaded)));
+    DeleteObject(loaded);
+  }
+}
+
+// A JPEG composed row by row as it is decoded gives the very wallpaper
+// that its whole reduced decode gives, in the display modes that shrink
+// it, with the border fills.
+TEST_F(GenerateWallpaperTest, JpegComposedAsItIsDecodedKeepsTheWallpaperBytes) {
+  objSettings.m_stretchingQuality = 1;
+  struct Case {
+    int width, height, mode, borders;
+  } cases[] = {{m_width * 2, m_height * 2 + 40, kDisplayFit, 1},
+               {m_width * 2 + 24, m_height * 2 - 8, kDisplayFit, 2},
+               {m_width + 200, m_height + 300, kDisplayFit, 0},
+               {m_width * 4 + 8, m_height * 4, kDisplayStretch, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " mode " +
+                 std::to_string(c.mode));
+    objSettings.m_dotagivatBG = c.borders;
+    pixport::CDecodedImage image;
+    ASSERT_TRUE(image.Allocate(c.width, c.height));
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        uint8_t* p = image.Pixel(x, y);
+        p[0] = (uint8_t)(128 + 100 * sin(x * 0.07) * cos(y * 0.05));
+        p[1] = (uint8_t)(255 * y / c.height);
+        p[2] = (uint8_t)((x / 13 + y / 11) % 2 ? 200 : 40);
+        p[3] = 255;
+      }
+    std::vector<uint8_t> jpeg;
+    ASSERT_TRUE(pixport::EncodeJpeg(image, 85, jpeg));
+    const std::string path = m_scratch.Path("rows.jpg");
+    CScratchFolder::WriteFile(path, std::string(jpeg.begin(), jpeg.end()));
+
+    CRenderRequest streamed;
+    ASSERT_NE(0, Generate(streamed, path, c.mode));
+    EXPECT_EQ(1, streamed.bResultComposed);
+
+    // The same picture decoded whole at the same scale, then composed.
+    CRenderRequest whole;
+    whole.nDisplayMode = c.mode;
+    const int scale = streamed.nSourceScale;
+    const int rw = pixport::ScaledJpegSide(c.width, scale), rh = pixport::ScaledJpegSide(c.height, scale);
+    DWORD* bits = NULL;
+    whole.hSource = CreateCanvasBitmap(rw, rh, &bits);
+    ASSERT_TRUE(whole.hSource != NULL);
+    GdiFlush();
+    ASSERT_TRUE(pixport::DecodeJpegScaled(&jpeg[0], jpeg.size(), scale, (uint32_t*)bits, rw));
+    whole.nSourceWidth = c.width;
+    whole.nSourceHeight = c.height;
+    whole.nSourceScale = scale;
+    whole.bSourceTopDown = 1;
+    ASSERT_NE(0, ComposeWallpaper(&whole));
+
+    CPixelImage got = ReadPicture(streamed.hResult), want = ReadPicture(whole.hResult);
+    ASSERT_EQ(want.Width(), got.Width());
+    ASSERT_EQ(want.Height(), got.Height());
+    int differing = 0;
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x) differing += got.View().At(x, y) != want.View().At(x, y);
+    EXPECT_EQ(0, differing);
   }
 }
 
@@ -241,6 +410,25 @@ TEST_F(GenerateWallpaperTest, PictureAtThePixelCapStaysWithinTheMemoryBound) {
   EXPECT_STREQ("Error loading image", notices[0].title);
   EXPECT_EQ(path + "\nThe picture is too large: 10000 x 10000", std::string(notices[0].text));
   EXPECT_LT(PeakMemory(), (SIZE_T)300 * 1024 * 1024);
+}
+
+// A progressive picture at the pixel cap keeps only what the scale it is
+// decoded at reads: it stays well within the bound of a baseline one.
+TEST_F(GenerateWallpaperTest, ProgressivePictureAtThePixelCapStaysWithinTheMemoryBound) {
+  for (bool subsampled : {true, false}) {
+    SCOPED_TRACE(subsampled ? "4:2:0" : "4:4:4");
+    const std::string path = m_scratch.Path(subsampled ? "cap420.jpg" : "cap444.jpg");
+    CScratchFolder::WriteFile(path, FlatProgressiveJpeg(10000, 10000, subsampled));
+    CRenderRequest request;
+    ASSERT_NE(0, Generate(request, path, kDisplayFit));
+    EXPECT_EQ(8, request.nSourceScale);
+    CPixelImage canvas = ReadPicture(request.hResult);
+    ASSERT_EQ(m_width, canvas.Width());
+    const COLORREF middle = PixelAt(canvas, m_width / 2, m_height / 2);
+    EXPECT_TRUE(middle == RGB(128, 128, 128) || middle == RGB(127, 127, 127));
+  }
+  EXPECT_TRUE(m_requests.Notices().empty());
+  EXPECT_LT(PeakMemory(), (SIZE_T)100 * 1024 * 1024);
 }
 
 TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {

@@ -231,4 +231,53 @@ TEST(DibResample, ThirtyTwoBitRowsResampleAsTwentyFourBitOnes) {
   }
 }
 
+// Sinks that take the top row first, as a decoder's rows arrive.
+class CTopDownSink : public CWideSink {
+ public:
+  explicit CTopDownSink(CTestDib& dib) : CWideSink(dib), m_expected(dib.height - 1) {}
+  BOOL PutRow(int y, const BYTE* row) override {
+    if (y != m_expected--) return FALSE;
+    return CWideSink::PutRow(y, row);
+  }
+
+ private:
+  int m_expected;
+};
+
+// Shrinking rows taken from the top gives the bytes of the resampler that
+// takes them from the bottom, at sizes that leave part pixels, keep a side
+// or take it down to one pixel; a row too many is refused, and sizes that
+// are no shrink are not started.
+TEST(DibResample, TopDownShrinkGivesTheSameBytes) {
+  struct Case {
+    int sw, sh, tw, th;
+  } cases[] = {{2000, 1500, 1440, 1080}, {203, 131, 97, 61}, {37, 23, 37, 23}, {37, 23, 36, 23},
+               {64, 48, 64, 47},         {64, 1, 63, 1},     {5, 97, 1, 1},    {300, 301, 7, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " +
+                 std::to_string(c.tw) + "x" + std::to_string(c.th));
+    CTestDib source = RandomDib(c.sw, c.sh, (unsigned)(c.sw * 17 + c.th));
+    CTestDib want(c.tw, c.th), got(c.tw, c.th);
+    CWideSource rows(source);
+    CWideSink wantSink(want);
+    ASSERT_TRUE(ResampleDibRows32(c.sw, c.sh, c.tw, c.th, rows, wantSink));
+    CTopDownSink sink(got);
+    CTopDownShrink shrink;
+    ASSERT_TRUE(shrink.Start(c.sw, c.sh, c.tw, c.th, sink));
+    for (int y = c.sh - 1; y >= 0; --y) ASSERT_TRUE(shrink.PutRow(rows.GetRow(y))) << y;
+    EXPECT_TRUE(shrink.IsDone());
+    EXPECT_FALSE(shrink.PutRow(rows.GetRow(0)));
+    for (int y = 0; y < c.th; ++y)
+      for (int x = 0; x < c.tw; ++x)
+        for (int k = 0; k < 3; ++k)
+          ASSERT_EQ(want.At(x, y, k), got.At(x, y, k)) << x << "," << y << " channel " << k;
+  }
+  CTestDib any(4, 4);
+  CWideSink sink(any);
+  CTopDownShrink shrink;
+  EXPECT_FALSE(shrink.Start(4, 4, 5, 4, sink));
+  EXPECT_FALSE(shrink.Start(4, 4, 0, 4, sink));
+  EXPECT_FALSE(shrink.IsDone());
+}
+
 }  // namespace

@@ -161,6 +161,107 @@ TEST(ScaledJpeg, ReducedDecodesKeepTheEarlierPixels) {
   }
 }
 
+// A progressive file holds the same coefficients as the baseline file the
+// same encoder makes at the same quality (the pairs of scaled-reference,
+// by ImageMagick, with refinement scans, and the fixtures): the reduced
+// decodes of the two are the same, pixel for pixel.
+TEST(ScaledJpeg, ProgressiveFilesDecodeLikeTheirBaselineTwins) {
+  struct Pair {
+    std::string baseline, progressive;
+  } pairs[] = {
+      {image_fixtures::Path("pic.jpg"), image_fixtures::Path("pic-progressive.jpg")},
+      {ReferencePath("twin444.jpg"), ReferencePath("twin444-progressive.jpg")},
+      {ReferencePath("twin422.jpg"), ReferencePath("twin422-progressive.jpg")},
+      {ReferencePath("twin-grey.jpg"), ReferencePath("twin-grey-progressive.jpg")},
+  };
+  for (const Pair& pair : pairs) {
+    const std::string baseline = image_fixtures::Read(pair.baseline);
+    const std::string progressive = image_fixtures::Read(pair.progressive);
+    ASSERT_FALSE(baseline.empty()) << pair.baseline;
+    ASSERT_FALSE(progressive.empty()) << pair.progressive;
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadScaledJpegSize((const uint8_t*)progressive.data(), progressive.size(), &width,
+                                   &height));
+    for (int scale : {1, 2, 4, 8}) {
+      SCOPED_TRACE(pair.progressive + " at 1/" + std::to_string(scale));
+      const int w = ScaledJpegSide(width, scale), h = ScaledJpegSide(height, scale);
+      std::vector<uint32_t> want((size_t)w * h, 1), got((size_t)w * h, 2);
+      ASSERT_TRUE(DecodeJpegScaled((const uint8_t*)baseline.data(), baseline.size(), scale, &want[0], w));
+      ASSERT_TRUE(DecodeJpegScaled((const uint8_t*)progressive.data(), progressive.size(), scale, &got[0], w));
+      size_t differing = 0;
+      for (size_t i = 0; i < want.size(); ++i) differing += want[i] != got[i];
+      EXPECT_EQ(0u, differing);
+    }
+  }
+}
+
+// The pixels of reduced decodes, pinned as the single-threaded decoder gave
+// them (a hash of each picture's 0x00RRGGBB values, FNV-1a over 32-bit
+// words): baseline 4:2:0, 4:4:4, grey, 4:2:2, restart markers and RGB
+// components, at every scale, with the rows of units handed to a worker
+// thread or not.
+TEST(ScaledJpeg, ReducedDecodesKeepTheirPixelsExactly) {
+  struct Case {
+    const char* file;
+    unsigned long long hash[4];  // at 1/1, 1/2, 1/4, 1/8
+  } cases[] = {
+      {"p420.jpg", {0xd688d38cccc40a69ull, 0x6a908ca1135bd731ull, 0x08e97e6c2d3f9991ull, 0x8f327daff3bffbb9ull}},
+      {"p444.jpg", {0x3382e6c872946255ull, 0xb5f4b4f6d55973caull, 0x1771f57a3d269ac3ull, 0x4502d1daf777be45ull}},
+      {"gray.jpg", {0xf3db66d8959fe791ull, 0xa3db14b1cacb85d2ull, 0xf4eb15e661f6edeeull, 0x3b399531b2066a29ull}},
+      {"twin422.jpg", {0x1e2a163f96805a19ull, 0xf56ebf0e013d81baull, 0xfe9f104b1a5c4e4bull, 0x81461e43947f81daull}},
+      {"../jpeg-corpus/restart422.jpg", {0xd97c8f6e55a1cdb0ull, 0x8adf788e0c8253cdull, 0x7565990014f7e211ull, 0x552cc756b0ab312dull}},
+      {"../jpeg-corpus/base420.jpg", {0xc659e861c2b308c9ull, 0x7f541f14b3b832f9ull, 0x3568677b0acd0ab9ull, 0x643e96ec1d80622bull}},
+      {"../jpeg-corpus/rgb.jpg", {0xda662cf97ff9bbcfull, 0xd4b0686950b9573full, 0x225ab06a9a6e2bbdull, 0xd5d20b24a2d1db55ull}},
+      {"../jpeg-corpus/base12.jpg", {0x3cf8779ce80f55ebull, 0x3f3a346be3de4e87ull, 0x5d20914de45294d5ull, 0xdc7a520ba230267dull}},
+  };
+  for (const Case& c : cases) {
+    const std::string data = image_fixtures::Read(ReferencePath(c.file));
+    ASSERT_FALSE(data.empty()) << c.file;
+    const uint8_t* bytes = (const uint8_t*)data.data();
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadScaledJpegSize(bytes, data.size(), &width, &height)) << c.file;
+    for (int k = 0; k < 4; ++k) {
+      const int scale = 1 << k;
+      const int w = ScaledJpegSide(width, scale), h = ScaledJpegSide(height, scale);
+      std::vector<uint32_t> pixels((size_t)w * h);
+      ASSERT_TRUE(DecodeJpegScaled(bytes, data.size(), scale, &pixels[0], w)) << c.file;
+      unsigned long long hash = 1469598103934665603ull;
+      for (uint32_t pixel : pixels) hash = (hash ^ pixel) * 1099511628211ull;
+      EXPECT_EQ(c.hash[k], hash) << c.file << " at 1/" << scale;
+    }
+  }
+}
+
+// Row by row the decode hands out the very rows it writes into pixels, in
+// order from the top, and stops when the consumer wants no more.
+TEST(ScaledJpeg, RowsComeInOrderAsTheWholeDecodeHasThem) {
+  for (const char* file : {"p420.jpg", "twin422.jpg", "prog420.jpg", "gray.jpg"}) {
+    const std::string data = image_fixtures::Read(ReferencePath(file));
+    ASSERT_FALSE(data.empty()) << file;
+    const uint8_t* bytes = (const uint8_t*)data.data();
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadScaledJpegSize(bytes, data.size(), &width, &height));
+    for (int scale : {1, 2, 8}) {
+      SCOPED_TRACE(std::string(file) + " at 1/" + std::to_string(scale));
+      const int w = ScaledJpegSide(width, scale), h = ScaledJpegSide(height, scale);
+      std::vector<uint32_t> whole((size_t)w * h), rows;
+      ASSERT_TRUE(DecodeJpegScaled(bytes, data.size(), scale, &whole[0], w));
+      int next = 0;
+      ASSERT_TRUE(DecodeJpegScaledRows(bytes, data.size(), scale, [&](int y, const uint32_t* row) {
+        EXPECT_EQ(next++, y);
+        rows.insert(rows.end(), row, row + w);
+        return true;
+      }));
+      EXPECT_EQ(h, next);
+      EXPECT_TRUE(rows == whole);
+      int taken = 0;
+      EXPECT_FALSE(DecodeJpegScaledRows(bytes, data.size(), scale,
+                                        [&](int, const uint32_t*) { return ++taken < 3; }));
+      EXPECT_EQ(3, taken);
+    }
+  }
+}
+
 // Decodes into as many pixels as the header asks for.
 bool DecodeWhatTheHeaderSays(const uint8_t* data, size_t size, int scale) {
   int width = 0, height = 0;
