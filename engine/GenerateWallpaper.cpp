@@ -135,10 +135,12 @@ int RenderHtmlBase(CRenderRequest* request) {
     objSettings.m_pHtmlRenderer = NULL;
   }
   // A page that gave no picture is no base: the generation fails cleanly,
-  // and the user is told as for a picture that cannot be loaded (a page
-  // that timed out has a balloon of its own).
+  // and the user is told as for a picture that cannot be loaded, unless the
+  // page timed out (which has a balloon of its own) or is the template page
+  // (whose failure leaves the composed wallpaper standing).
   if (result && request->hSource != NULL) return 1;
-  if (!request->bTimedOut) ReportImageLoadFailure(request->sImagePath);
+  if (!request->bTimedOut && request->sImagePath.CompareNoCase(objSettings.m_templatePagePath) != 0)
+    ReportImageLoadFailure(request->sImagePath);
   return 0;
 }
 
