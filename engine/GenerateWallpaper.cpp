@@ -15,6 +15,7 @@
 #include "support/DesktopInfo.h"
 #include "support/FetchBudget.h"
 #include "support/ImageCache.h"
+#include "support/LocalPicture.h"
 #include "support/Paths.h"
 #include "support/ShellRequests.h"
 #include "support/TextHelpers.h"
@@ -81,10 +82,13 @@ void MakeBlankBase(CRenderRequest* request) {
 
 int LoadImageBase(CRenderRequest* request) {
   request->bResultComposed = 0;
-  const int reduced = LoadReducedJpegBase(request, GetComposeOptions(*request));
+  // A picture by address or in an archive is fetched once and read from its
+  // local copy as a local file is: the same decode and bounds.
+  const CLocalPicture local(request->sImagePath);
+  const int reduced = LoadReducedJpegBase(request, local.File(), GetComposeOptions(*request));
   if (reduced != 0) return reduced > 0 ? 1 : 0;
-  IImageSource& images = GetImageCache();
-  CBitmap* picture = images.LoadImageFile(request->sImagePath);
+  CImageCache& images = GetImageCache();
+  CBitmap* picture = images.LoadLocalPicture(request->sImagePath, local.File());
   const SIZE size = GetBitmapSize(picture);
   if (picture == NULL || size.cx <= 0 || size.cy <= 0) {
     images.FreeImage(&picture);
@@ -131,8 +135,14 @@ int RenderHtmlBase(CRenderRequest* request) {
     DestroySnapshotClient(objSettings.m_pHtmlRenderer);
     objSettings.m_pHtmlRenderer = NULL;
   }
-  // A page that gave no picture is no base: the generation fails cleanly.
-  return result && request->hSource != NULL ? 1 : 0;
+  // A page that gave no picture is no base: the generation fails cleanly,
+  // and the user is told as for a picture that cannot be loaded, unless the
+  // page timed out (which has a balloon of its own) or is the template page
+  // (whose failure leaves the composed wallpaper standing).
+  if (result && request->hSource != NULL) return 1;
+  if (!request->bTimedOut && request->sImagePath.CompareNoCase(objSettings.m_templatePagePath) != 0)
+    ReportImageLoadFailure(request->sImagePath);
+  return 0;
 }
 
 int GenerateWallpaper(CRenderRequest* request) {

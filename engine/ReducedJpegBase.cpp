@@ -20,7 +20,7 @@ namespace {
 // Larger files take the ordinary way.
 const LONGLONG kMaxJpegFileBytes = 256 * 1024 * 1024;
 
-BOOL IsLocalPlainFile(const char* path) {
+BOOL IsPlainFileOfOurs(const char* path) {
   return path != NULL && *path != 0 && strstr(path, "://") == NULL && !IsArchiveMemberPath(path) &&
          CPixportBinding::GetTypeCode(path) == 0;
 }
@@ -88,11 +88,12 @@ HBITMAP DecodeUpright(const std::vector<uint8_t>& bytes, int width, int height, 
 
 // LoadReducedJpegBase under the image lock; the size of a picture drawn
 // too large to decode goes to *tooLarge.
-int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, SIZE* tooLarge) {
+int DecodeReducedJpeg(CRenderRequest* request, const char* file, const CComposeOptions& options,
+                      SIZE* tooLarge) {
   // The image lock and the wait cursor, as for every picture load.
   CWaitCursorLock scope(&GetImageLoadLock(), TRUE, CWaitCursorLock::kWaitCursor);
   std::vector<uint8_t> bytes;
-  if (!ReadJpegFile(request->sImagePath, bytes)) return 0;
+  if (!ReadJpegFile(file, bytes)) return 0;
   int storedWidth = 0, storedHeight = 0;
   if (!pixport::ReadScaledJpegSize(&bytes[0], bytes.size(), &storedWidth, &storedHeight)) return 0;
   // Beyond the pixel limit the ordinary load refuses it and tells so.
@@ -141,12 +142,13 @@ int DecodeReducedJpeg(CRenderRequest* request, const CComposeOptions& options, S
 
 }  // namespace
 
-int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options) {
+int LoadReducedJpegBase(CRenderRequest* request, const char* file,
+                        const CComposeOptions& options) {
   if (request == NULL) return 0;
   request->bResultComposed = 0;
-  if (!IsLocalPlainFile(request->sImagePath)) return 0;
+  if (!IsPlainFileOfOurs(file)) return 0;
   SIZE tooLarge = {0, 0};
-  int result = DecodeReducedJpeg(request, options, &tooLarge);
+  int result = DecodeReducedJpeg(request, file, options, &tooLarge);
   // Told once the image lock is free.
   if (result < 0) TellPictureTooLarge(request->sImagePath, tooLarge);
   return result;

@@ -19,17 +19,20 @@ class CRenderRequest;
 
 // Fills hSource (the old one deleted), nSourceWidth x nSourceHeight (the
 // picture's own size, upright) and nSourceScale (engine/DisplayModes.h,
-// ChooseBoundedDecodeScale), and returns 1, when the request's picture is a
-// local JPEG file (by its bytes; extensions the outside module reads are
-// left to it). Where the composition shrinks the decoded picture smoothly
-// into place (CanComposeRows), the rows are composed onto the canvas as
-// they are decoded instead: hResult holds the composed base, with
-// bResultComposed set and no hSource. -1, with the notice that the picture is too large, when its
+// ChooseBoundedDecodeScale), and returns 1, when file, the local copy of
+// the request's picture (support/LocalPicture.h: the picture itself, its
+// download or its extracted archive member), is a JPEG file (by its bytes;
+// extensions the outside module reads are left to it). Where the
+// composition shrinks the decoded picture smoothly into place
+// (CanComposeRows), the rows are composed onto the canvas as they are
+// decoded instead: hResult holds the composed base, with bResultComposed
+// set and no hSource. -1, with the notice that the request's picture is
+// too large, when its
 // display mode draws it larger than kMaxDecodedPixels. Else, and whenever
 // the decode fails (a kind of JPEG the decoder does not take, damaged
 // data), 0 with the request untouched: the picture then takes the ordinary
 // way through the image loaders.
-int LoadReducedJpegBase(CRenderRequest* request, const CComposeOptions& options);
+int LoadReducedJpegBase(CRenderRequest* request, const char* file, const CComposeOptions& options);
 
 #endif  // _WIN32
 

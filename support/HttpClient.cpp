@@ -12,6 +12,9 @@ const DWORD kDefaultTimeout = 30000;
 const DWORD kDefaultDeadline = 60000;
 const DWORD kDefaultMaxLength = 64u * 1024 * 1024;
 const DWORD kTextChunk = 50000;
+// How long closing an answer may take: a close reads the rest of an
+// announced body first, which a hostile server makes last for ever.
+const DWORD kCloseWaitMs = 250;
 
 template <typename T>
 T Bind(HMODULE module, const char* name) {
@@ -54,100 +57,6 @@ BOOL IsRedirectStatus(DWORD status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// A blocking WinINet call (sending a request, which connects, sends and
-// reads the answer's headers, or opening an address of another protocol)
-// made by a worker thread of its own, so that the caller waits for it no
-// longer than the request's deadline: WinINet bounds each wait of such a
-// call, not the call. A caller that gives up closes the request handle,
-// which makes the system give up the call too; a worker that outlives the
-// wait ends when its call returns, and holds WinINet and the module of this
-// code loaded until then. Shared by the caller and the worker; the last one
-// to let go deletes it.
-struct CBlockingCall {
-  enum { kRunning, kDone, kAbandoned };
-  CHttpClient::HttpSendRequestFn send;  // null for an open
-  CHttpClient::InternetOpenUrlFn openUrl;
-  CHttpClient::InternetCloseHandleFn close;
-  HINTERNET session;
-  HINTERNET handle;  // the request sent, or the handle the open gave
-  CString address;
-  BOOL result;
-  HMODULE wininet;
-  HMODULE own;
-  LONG volatile state;
-  LONG volatile references;
-};
-
-const DWORD kCallStackBytes = 256 * 1024;
-
-void Release(CBlockingCall* call) {
-  if (InterlockedDecrement(&call->references) == 0) delete call;
-}
-
-// A reference to the module that holds the code at address; null where the
-// system cannot give one.
-HMODULE PinModuleOf(const void* address) {
-  HMODULE module = NULL;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                          reinterpret_cast<LPCSTR>(address), &module))
-    return NULL;
-  return module;
-}
-
-DWORD WINAPI BlockingCallThread(LPVOID parameter) {
-  CBlockingCall* call = static_cast<CBlockingCall*>(parameter);
-  if (call->send) {
-    call->result = call->send(call->handle, NULL, 0, NULL, 0);
-  } else {
-    call->handle = call->openUrl(call->session, call->address, NULL, 0, 0, 0);
-    call->result = call->handle != NULL;
-  }
-  // A handle opened for a caller that gave up is nobody's but this
-  // thread's.
-  if (InterlockedCompareExchange(&call->state, CBlockingCall::kDone, CBlockingCall::kRunning) ==
-          CBlockingCall::kAbandoned &&
-      !call->send && call->handle)
-    call->close(call->handle);
-  const HMODULE wininet = call->wininet, own = call->own;
-  Release(call);
-  if (wininet) FreeLibrary(wininet);
-  // The caller's library may have been unloaded meanwhile but for this
-  // thread's own reference.
-  if (own) FreeLibraryAndExitThread(own, 0);
-  return 0;
-}
-
-// Runs the call and waits for it at most wait ms. TRUE when it ended in
-// time and succeeded, with the handle it opened (if any) in *handle;
-// FALSE otherwise, and a worker still running then finishes alone.
-BOOL RunWithin(CBlockingCall* call, DWORD wait, HINTERNET* handle) {
-  call->result = FALSE;
-  call->state = CBlockingCall::kRunning;
-  call->references = 2;
-  call->wininet = PinModuleOf(reinterpret_cast<const void*>(call->close));
-  call->own = PinModuleOf(reinterpret_cast<const void*>(&BlockingCallThread));
-  HANDLE thread = wait == 0 || call->wininet == NULL
-                      ? NULL
-                      : CreateThread(NULL, kCallStackBytes, BlockingCallThread, call,
-                                     STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
-  if (thread == NULL) {
-    if (call->wininet) FreeLibrary(call->wininet);
-    if (call->own) FreeLibrary(call->own);
-    delete call;
-    return FALSE;
-  }
-  WaitForSingleObject(thread, wait);
-  CloseHandle(thread);
-  BOOL result = FALSE;
-  if (InterlockedCompareExchange(&call->state, CBlockingCall::kAbandoned,
-                                 CBlockingCall::kRunning) == CBlockingCall::kDone) {
-    result = call->result;
-    if (handle) *handle = call->handle;
-  }
-  Release(call);
-  return result;
-}
-
 }  // namespace
 
 CHttpClient::CHttpClient()
@@ -168,6 +77,7 @@ CHttpClient::CHttpClient()
       m_internetQueryDataAvailable(
           Bind<InternetQueryDataAvailableFn>(m_module, "InternetQueryDataAvailable")),
       m_session(NULL),
+      m_worker(m_internetOpenUrl, m_httpSendRequest, m_internetCloseHandle),
       m_timeout(kDefaultTimeout),
       m_deadline(kDefaultDeadline),
       m_maxLength(kDefaultMaxLength),
@@ -254,7 +164,8 @@ BOOL CHttpClient::RequestWebAddress(const char* address, COpened& opened, CStrin
                       (parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0);
   opened.m_request =
       m_httpOpenRequest(opened.m_connection, "GET", object, NULL, NULL, NULL, flags, 0);
-  if (opened.m_request && LimitWait(opened.m_request) && SendWithinDeadline(opened.m_request)) {
+  if (opened.m_request && LimitWait(opened.m_request) &&
+      m_worker.Send(&opened.m_connection, &opened.m_request, TimeLeft())) {
     DWORD status = 0;
     DWORD size = sizeof(status);
     if (!m_httpQueryInfo(opened.m_request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER,
@@ -312,31 +223,14 @@ BOOL CHttpClient::OpenAddress(const char* address, COpened& opened) {
   if (!m_session || !address || !*address) return FALSE;
   m_started = GetTickCount();
   if (IsWebAddress(address)) return OpenWebAddress(address, opened);
-  CBlockingCall* call = new CBlockingCall;
-  call->send = NULL;
-  call->openUrl = m_internetOpenUrl;
-  call->close = m_internetCloseHandle;
-  call->session = m_session;
-  call->handle = NULL;
-  call->address = address;
-  return RunWithin(call, TimeLeft(), &opened.m_request);
+  return m_worker.OpenUrl(m_session, address, TimeLeft(), &opened.m_request);
 }
 
-// Sends the request within what is left of the deadline; when that is
-// over, the request handle is the caller's to close, which ends the send.
-BOOL CHttpClient::SendWithinDeadline(HINTERNET request) {
-  CBlockingCall* call = new CBlockingCall;
-  call->send = m_httpSendRequest;
-  call->openUrl = NULL;
-  call->close = m_internetCloseHandle;
-  call->session = NULL;
-  call->handle = request;
-  return RunWithin(call, TimeLeft(), NULL);
-}
-
+// Closed by the worker, waited for no longer than what is left of the
+// deadline, and never longer than kCloseWaitMs.
 void CHttpClient::CloseAddress(COpened& opened) {
-  if (opened.m_request) m_internetCloseHandle(opened.m_request);
-  if (opened.m_connection) m_internetCloseHandle(opened.m_connection);
+  const DWORD left = TimeLeft();
+  m_worker.Close(opened.m_connection, opened.m_request, left < kCloseWaitMs ? left : kCloseWaitMs);
   opened.m_request = NULL;
   opened.m_connection = NULL;
 }

@@ -5,10 +5,12 @@
 // A client belongs to the thread that made it. Every request is bounded: a
 // time-out for connecting, sending and each wait for data, an overall
 // deadline for the whole request (connecting, sending, redirects, headers
-// and body), and a largest body size, checked before anything is
+// and body), and a largest body size, checked before anything is read or
 // allocated. The deadline holds for a server that keeps each wait short
-// (headers a byte at a time) too: the blocking send runs on a worker
-// thread that the client waits for no longer than the deadline. Web addresses
+// (headers a byte at a time) or announces a body that never ends too: the
+// blocking send and the close of each answer run on the client's worker
+// thread (HttpWorker.h), which the client waits for no longer than the
+// deadline, and a close at most a moment. Web addresses
 // (http and https) are requested through a connection and a request handle
 // of their own, on which the time-outs are set (handles made by
 // InternetOpenUrlA do not take the session's time-outs everywhere); other
@@ -25,6 +27,8 @@
 #include "classlib/Core.h"
 
 #include <wininet.h>
+
+#include "support/HttpWorker.h"
 
 class CHttpClient {
  public:
@@ -95,6 +99,7 @@ class CHttpClient {
   InternetQueryDataAvailableFn m_internetQueryDataAvailable;  // null: reads wait for all asked
   CString m_failureText;
   HINTERNET m_session;
+  CHttpWorker m_worker;
   DWORD m_timeout;    // ms; 30 seconds by default
   DWORD m_deadline;   // ms; 60 seconds by default
   DWORD m_maxLength;  // bytes; 64 MB by default
@@ -117,7 +122,6 @@ class CHttpClient {
   BOOL LimitWait(HINTERNET handle);
   BOOL OpenAddress(const char* address, COpened& opened);
   BOOL OpenWebAddress(const char* address, COpened& opened);
-  BOOL SendWithinDeadline(HINTERNET request);
   BOOL RequestWebAddress(const char* address, COpened& opened, CString& host, CString& redirect);
   CString GetRedirectTarget(const char* address, HINTERNET request);
   BOOL IsOnSite(const char* address, const CString& site);

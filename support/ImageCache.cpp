@@ -2,11 +2,11 @@
 
 #include <string.h>
 
-#include "support/ArchiveMemberCache.h"
 #include "support/BitmapScale.h"
 #include "support/BitmapUtils.h"
 #include "support/ImageFileSize.h"
 #include "support/ImageLoaders.h"
+#include "support/LocalPicture.h"
 #include "support/DesktopInfo.h"
 #include "support/Paths.h"
 #include "support/SystemInfo.h"
@@ -79,20 +79,19 @@ CBitmap* CImageCache::LoadImageFile(const char* path) {
   // A local file that is not there fails before the lock and the wait
   // cursor: a renderer skin asks for several such names per box.
   if (IsMissingLocalFile(path)) return NULL;
+  const CLocalPicture local(path);
+  return LoadLocalPicture(path, local.File());
+}
+
+CBitmap* CImageCache::LoadLocalPicture(const char* path, const char* file) {
+  if (path == NULL || file == NULL) return NULL;
   DWORD bitmapError = 0;
   SIZE oversized = {0, 0};
   CBitmap* bitmap = NULL;
   {
     // The image lock and the wait cursor for the whole of the load.
     CWaitCursorLock scope(&GetImageLoadLock(), TRUE, CWaitCursorLock::kWaitCursor);
-    if (IsArchiveMemberPath(path)) {
-      // The extracted file is loaded as a plain file: its own name never
-      // leads back into an archive.
-      CString file = GetArchiveMemberFile(path);
-      bitmap = LoadPlainImageFile(file, &bitmapError, &oversized);
-    } else {
-      bitmap = LoadPlainImageFile(path, &bitmapError, &oversized);
-    }
+    bitmap = LoadPlainImageFile(file, &bitmapError, &oversized);
   }
   // Told once the lock is free: the notice may wait for the window that
   // shows it, and that window's thread may be loading a picture itself.
@@ -102,26 +101,22 @@ CBitmap* CImageCache::LoadImageFile(const char* path) {
 }
 
 CBitmap* CImageCache::LoadPlainImageFile(const char* path, DWORD* bitmapError, SIZE* oversized) {
-  if (path == NULL || *path == 0) return NULL;
-  const BOOL local = strstr(path, "://") == NULL;
   // A file that is not there fails at once: the loaders below would each
   // search for it.
-  if (local && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) return NULL;
+  if (*path == 0 || strstr(path, "://") != NULL ||
+      GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+    return NULL;
   // One pixel limit for every loader, from the header, before any of them
   // allocates: a small file may claim a picture larger than the memory.
   // They all decode at full size.
-  if (local && IsPictureFileTooLarge(path, oversized, kMaxDecodedPixels)) return NULL;
+  if (IsPictureFileTooLarge(path, oversized, kMaxDecodedPixels)) return NULL;
   oversized->cx = oversized->cy = 0;
   if (EndsWithNoCase(path, ".bmp")) {
     HBITMAP bitmap = LoadBitmapFileImage(path);
     if (bitmap != NULL) return WrapHandle(bitmap);
   }
-  BOOL downloadFailed = FALSE;
-  HBITMAP bitmap = GetPixportBinding().LoadBmp(path, &downloadFailed, oversized);
+  HBITMAP bitmap = GetPixportBinding().LoadBmp(path);
   if (bitmap != NULL) return WrapHandle(bitmap);
-  // A picture that could not be fetched, or was fetched and claims too
-  // much, is not fetched a second time by the system loader.
-  if (downloadFailed || oversized->cx != 0 || oversized->cy != 0) return NULL;
   return WrapHandle(LoadSystemPicture(path, bitmapError));
 }
 

@@ -42,6 +42,10 @@ class CImageCache : public IImageSource {
   int FreeImage(CBitmap** image) override;
   CBitmap* GetCachedImage(const char* name, int unused1, int unused2) override;
 
+  // LoadImageFile of the picture at path from its local copy file
+  // (LocalPicture.h); failures are told under path.
+  CBitmap* LoadLocalPicture(const char* path, const char* file);
+
   // The stored bitmap of that name, or null (also for an entry that holds
   // null); never loads.
   CBitmap* FindImage(const char* name, int unused1 = 0, int unused2 = 0);
@@ -90,7 +94,7 @@ class CImageCache : public IImageSource {
   CImageCache(const CImageCache&) = delete;
   CImageCache& operator=(const CImageCache&) = delete;
 
-  // The load of a file or URL (archive members resolved already); the
+  // The load of a local file (never an address or an archive member); the
   // error of a bitmap that could not be made goes to *bitmapError, the size
   // a file claims beyond the pixel limit to *oversized (0 x 0 otherwise).
   CBitmap* LoadPlainImageFile(const char* path, DWORD* bitmapError, SIZE* oversized);

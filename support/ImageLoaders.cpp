@@ -119,39 +119,10 @@ void TellPictureTooLarge(const char* path, SIZE size) {
   RequestNoticeTitled(TranslateText("Error loading image"), text, 9000);
 }
 
-namespace {
-
-// A picture on the web: fetched through the HTTP client (its deadline,
-// redirect cap, site rule and size cap, within the change's budget) into a
-// temporary file, which is checked and decoded as a local file is.
-HBITMAP LoadWebPicture(const char* url, DWORD* bitmapError) {
-  DWORD error = 0;
-  HBITMAP bitmap = NULL;
-  const CString file = MakeDownloadFileName(url);
-  if (DownloadUrlToFile(url, file, kDownloadTimeoutMs)) {
-    SIZE claimed = {0, 0};
-    // Told as a bitmap the memory cannot hold, as a decoded picture beyond
-    // the limit is.
-    if (IsPictureFileTooLarge(file, &claimed))
-      error = ERROR_NOT_ENOUGH_MEMORY;
-    else
-      bitmap = LoadSystemPicture(file, &error);
-  }
-  DeleteFileA(file);
-  if (bitmapError)
-    *bitmapError = error;
-  else if (error != 0)
-    TellPictureBitmapFailed(url, error);
-  return bitmap;
-}
-
-}  // namespace
-
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (bitmapError) *bitmapError = 0;
-  if (path == NULL || *path == 0) return NULL;
-  if (IsUrl(path)) return LoadWebPicture(path, bitmapError);
-  if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
+  if (path == NULL || *path == 0 || IsUrl(path)) return NULL;
+  if (GetBitmapFileState(path) == kCutBitmapFile) return NULL;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
   if (length <= 0) return NULL;
   std::vector<WCHAR> wide((size_t)length);
@@ -172,9 +143,8 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   int width = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSX), himetricWidth);
   int height = HimetricToPixels(GetDeviceCaps(dc, LOGPIXELSY), himetricHeight);
   HBITMAP bitmap = NULL;
-  // A metafile (or a picture fetched by address) may claim any size: no
-  // bitmap beyond the pixel limit is made, and that is told as a bitmap the
-  // memory cannot hold.
+  // A metafile may claim any size: no bitmap beyond the pixel limit is
+  // made, and that is told as a bitmap the memory cannot hold.
   const bool withinLimit = (long long)width * height <= kMaxPicturePixels;
   if (dc != NULL && width > 0 && height > 0) {
     bitmap = withinLimit ? CreateCompatibleBitmap(display, width, height) : NULL;
@@ -228,11 +198,9 @@ BOOL CPixportBinding::LoadModule() {
   return m_module != NULL;
 }
 
-HBITMAP CPixportBinding::LoadBmp(const char* path, BOOL* downloadFailed, SIZE* oversized) {
-  if (downloadFailed) *downloadFailed = FALSE;
-  if (oversized) oversized->cx = oversized->cy = 0;
+HBITMAP CPixportBinding::LoadBmp(const char* path) {
   int type = GetTypeCode(path);
-  if (type == 0) return NULL;
+  if (type == 0 || IsUrl(path)) return NULL;
   LoadBmpFn loadBmp = NULL;
   {
     CSingleLock lock(&m_lock, TRUE);
@@ -243,25 +211,7 @@ HBITMAP CPixportBinding::LoadBmp(const char* path, BOOL* downloadFailed, SIZE* o
     }
     loadBmp = m_loadBmp;
   }
-  if (loadBmp == NULL) return NULL;
-  if (!IsUrl(path)) return loadBmp(path, type);
-
-  // A picture on the web is read from a temporary copy, checked from its
-  // header as a local file is; a download that fails leaves nothing for
-  // the module to read.
-  CString file = MakeDownloadFileName(path);
-  HBITMAP bitmap = NULL;
-  if (DownloadUrlToFile(path, file, kDownloadTimeoutMs)) {
-    SIZE claimed = {0, 0};
-    if (!IsPictureFileTooLarge(file, &claimed))
-      bitmap = loadBmp(file, type);
-    else if (oversized)
-      *oversized = claimed;
-  } else if (downloadFailed) {
-    *downloadFailed = TRUE;
-  }
-  DeleteFileA(file);
-  return bitmap;
+  return loadBmp != NULL ? loadBmp(path, type) : NULL;
 }
 
 int CPixportBinding::ConvertToJpg(const char* source, const char* target, int quality) {
@@ -281,4 +231,10 @@ int CPixportBinding::ConvertToJpg(const char* source, const char* target, int qu
 CPixportBinding& GetPixportBinding() {
   static CPixportBinding binding;
   return binding;
+}
+
+CString DownloadPictureToTemporary(const char* url) {
+  if (url == NULL || !IsUrl(url)) return CString();
+  const CString file = MakeDownloadFileName(url);
+  return DownloadUrlToFile(url, file, kDownloadTimeoutMs) ? file : CString();
 }

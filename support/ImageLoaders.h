@@ -12,13 +12,11 @@
 // that ends before its last row).
 HBITMAP LoadBitmapFileImage(const char* path);
 
-// A picture (file or URL) decoded by the system's OLE picture loader and
-// drawn into a bitmap compatible with the display, or null. A URL is
-// downloaded to a temporary file first (DownloadUrlToFile), which is then
-// checked and decoded as a local file is, and deleted. A JPEG file is
+// A picture file decoded by the system's OLE picture loader and drawn into
+// a bitmap compatible with the display, or null (also for an address: a
+// picture by address is downloaded first, LocalPicture.h). A JPEG file is
 // turned or mirrored upright by its Exif orientation. When the picture
-// decoded but its bitmap cannot be made, or the downloaded picture claims
-// more pixels than the program loads, the system's error code goes to
+// decoded but its bitmap cannot be made, the system's error code goes to
 // *bitmapError (0 otherwise); without bitmapError the user is told at once
 // (TellPictureBitmapFailed).
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);
@@ -43,15 +41,11 @@ class CPixportBinding {
   explicit CPixportBinding(const char* moduleName = "Pixport.dkm");
   ~CPixportBinding();
 
-  // The bitmap of a PNG, TIFF, TGA or PCX picture (the caller's), or null:
-  // for other extensions (the module is then not loaded), without the
-  // module or its export, or when Pixport cannot read the file. A URL is
-  // downloaded to a temporary file first (DownloadUrlToFile) and that file
-  // deleted afterwards; when the download fails the result is null and
-  // *downloadFailed (when given) is set; when the downloaded picture
-  // claims more pixels than the program loads, it is not decoded, the
-  // result is null and *oversized (when given) gets the size it claims.
-  HBITMAP LoadBmp(const char* path, BOOL* downloadFailed = NULL, SIZE* oversized = NULL);
+  // The bitmap of a PNG, TIFF, TGA or PCX picture file (the caller's), or
+  // null: for other extensions and for addresses (the module is then not
+  // loaded), without the module or its export, or when Pixport cannot read
+  // the file.
+  HBITMAP LoadBmp(const char* path);
 
   // Writes the picture at source as a JPEG file at target; non-zero on
   // success, 0 also without the module or its export.
@@ -87,6 +81,13 @@ CPixportBinding& GetPixportBinding();
 // more than is left of the thread's fetch budget (FetchBudget.h). TRUE
 // when the file holds the whole body of a successful response.
 BOOL DownloadUrlToFile(const char* address, const char* path, DWORD timeoutMs);
+
+// Downloads the picture at the address (DownloadUrlToFile, 30 s at most)
+// to a new temporary file "dk_temp" + a counter + the address's plain
+// extension (the header checks read some formats by it). The file's path,
+// the caller's to delete; empty, with no file left, when the download
+// failed.
+CString DownloadPictureToTemporary(const char* url);
 
 #endif  // _WIN32
 

@@ -1,3 +1,5 @@
+#include <winsock2.h>
+
 #include "engine/GenerateWallpaper.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@
 #include "tests/support/ExifSegment.h"
 #include "tests/engine/GenerationTestSupport.h"
 #include "tests/support/ShellRequestRecorder.h"
+#include "tests/support/TestHttpServer.h"
+#include "support/ZipArchiveWriter.h"
 
 namespace {
 
@@ -431,6 +435,39 @@ TEST_F(GenerateWallpaperTest, ProgressivePictureAtThePixelCapStaysWithinTheMemor
   EXPECT_LT(PeakMemory(), (SIZE_T)100 * 1024 * 1024);
 }
 
+// Once fetched, a picture by address or in an archive is a local file: a
+// JPEG of more pixels than a full decode may have takes the reduced decode
+// and its memory bound, as the same file in a folder does.
+TEST_F(GenerateWallpaperTest, PicturesByAddressAndInArchivesTakeTheReducedDecode) {
+  CTestServer server;
+  server.ServeFile("/cap.jpg", FlatGreyJpeg(10000, 10000));
+  server.ServeFile("/camera.jpg", FlatGreyJpeg(6720, 4480));
+  const std::string archive = m_scratch.Path("zip30mp.zip");
+  const std::string camera = FlatGreyJpeg(6720, 4480);
+  zipFile zip = zipOpen(archive.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_TRUE(zip != NULL);
+  zip_fileinfo info;
+  memset(&info, 0, sizeof(info));
+  ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip3(zip, "pic30mp.jpg", &info, NULL, 0, NULL, 0, NULL,
+                                         Z_DEFLATED, -1, 0, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY,
+                                         NULL, 0));
+  ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, camera.data(), (unsigned)camera.size()));
+  ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
+  ASSERT_EQ(ZIP_OK, zipClose(zip, NULL));
+  const std::string paths[] = {server.Url("/cap.jpg"), server.Url("/camera.jpg"),
+                               archive + "\\pic30mp.jpg"};
+  for (const std::string& path : paths) {
+    CRenderRequest request;
+    ASSERT_NE(0, Generate(request, path, kDisplayFit)) << path;
+    EXPECT_GT(request.nSourceScale, 1) << path;
+    EXPECT_EQ(path == paths[0] ? 10000 : 6720, request.nSourceWidth) << path;
+    const COLORREF middle = PixelAt(ReadPicture(request.hResult), m_width / 2, m_height / 2);
+    EXPECT_TRUE(middle == RGB(128, 128, 128) || middle == RGB(127, 127, 127)) << path;
+  }
+  EXPECT_TRUE(m_requests.Notices().empty());
+  EXPECT_LT(PeakMemory(), (SIZE_T)300 * 1024 * 1024);
+}
+
 TEST_F(GenerateWallpaperTest, SecondGenerationWhileBusyWaits) {
   objSettings.m_generationBusy = 1;
   CRenderRequest request;
@@ -480,14 +517,26 @@ TEST_F(GenerateWallpaperTest, BrokenAndUnreadablePicturesAreReported) {
   EXPECT_EQ(3u, m_requests.Notices().size());
 }
 
+// A page that cannot be drawn is told as a picture that cannot be loaded;
+// a picture address of a kind other than .jpg, .gif and .bmp counts as a
+// page.
 TEST_F(GenerateWallpaperTest, WebPageWithoutAnHtmlEngineFailsCleanly) {
-  CRenderRequest request;
-  EXPECT_EQ(0, Generate(request, "http://127.0.0.1:9/page.html", kDisplayFit));
-  EXPECT_EQ(1, request.bHtmlSource);
-  EXPECT_EQ(0, request.bTimedOut);
-  EXPECT_EQ(NULL, request.hSource);
-  EXPECT_EQ(NULL, request.hResult);
-  EXPECT_EQ(0, objSettings.m_generationBusy);
+  const char* const pages[] = {"http://127.0.0.1:9/page.html", "http://127.0.0.1:9/picture.png"};
+  for (const char* page : pages) {
+    CRenderRequest request;
+    EXPECT_EQ(0, Generate(request, page, kDisplayFit));
+    EXPECT_EQ(1, request.bHtmlSource);
+    EXPECT_EQ(0, request.bTimedOut);
+    EXPECT_EQ(NULL, request.hSource);
+    EXPECT_EQ(NULL, request.hResult);
+    EXPECT_EQ(0, objSettings.m_generationBusy);
+  }
+  const std::vector<CShellNotice> notices = m_requests.Notices();
+  ASSERT_EQ(2u, notices.size());
+  for (size_t i = 0; i < notices.size(); ++i) {
+    EXPECT_STREQ("Broken image link", notices[i].title);
+    EXPECT_EQ(0, CString(notices[i].text).Find("Failed to load image\n'")) << i;
+  }
 }
 
 TEST_F(GenerateWallpaperTest, BackgroundPictureOnlyWithActiveTemplates) {

@@ -18,6 +18,7 @@
 #include "engine/GenerateWallpaper.h"
 #include "engine/RenderRequest.h"
 #include "tests/engine/GenerationTestSupport.h"
+#include "tests/support/ShellRequestRecorder.h"
 
 namespace {
 
@@ -310,9 +311,11 @@ BOOL CALLBACK FindVisibleBrowserPopup(HWND window, LPARAM found) {
 }  // namespace
 
 // Wine has no HTML engine: the real browser is never made, the page fails
-// quickly, no bitmap comes of it and no popup ever shows.
+// quickly, no bitmap comes of it and no popup ever shows; the user is told
+// of the page as of a broken picture.
 TEST(HtmlSnapshotRealBrowser, WebPageFailsQuicklyWithoutAnHtmlEngine) {
   CGenerationSettingsScope settings;
+  CShellRequestRecorder requests;
   UsePlainGenerationOptions();
   objSettings.m_supportHTML = 1;
   objSettings.m_HTMLTimeout = 10;
@@ -347,6 +350,9 @@ TEST(HtmlSnapshotRealBrowser, WebPageFailsQuicklyWithoutAnHtmlEngine) {
   EXPECT_EQ(NULL, picture);
   EXPECT_LT(elapsed, 2000u);
   EXPECT_FALSE(popupSeen);
+  const std::vector<CShellNotice> notices = requests.Notices();
+  ASSERT_EQ(1u, notices.size());
+  EXPECT_STREQ("Broken image link", notices[0].title);
   DestroySnapshotClient(objSettings.m_pHtmlRenderer);
   objSettings.m_pHtmlRenderer = NULL;
 }

@@ -5,6 +5,7 @@
 #include "support/Instance.h"
 #include "tests/engine/GenerationTestSupport.h"
 #include "tests/engine/TemplateTestSupport.h"
+#include "tests/support/ShellRequestRecorder.h"
 #include "tests/support/TestHttpServer.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(TemplatePage, WithoutPageTemplatesNothingIsDone) {
 TEST_F(TemplatePage, PageIsWrittenAndAnnouncedUnlessPreviewAndFailsCleanlyWithoutHtml) {
   WriteTemplate("one", "<b>1</b>");
   Activate({"one"});
+  CShellRequestRecorder requests;
   for (int preview = 1; preview >= 0; --preview) {
     CRenderRequest request;
     request.nDisplayMode = 2;
@@ -87,6 +89,8 @@ TEST_F(TemplatePage, PageIsWrittenAndAnnouncedUnlessPreviewAndFailsCleanlyWithou
     EXPECT_NE(std::string::npos, CScratchFolder::ReadFile(PagePath()).find("<b>1</b>"));
     EXPECT_EQ(preview ? std::string() : PagePath(), RegistryValue()) << preview;
   }
+  // Told as no broken picture: the wallpaper itself was made.
+  EXPECT_TRUE(requests.Notices().empty());
 }
 
 // A template that uses up its inclusions leaves the next one its own.

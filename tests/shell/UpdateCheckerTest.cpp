@@ -71,6 +71,7 @@ class UpdateCheckerTest : public ::testing::Test {
     SetMessageBoxRunner(RecordBox);
     remove((ServerFolder() + "requests.log").c_str());
     remove((ServerFolder() + "delay").c_str());
+    remove((ServerFolder() + "announce").c_str());
     m_checker.m_shiftDown = ShiftStandIn;
     m_checker.m_statistics = "chs=5, strs=7";
     g_watched = &m_checker;
@@ -168,6 +169,17 @@ TEST_F(UpdateCheckerTest, UnusableRepliesAndNoServerGiveTheConnectionMessage) {
   EXPECT_EQ(0, m_checker.CheckVersion());
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ(message, g_boxes[0].text);
+}
+
+// A reply announced larger than a reply may be is refused at once, however
+// long the server would go on sending it.
+TEST_F(UpdateCheckerTest, AnEndlessReplyIsRefusedAtOnce) {
+  CScratchFolder::WriteFile(ServerFolder() + "announce", "500000000");
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(0, m_checker.CheckVersion());
+  EXPECT_LT(GetTickCount() - start, 5000u);
+  ASSERT_EQ(1u, g_boxes.size());
+  EXPECT_EQ("Can`t connect to the 'Quillbeam Labs' web-page. Check aborted", g_boxes[0].text);
 }
 
 TEST_F(UpdateCheckerTest, OnlyAnAddressOnTheMakersHostReplacesTheDownload) {

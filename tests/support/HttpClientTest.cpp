@@ -11,6 +11,17 @@
 
 namespace {
 
+// Threads started in this process so far: a TLS callback of the program
+// sees each one start.
+LONG volatile g_threadsStarted = 0;
+
+void NTAPI CountThread(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH) InterlockedIncrement(&g_threadsStarted);
+}
+
+extern "C" __attribute__((used, section(".CRT$XLF"))) const PIMAGE_TLS_CALLBACK
+    g_countThread = CountThread;
+
 TEST(HttpClient, FetchesTexts) {
   CTestServer server;
   ASSERT_NE(0, server.Port());
@@ -108,6 +119,37 @@ TEST(HttpClient, ARequestEndsAtItsDeadline) {
   EXPECT_STREQ("abc", client.FetchText(server.Url("/abc").c_str()));
 }
 
+// Whatever length an answer announces, the request ends at its deadline,
+// and one beyond the largest size is refused at once: the rest of the
+// body is neither read nor waited for when the request is closed.
+TEST(HttpClient, AnnouncedBodiesNeverHoldARequestPastItsDeadline) {
+  CTestServer server;
+  CScratchFolder folder;
+  CHttpClient client;
+  client.SetFailureText("failed");
+  const struct {
+    const char* path;
+    DWORD deadline, bound;
+  } cases[] = {
+      {"/announced-huge", 10000, 2000},         {"/announced-huge-trickle", 10000, 2000},
+      {"/announced-huge-flood", 10000, 2000},   {"/announced-big", 1500, 3000},
+      {"/announced-big-trickle", 1500, 3000},
+  };
+  for (const auto& c : cases) {
+    client.SetDeadline(c.deadline);
+    const std::string target = folder.Path(c.path + 1);
+    DWORD start = GetTickCount();
+    EXPECT_FALSE(client.DownloadToFile(server.Url(c.path).c_str(), target.c_str())) << c.path;
+    EXPECT_LT(GetTickCount() - start, c.bound) << c.path;
+    EXPECT_FALSE(CScratchFolder::Exists(target)) << c.path;
+    start = GetTickCount();
+    EXPECT_STREQ("failed", client.FetchText(server.Url(c.path).c_str())) << c.path;
+    EXPECT_LT(GetTickCount() - start, c.bound) << c.path;
+  }
+  // The client is good for the next request.
+  EXPECT_STREQ("abc", client.FetchText(server.Url("/abc").c_str()));
+}
+
 // The deadline covers the wait for the answer's headers too, when they
 // come a byte at a time and no single wait runs out.
 TEST(HttpClient, SlowHeadersEndAtTheDeadline) {
@@ -167,6 +209,20 @@ TEST(HttpClient, RedirectsAreFollowedWithinTheSiteAndCapped) {
   before = server.Requests();
   EXPECT_STREQ("refused", client.FetchText(server.Url("/elsewhere").c_str()));
   EXPECT_EQ(before + 1, server.Requests());
+}
+
+// The sends of a client's requests, redirects and all, are made by one
+// worker thread that the client keeps, not by a new thread each.
+TEST(HttpClient, RequestsReuseTheClientsWorkerThread) {
+  CTestServer server;
+  CHttpClient client;
+  EXPECT_STREQ("abc", client.FetchText(server.Url("/abc").c_str()));
+  const LONG threads = g_threadsStarted;
+  const int requests = server.Requests();
+  EXPECT_STREQ("arrived", client.FetchText(server.Url("/hop/5").c_str()));
+  EXPECT_STREQ("abc", client.FetchText(server.Url("/abc").c_str()));
+  // The server's own: one per connection.
+  EXPECT_EQ(server.Requests() - requests, g_threadsStarted - threads);
 }
 
 TEST(HttpClient, ChecksConnectionsToTheLocalServer) {

@@ -396,8 +396,8 @@ TEST(ImageCache, PicturesOnTheWeb) {
 }
 
 // Every picture by address goes through the HTTP client: a redirect loop
-// ends at the redirect cap, a trickling answer at the time the running
-// change has left for the web.
+// ends at the redirect cap, a trickling answer, or one that announces more
+// than it sends, at the time the running change has left for the web.
 TEST(ImageCache, PicturesOnTheWebAreFetchedWithinBounds) {
   CTestServer server;
   const int filesBefore = CountDownloadFiles();
@@ -407,7 +407,8 @@ TEST(ImageCache, PicturesOnTheWebAreFetchedWithinBounds) {
   EXPECT_TRUE(loop.bitmap == NULL);
   EXPECT_EQ(requests + 1 + CHttpClient::kMaxRedirects, server.Requests());
   EXPECT_LT(GetTickCount() - start, 5000u);
-  const char* const trickles[] = {"/trickle.jpg", "/trickle.png"};
+  const char* const trickles[] = {"/trickle.jpg", "/trickle.png", "/announced-huge-flood.jpg",
+                                  "/announced-big-trickle.jpg"};
   for (const char* trickle : trickles) {
     const CFetchBudget budget(1500);
     start = GetTickCount();

@@ -159,21 +159,31 @@ TEST(PictureLimits, PicturesClaimingTooManyPixelsAreRefusedWithANotice) {
 }
 
 // A picture by address is checked from its header once fetched, as a file
-// is, and never decoded when it claims too much.
+// is, never decoded when it claims too much, and told as a file is.
 TEST(PictureLimits, PicturesByAddressClaimingTooManyPixelsAreRefused) {
   CTestServer server;
-  const char* const names[] = {"/lying.jpg", "/true.png", "/run.tga?v=2"};
-  server.ServeFile(names[0], JpegClaiming(12000, 10000));
-  server.ServeFile(names[1], MakeBlankPng(12000, 10000));
-  server.ServeFile(names[2], TgaClaiming(12000, 10000));
-  for (const char* name : names) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* size;
+  } cases[] = {
+      {"/lying.jpg", JpegClaiming(12000, 10000), "12000 x 10000"},
+      {"/true.png", MakeBlankPng(12000, 10000), "12000 x 10000"},
+      {"/run.tga?v=2", TgaClaiming(12000, 10000), "12000 x 10000"},
+      {"/wide.bmp", BmpClaiming(100000, 100000), "100000 x 100000"},
+      {"/wide.jpg", JpegClaiming(65535, 65535), "65535 x 65535"},
+  };
+  for (const auto& c : cases) {
+    server.ServeFile(c.name, c.bytes);
     CShellRequestRecorder notices;
-    CBitmap* bitmap = GetImageCache().LoadImageFile(server.Url(name).c_str());
-    EXPECT_TRUE(bitmap == NULL) << name;
+    CBitmap* bitmap = GetImageCache().LoadImageFile(server.Url(c.name).c_str());
+    EXPECT_TRUE(bitmap == NULL) << c.name;
     GetImageCache().FreeImage(&bitmap);
     const std::vector<CShellNotice> told = notices.Notices();
-    ASSERT_EQ(1u, told.size()) << name;
-    EXPECT_EQ(0, CString(told[0].text).Find(server.Url(name).c_str())) << name;
+    ASSERT_EQ(1u, told.size()) << c.name;
+    EXPECT_EQ("Error loading image", std::string((const char*)told[0].title));
+    EXPECT_EQ(server.Url(c.name) + "\nThe picture is too large: " + c.size,
+              std::string((const char*)told[0].text));
   }
   EXPECT_LT(PeakMemory(), kMemoryBound);
 }

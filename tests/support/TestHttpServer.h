@@ -69,13 +69,15 @@ class CTestServer {
     }
   }
 
-  static void Send(SOCKET client, const std::string& bytes) {
+  // False when the client has gone.
+  static bool Send(SOCKET client, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
       const int n = send(client, bytes.data() + sent, (int)(bytes.size() - sent), 0);
-      if (n <= 0) return;
+      if (n <= 0) return false;
       sent += (size_t)n;
     }
+    return true;
   }
 
   static std::string Head(const char* status, const std::string& extra) {
@@ -144,6 +146,23 @@ class CTestServer {
       Send(client, Head("200 OK", announced ? "Content-Length: 100\r\n" : ""));
       for (int i = 0; i < 100 && WaitForSingleObject(m_stop, 200) == WAIT_TIMEOUT; i++)
         Send(client, "t");
+    } else if (path.compare(0, 10, "/announced") == 0) {
+      // A length the body never reaches in time: "/announced-huge..."
+      // beyond the default size cap, "/announced-big..." within it; then a byte
+      // every 50 ms ("...-trickle"), as much as the client takes
+      // ("...-flood") or nothing more, for 20 s at most.
+      const bool huge = path.compare(0, 15, "/announced-huge") == 0;
+      // Kept alive, as most servers do: the client may think of reusing the
+      // connection.
+      Send(client, std::string("HTTP/1.1 200 OK\r\nContent-Length: ") +
+                       (huge ? "500000000" : "60000000") + "\r\n\r\n" + std::string(1000, 'a'));
+      const bool trickle = path.find("trickle") != std::string::npos;
+      const bool flood = path.find("flood") != std::string::npos;
+      const std::string chunk(flood ? 65536 : 1, 'a');
+      const DWORD start = GetTickCount();
+      while (GetTickCount() - start < 20000 &&
+             WaitForSingleObject(m_stop, flood ? 0 : 50) == WAIT_TIMEOUT)
+        if ((trickle || flood) && !Send(client, chunk)) break;
     } else if (path == "/slow-headers") {
       // The status line at once, then the headers one byte every 500 ms
       // (20 s in all).

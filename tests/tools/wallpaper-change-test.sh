@@ -204,8 +204,8 @@ for picture in broken.jpg folder.bmp locked.bmp; do
 done
 
 echo "== an HTML picture without an HTML engine"
-# Wine draws no HTML: the page fails within two seconds, nothing is
-# written and the wallpaper stays.
+# Wine draws no HTML: the page fails within two seconds with the notice of
+# a broken picture, nothing is written and the wallpaper stays.
 cat >"$PICS/clock.html" <<'HTML'
 <html><head><title>Clock</title></head><body bgcolor="red">twelve o'clock</body></html>
 HTML
@@ -216,6 +216,8 @@ check "HTML picture result" "$(out_value result)" "failed"
 took=$(out_value took | sed 's/ ms$//')
 [ -n "$took" ] && [ "$took" -lt 2000 ] && echo "ok: HTML picture failed in $took ms" ||
   fail "HTML picture took '$took' ms"
+grep -q "^notice: Broken image link|Failed to load image\\\\n'.*clock.html'\$" "$WORK/out.txt" ||
+  fail "HTML picture: no broken-image notice"
 check "HTML picture leaves the wallpaper" "$(md5sum <"$WALLPAPER")" "$shown"
 check "HTML picture leaves the .pre file" "$(md5sum <"$WALLPAPER.pre")" "$kept"
 check "HTML picture leaves the Wallpaper value" "$(desktop_value Wallpaper)" "$(winpath "$WALLPAPER")"
