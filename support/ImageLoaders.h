@@ -9,7 +9,8 @@
 #ifdef _WIN32
 
 // A .bmp file loaded by the system (LoadImage), or null (also for a file
-// that ends before its last row).
+// that ends before its last row). One stored top-down is set into its
+// bitmap by the system's DIB code: LoadImage gives some depths of it black.
 HBITMAP LoadBitmapFileImage(const char* path);
 
 // A picture (file or URL) decoded by the system's OLE picture loader and

@@ -215,6 +215,50 @@ TEST(ImageCache, BmpFilesThatTheSystemRejectsGoToThePictureLoader) {
   ExpectLike(loaded.Pixels(), image_fixtures::Reference("pic.gif", 64, 48), 0, "gif named .bmp");
 }
 
+// The same bitmap file stored top-down: rows reversed, height negated.
+// Only for uncompressed files with an information header.
+std::string TopDown(const std::string& file) {
+  auto dword = [&file](size_t at) {
+    const unsigned char* p = (const unsigned char*)file.data() + at;
+    return (long)(p[0] | (p[1] << 8) | (p[2] << 16) | ((unsigned long)p[3] << 24));
+  };
+  const long offset = dword(10), width = dword(18), height = dword(22);
+  const int bits = (unsigned char)file[28] | ((unsigned char)file[29] << 8);
+  const size_t row = (size_t)((width * bits + 31) / 32 * 4);
+  std::string flipped = file.substr(0, (size_t)offset);
+  for (long y = height - 1; y >= 0; --y) flipped += file.substr((size_t)offset + y * row, row);
+  const long negative = -height;
+  memcpy(&flipped[22], &negative, 4);
+  return flipped;
+}
+
+TEST(ImageCache, BitmapFilesOfEveryLayoutLoadLikeImageMagickDecodesThem) {
+  struct Case {
+    const char* name;
+    bool flips;  // also tried stored top-down
+    int tolerance;
+  } cases[] = {
+      {"pic1.bmp", true, 0},     {"pic4.bmp", true, 0},    {"pic8.bmp", false, 0},
+      {"pic8-plain.bmp", true, 0}, {"pic16.bmp", true, 8}, {"pic24.bmp", true, 0},
+      {"pic32.bmp", true, 0},    {"pic32v5.bmp", true, 0}, {"pic-os2.bmp", false, 0},
+  };
+  CScratchFolder folder;
+  for (const Case& c : cases) {
+    const image_fixtures::CReference reference = image_fixtures::Reference(c.name, 64, 48);
+    {
+      CLoaded loaded(Path(c.name));
+      ASSERT_TRUE(loaded.bitmap != NULL) << c.name;
+      ExpectLike(loaded.Pixels(), reference, c.tolerance, c.name);
+    }
+    if (!c.flips) continue;
+    const std::string path = folder.Path(std::string("top-down-") + c.name);
+    CScratchFolder::WriteFile(path, TopDown(image_fixtures::Read(Path(c.name))));
+    CLoaded loaded(path);
+    ASSERT_TRUE(loaded.bitmap != NULL) << path;
+    ExpectLike(loaded.Pixels(), reference, c.tolerance, path);
+  }
+}
+
 std::string TempFolder() {
   char folder[MAX_PATH + 1] = {0};
   GetTempPathA(MAX_PATH, folder);
