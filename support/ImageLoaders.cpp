@@ -7,6 +7,7 @@
 #include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
 #include "support/FileOps.h"
+#include "support/IconPicture.h"
 #include "support/ImageFileSize.h"
 #include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
@@ -188,6 +189,10 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (path == NULL || *path == 0) return NULL;
   if (IsUrl(path)) return LoadWebPicture(path, bitmapError);
   if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
+  // Icons are checked, and those with alpha decoded, before the system's
+  // loader sees them.
+  HBITMAP icon = NULL;
+  if (LoadIconPicture(path, &icon)) return icon;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
   if (length <= 0) return NULL;
   std::vector<WCHAR> wide((size_t)length);

@@ -259,6 +259,93 @@ TEST(ImageCache, BitmapFilesOfEveryLayoutLoadLikeImageMagickDecodesThem) {
   }
 }
 
+// The bytes of an icon file holding one entry of the given bytes.
+std::string IconFileOf(const std::string& entry, int width, int height) {
+  std::string file("\0\0\1\0\1\0", 6);
+  const unsigned char record[16] = {(unsigned char)width, (unsigned char)height, 0, 0, 1, 0, 32, 0,
+                                    (unsigned char)entry.size(), (unsigned char)(entry.size() >> 8),
+                                    (unsigned char)(entry.size() >> 16), 0, 22, 0, 0, 0};
+  return file + std::string((const char*)record, 16) + entry;
+}
+
+TEST(ImageCache, IconsAreDrawnWithTheirAlpha) {
+  CScratchFolder folder;
+  const std::string pngIcon = folder.Path("png-entry.ico");
+  CScratchFolder::WriteFile(pngIcon, IconFileOf(image_fixtures::Read(Path("pic-alpha.png")), 64, 48));
+  struct Case {
+    std::string path, reference;
+    int width, height;
+  } cases[] = {
+      {Path("pic-alpha.ico"), "pic-alpha.ico", 32, 32},
+      {Path("pic-multi.ico"), "pic-multi.ico", 32, 32},
+      {pngIcon, "pic-alpha.png", 64, 48},
+  };
+  for (const Case& c : cases) {
+    CLoaded loaded(c.path);
+    ASSERT_TRUE(loaded.bitmap != NULL) << c.path;
+    ExpectLike(loaded.Pixels(), image_fixtures::Reference(c.reference, c.width, c.height), 1, c.path);
+    // The alpha stays with the picture: none at the top left, half in the
+    // box towards the bottom right.
+    DIBSECTION section;
+    ASSERT_EQ((int)sizeof(section), GetObjectA(loaded.bitmap->m_hObject, sizeof(section), &section))
+        << c.path;
+    ASSERT_EQ(32, section.dsBm.bmBitsPixel) << c.path;
+    const BYTE* bits = (const BYTE*)section.dsBm.bmBits;
+    const int stride = section.dsBm.bmWidthBytes, rows = section.dsBm.bmHeight;
+    EXPECT_EQ(0, bits[(size_t)(rows - 1) * stride + 3]) << c.path;
+    const int x = 48 * c.width / 64, y = 36 * c.height / 48;
+    EXPECT_NEAR(128, bits[(size_t)(rows - 1 - y) * stride + x * 4 + 3], 2) << c.path;
+  }
+}
+
+TEST(ImageCache, AnIconWithoutAlphaBytesIsCutOutByItsMask) {
+  // The 32 x 32 icon with every alpha byte 0 and the mask set over the top
+  // left 16 x 16 pixels (the mask's rows run from the bottom).
+  std::string icon = image_fixtures::Read(Path("pic.ico"));
+  const size_t colours = 22 + 40, mask = colours + 32 * 32 * 4;
+  ASSERT_EQ(mask + 32 * 4, icon.size());
+  for (size_t i = colours + 3; i < mask; i += 4) icon[i] = 0;
+  for (int row = 16; row < 32; ++row) icon[mask + row * 4] = icon[mask + row * 4 + 1] = '\xFF';
+  CScratchFolder folder;
+  const std::string path = folder.Path("masked.ico");
+  CScratchFolder::WriteFile(path, icon);
+  CLoaded loaded(path);
+  ASSERT_TRUE(loaded.bitmap != NULL);
+  const CPixels pixels = loaded.Pixels();
+  const image_fixtures::CReference reference = image_fixtures::Reference("pic.ico", 32, 32);
+  ASSERT_EQ(32, pixels.width);
+  ASSERT_EQ(32, pixels.height);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const DWORD expected = x < 16 && y < 16 ? 0 : reference.At(x, y);
+      ASSERT_LE(Distance(expected, pixels.At(x, y)), 1) << x << "," << y;
+    }
+}
+
+TEST(ImageCache, IconsWhoseDirectoryDoesNotFitTheFileAreRefusedUnread) {
+  // The system's loader reads any file that begins with two zero bytes as
+  // an icon, whatever its name, and walks the count its directory claims.
+  const std::string icon = image_fixtures::Read(Path("pic.ico"));
+  std::string claimsMany = icon;
+  claimsMany[4] = (char)(5000 & 0xFF);
+  claimsMany[5] = (char)(5000 >> 8);
+  std::string pastTheEnd = icon;
+  pastTheEnd[14] = '\x10';  // the entry's size grows by 4 KB
+  CScratchFolder folder;
+  CNoticeRecorder notices;
+  for (const char* name : {"many.ico", "many.jpg", "many.gif"}) {
+    const std::string path = folder.Path(name);
+    CScratchFolder::WriteFile(path, claimsMany);
+    CLoaded loaded(path);
+    EXPECT_TRUE(loaded.bitmap == NULL) << name;
+  }
+  const std::string path = folder.Path("past-the-end.ico");
+  CScratchFolder::WriteFile(path, pastTheEnd);
+  CLoaded loaded(path);
+  EXPECT_TRUE(loaded.bitmap == NULL);
+  EXPECT_TRUE(CNoticeRecorder::Texts().empty());
+}
+
 std::string TempFolder() {
   char folder[MAX_PATH + 1] = {0};
   GetTempPathA(MAX_PATH, folder);
