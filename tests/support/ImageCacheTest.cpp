@@ -346,6 +346,17 @@ TEST(ImageCache, IconsWhoseDirectoryDoesNotFitTheFileAreRefusedUnread) {
   EXPECT_TRUE(CNoticeRecorder::Texts().empty());
 }
 
+TEST(ImageCache, ArchiveMembersNamedInUtf8OrAfterADotFolder) {
+  if (GetACP() != 1252) GTEST_SKIP() << "written for code page 1252";
+  const std::string archive = Path("names.zip");
+  CLoaded accented(archive + "\\caf\xE9.png");
+  ASSERT_TRUE(accented.bitmap != NULL);
+  ExpectLike(accented.Pixels(), image_fixtures::Reference("pic.png", 64, 48), 0, "UTF-8 name");
+  CLoaded dotted(archive + "\\pic.jpg");
+  ASSERT_TRUE(dotted.bitmap != NULL);
+  ExpectLike(dotted.Pixels(), image_fixtures::Reference("pic.jpg", 64, 48), 6, "./ name");
+}
+
 std::string TempFolder() {
   char folder[MAX_PATH + 1] = {0};
   GetTempPathA(MAX_PATH, folder);

@@ -59,6 +59,14 @@ mkdir -p sub
 cp pic.png sub/pic.png
 zip -q -X pics.zip sub/pic.png pic.jpg pic.tga pic24.bmp
 rm -rf sub
+# Names as 7-Zip and bsdtar store them: UTF-8 with the language-encoding
+# flag (Python's zipfile sets it for any name beyond ASCII), and "./" first.
+python3 - <<'PYTHON'
+import zipfile
+with zipfile.ZipFile("names.zip", "w") as archive:
+    archive.write("pic.png", "caf\u00e9.png")
+    archive.writestr(zipfile.ZipInfo("./pic.jpg"), open("pic.jpg", "rb").read())
+PYTHON
 
 # Damaged pictures: cut off after their first bytes, cut in half, and
 # overwritten in the middle (with fixed bytes, so that every run sees the
