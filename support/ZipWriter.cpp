@@ -24,6 +24,15 @@ bool ComputeFileCrc(FILE* file, DWORD* crc) {
   return true;
 }
 
+// Whether the OEM form of the name gives the name back.
+bool OemNameReadsBack(const CString& oem, const CString& name) {
+  CString back;
+  char* buffer = back.GetBuffer(oem.GetLength());
+  OemToCharBuffA(oem, buffer, (DWORD)oem.GetLength());
+  back.ReleaseBuffer(oem.GetLength());
+  return back == name;
+}
+
 }  // namespace
 
 CZipWriter::CZipWriter() : m_state(0), m_zip(NULL) {}
@@ -76,6 +85,12 @@ int CZipWriter::AddFile(const char* sourcePath, const char* entryName) {
   if (oem) {
     CharToOemBuffA(name, oem, (DWORD)name.GetLength());
     oemName.ReleaseBuffer(name.GetLength());
+  }
+  // A name the OEM code page cannot hold would be stored as another name
+  // (a "?" or a look-alike in place of its character): not stored.
+  if (oem && !OemNameReadsBack(oemName, name)) {
+    fclose(source);
+    return kZipNameRefused;
   }
 
   const bool encrypted = !m_password.IsEmpty();

@@ -30,7 +30,8 @@ class CZipWriter {
   // archive is open, the name is empty or writing failed; -1 when the
   // source cannot be opened; kZipNameRefused, with nothing stored, for a
   // name that IsSafeMemberName refuses (the reader would not give such a
-  // member back; MakeZipEntryName makes none).
+  // member back; MakeZipEntryName makes none), or that the OEM code page
+  // cannot hold (it would be stored as another name).
   int AddFile(const char* sourcePath, const char* entryName);
 
   // Finishes the archive with comment (null: none, or the comment of the

@@ -482,6 +482,10 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   // Device names are stored as plain names a restore gives back.
   for (const char* device : {"nul", "Notes\\CON.txt", "conin$", "a\\lpt1\\b"})
     EXPECT_EQ(1, writer.AddFile(text.c_str(), device)) << device;
+  // The euro sign has no place in code page 437: that name is not stored
+  // as another.
+  if (GetACP() == 1252 && GetOEMCP() == 437)
+    EXPECT_EQ(kZipNameRefused, writer.AddFile(text.c_str(), "\x80uro.txt"));
   EXPECT_TRUE(writer.Close());
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(0, writer.m_state);
