@@ -1,6 +1,7 @@
 // CZipWriter: writes a zip archive file by file, each source file becoming
 // one deflated entry stamped with the file's modification time. Entry names
-// are stored in the OEM code page, as the reader expects them.
+// are stored in the OEM code page, as the reader expects them, or in UTF-8
+// (flagged) when that code page cannot hold them.
 #ifndef SUPPORT_ZIPWRITER_H
 #define SUPPORT_ZIPWRITER_H
 
@@ -30,8 +31,8 @@ class CZipWriter {
   // archive is open, the name is empty or writing failed; -1 when the
   // source cannot be opened; kZipNameRefused, with nothing stored, for a
   // name that IsSafeMemberName refuses (the reader would not give such a
-  // member back; MakeZipEntryName makes none), or that the OEM code page
-  // cannot hold (it would be stored as another name).
+  // member back; MakeZipEntryName makes none). A name that the OEM code
+  // page cannot hold is stored in UTF-8 with the language-encoding flag.
   int AddFile(const char* sourcePath, const char* entryName);
 
   // Finishes the archive with comment (null: none, or the comment of the

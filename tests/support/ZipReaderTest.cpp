@@ -482,20 +482,19 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   // Device names are stored as plain names a restore gives back.
   for (const char* device : {"nul", "Notes\\CON.txt", "conin$", "a\\lpt1\\b"})
     EXPECT_EQ(1, writer.AddFile(text.c_str(), device)) << device;
-  // The euro sign has no place in code page 437: that name is not stored
-  // as another.
-  if (GetACP() == 1252 && GetOEMCP() == 437)
-    EXPECT_EQ(kZipNameRefused, writer.AddFile(text.c_str(), "\x80uro.txt"));
+  // The euro sign has no place in code page 437: that name goes in UTF-8.
+  const bool westernPages = GetACP() == 1252 && GetOEMCP() == 437;
+  if (westernPages) EXPECT_EQ(1, writer.AddFile(text.c_str(), "\x80uro.txt"));
   EXPECT_TRUE(writer.Close());
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(0, writer.m_state);
 
   CZipReader reader;
   ASSERT_TRUE(reader.Open(archive.c_str()));
-  EXPECT_EQ(
-      std::vector<std::string>({"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt",
-                                "nul_", "Notes\\CON_.txt", "conin$_", "a\\lpt1_\\b"}),
-      ListNames(reader));
+  std::vector<std::string> names = {"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt",
+                                    "nul_", "Notes\\CON_.txt", "conin$_", "a\\lpt1_\\b"};
+  if (westernPages) names.push_back("\x80uro.txt");
+  EXPECT_EQ(names, ListNames(reader));
   CZipEntryBuffer buffer;
   ASSERT_TRUE(reader.ExtractByName("Pics\\a\\text.txt", buffer));
   EXPECT_TRUE(SameBytes(CScratchFolder::ReadFile(text), Bytes(buffer)));
@@ -524,6 +523,7 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   if (GetOEMCP() == 437) {
     const std::string bytes = CScratchFolder::ReadFile(archive);
     EXPECT_NE(std::string::npos, bytes.find("caf\x82.txt"));
+    if (westernPages) EXPECT_NE(std::string::npos, bytes.find("\xE2\x82\xACuro.txt"));
   }
 
   std::string output;
