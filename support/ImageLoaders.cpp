@@ -78,7 +78,7 @@ namespace {
 // What a local file holds, as far as the system's bitmap readers care: a
 // .bmp file cut off before its last row would have them read the missing
 // rows from past the end of the file; one stored top-down comes out black
-// from LoadImage at some depths, while the picture loader reads it right.
+// from LoadImage at some depths (1 and 4 bits under Wine).
 enum BitmapFileState { kNotBitmapFile, kWholeBitmapFile, kTopDownBitmapFile, kCutBitmapFile };
 
 const LONGLONG kMaxRunLengthCheckBytes = 64 * 1024 * 1024;
@@ -102,10 +102,6 @@ BitmapFileState GetBitmapFileState(const char* path) {
   if (!IsBitmapFileComplete(&data[0], read, size.QuadPart)) return kCutBitmapFile;
   return IsTopDownBitmap(&data[0], read) ? kTopDownBitmapFile : kWholeBitmapFile;
 }
-
-}  // namespace
-
-namespace {
 
 // The most bytes of a top-down .bmp file read whole: its pixels are within
 // the decode limit, checked from its header before.
