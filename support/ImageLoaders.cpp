@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <olectl.h>
+#include <stdio.h>
 #include <vector>
 
 #include "support/BitmapFileLayout.h"
@@ -9,6 +10,7 @@
 #include "support/FileOps.h"
 #include "support/IconPicture.h"
 #include "support/ImageFileSize.h"
+#include "support/MetafileRecords.h"
 #include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
@@ -103,6 +105,23 @@ BitmapFileState GetBitmapFileState(const char* path) {
   return IsTopDownBitmap(&data[0], read) ? kTopDownBitmapFile : kWholeBitmapFile;
 }
 
+// Far above any drawing; a larger enhanced metafile is not played.
+const size_t kMaxMetafileBytes = 256 * 1024 * 1024;
+
+// An enhanced metafile whose records do not fit it (the system's loader
+// would play past its end, or loop for ever on a record of size 0).
+BOOL IsBrokenEnhMetafile(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == NULL) return FALSE;
+  BYTE header[52];
+  const size_t read = fread(header, 1, sizeof(header), file);
+  fclose(file);
+  if (!IsEnhMetafileStart(header, read)) return FALSE;
+  std::vector<BYTE> bytes;
+  return !ReadFileBytes(path, bytes, kMaxMetafileBytes) ||
+         !AreEnhMetafileRecordsWhole(&bytes[0], bytes.size());
+}
+
 // The most bytes of a top-down .bmp file read whole: its pixels are within
 // the decode limit, checked from its header before.
 const size_t kMaxTopDownFileBytes = (size_t)kMaxDecodedPixels * 4 + 64 * 1024;
@@ -185,6 +204,7 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (path == NULL || *path == 0) return NULL;
   if (IsUrl(path)) return LoadWebPicture(path, bitmapError);
   if (!IsUrl(path) && GetBitmapFileState(path) == kCutBitmapFile) return NULL;
+  if (IsBrokenEnhMetafile(path)) return NULL;
   // Icons are checked, and those with alpha decoded, before the system's
   // loader sees them.
   HBITMAP icon = NULL;

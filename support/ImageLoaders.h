@@ -15,7 +15,8 @@ HBITMAP LoadBitmapFileImage(const char* path);
 
 // A picture (file or URL) decoded by the system's OLE picture loader and
 // drawn into a bitmap compatible with the display, or null. An icon file
-// goes through LoadIconPicture (IconPicture.h) first. A URL is
+// goes through LoadIconPicture (IconPicture.h) first; a .bmp file cut off
+// and an enhanced metafile whose records do not fit it are never read. A URL is
 // downloaded to a temporary file first (DownloadUrlToFile), which is then
 // checked and decoded as a local file is, and deleted. When the picture
 // decoded but its bitmap cannot be made, or the downloaded picture claims

@@ -108,6 +108,41 @@ TEST(ImageCache, MetafilesAreDrawnBySystem) {
   EXPECT_EQ(Rgb(255, 255, 255), pixels.At(50, 40));
 }
 
+// An enhanced metafile of a filled rectangle: its records as the system
+// writes them.
+std::string MakeEmf() {
+  const RECT frame = {0, 0, 1000, 800};  // hundredths of a millimetre
+  HDC dc = CreateEnhMetaFileA(NULL, NULL, &frame, NULL);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT fill = {0, 0, 30, 20};
+  FillRect(dc, &fill, brush);
+  DeleteObject(brush);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  const UINT size = GetEnhMetaFileBits(metafile, 0, NULL);
+  std::string bits(size, '\0');
+  GetEnhMetaFileBits(metafile, size, (BYTE*)&bits[0]);
+  DeleteEnhMetaFile(metafile);
+  return bits;
+}
+
+TEST(ImageCache, EnhancedMetafilesAreDrawnUnlessTheirRecordsDoNotFit) {
+  CScratchFolder folder;
+  const std::string emf = MakeEmf();
+  const std::string good = folder.Path("good.emf");
+  CScratchFolder::WriteFile(good, emf);
+  CLoaded loaded(good);
+  EXPECT_TRUE(loaded.bitmap != NULL);
+  // A record of size 0 after the header: the system's loader would play it
+  // for ever.
+  std::string looping = emf;
+  const DWORD headerBytes = *(const DWORD*)&emf[4], zero = 0;
+  memcpy(&looping[headerBytes + 4], &zero, 4);
+  const std::string bad = folder.Path("looping.emf");
+  CScratchFolder::WriteFile(bad, looping);
+  CLoaded refused(bad);
+  EXPECT_TRUE(refused.bitmap == NULL);
+}
+
 // Records the notices instead of showing them.
 struct CNoticeRecorder {
   static std::vector<std::string>& Texts() {
