@@ -6,6 +6,7 @@
 
 #include "support/FileOps.h"
 #include "support/IconFile.h"
+#include "support/ImageFileSize.h"
 #include "support/ImageLoaders.h"
 
 namespace {
@@ -44,17 +45,22 @@ HBITMAP MakeAlphaSection(int width, int height, const std::vector<BYTE>& pixels)
 }
 
 // A PNG entry through Pixport's PNG decoder, from a temporary copy of its
-// bytes; null without Pixport or when it cannot read them.
-HBITMAP LoadPngEntry(const std::vector<BYTE>& file, const CIconEntry& entry) {
+// bytes; null without Pixport, when it cannot read them, or, with
+// *tooLarge set, when they claim more pixels than a picture is decoded to.
+HBITMAP LoadPngEntry(const std::vector<BYTE>& file, const CIconEntry& entry, BOOL* tooLarge) {
   static volatile LONG counter = 0;
+  *tooLarge = FALSE;
   char folder[MAX_PATH + 1] = {0};
   GetTempPathA(MAX_PATH, folder);
   CString path;
   path.Format("%sdk_icon%lu_%lu.png", folder, (unsigned long)GetCurrentProcessId(),
               (unsigned long)InterlockedIncrement(&counter));
   HBITMAP bitmap = NULL;
-  if (WriteBytesToFile(path, (const char*)&file[entry.offset], entry.size))
-    bitmap = GetPixportBinding().LoadBmp(path);
+  SIZE claimed = {0, 0};
+  if (WriteBytesToFile(path, (const char*)&file[entry.offset], entry.size)) {
+    *tooLarge = IsPictureFileTooLarge(path, &claimed, kMaxDecodedPixels);
+    if (!*tooLarge) bitmap = GetPixportBinding().LoadBmp(path);
+  }
   DeleteFileA(path);
   return bitmap;
 }
@@ -71,8 +77,9 @@ BOOL LoadIconPicture(const char* path, HBITMAP* bitmap) {
     return TRUE;
   const CIconEntry& entry = entries[ChooseIconEntry(entries)];
   if (entry.png) {
-    *bitmap = LoadPngEntry(file, entry);
-    return *bitmap != NULL;
+    BOOL tooLarge = FALSE;
+    *bitmap = LoadPngEntry(file, entry, &tooLarge);
+    return *bitmap != NULL || tooLarge;
   }
   if (entry.bitCount != 32) return FALSE;
   int width = 0, height = 0;

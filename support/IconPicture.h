@@ -10,7 +10,8 @@
 
 // TRUE when the local file begins as an icon file and is settled here:
 // *bitmap is then null for a file whose directory does not fit it (never
-// handed to any loader), or the picture, with its alpha, of an entry that
+// handed to any loader) or whose PNG entry claims more pixels than a
+// picture is decoded to, or the picture, with its alpha, of an entry that
 // has alpha (the one the system's loader would take): a 32-bit bitmap
 // entry decoded here, a PNG entry through Pixport. The bitmap is a 32-bit
 // DIB section, colours premultiplied by alpha, as Pixport makes them.

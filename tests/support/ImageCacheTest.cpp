@@ -13,6 +13,7 @@
 #include "support/HttpClient.h"
 #include "support/ImageLoaders.h"
 #include "support/ShellRequests.h"
+#include "support/ZipFormat.h"
 #include "tests/support/GdiTestImages.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchFolder.h"
@@ -374,10 +375,18 @@ TEST(ImageCache, IconsWhoseDirectoryDoesNotFitTheFileAreRefusedUnread) {
     CLoaded loaded(path);
     EXPECT_TRUE(loaded.bitmap == NULL) << name;
   }
-  const std::string path = folder.Path("past-the-end.ico");
-  CScratchFolder::WriteFile(path, pastTheEnd);
-  CLoaded loaded(path);
-  EXPECT_TRUE(loaded.bitmap == NULL);
+  // A PNG entry that claims 20000 x 20000 pixels is not decoded by anyone.
+  std::string png = image_fixtures::Read(Path("pic.png"));
+  for (size_t at : {16, 20}) png.replace(at, 4, std::string("\0\0\x4E\x20", 4));
+  const DWORD crc = UpdateZipCrc(0, png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = (char)(crc >> (24 - 8 * i));
+  for (const auto& bytes : {std::make_pair("past-the-end.ico", pastTheEnd),
+                            std::make_pair("huge-png.ico", IconFileOf(png, 0, 0))}) {
+    const std::string path = folder.Path(bytes.first);
+    CScratchFolder::WriteFile(path, bytes.second);
+    CLoaded loaded(path);
+    EXPECT_TRUE(loaded.bitmap == NULL) << bytes.first;
+  }
   EXPECT_TRUE(CNoticeRecorder::Texts().empty());
 }
 
