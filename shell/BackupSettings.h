@@ -57,7 +57,8 @@ enum {
 struct CRestoreReport {
   int written;  // files put in place
   int failed;   // members that did not read back whole or could not be written
-  int refused;  // members whose names would leave the folder
+  int refused;  // members whose names would leave the folder or have no
+                // form in the ANSI code page
   int refusal;  // kRestoreDone, or why nothing was written
 };
 

@@ -130,6 +130,9 @@ CRestoreReport UnpackSettingsArchive(const char* archive, const char* folder) {
   }
   std::vector<CRestoreMember> members;
   const ULONGLONG total = ListMembers(reader, folder, members, &report.refused);
+  // A member whose UTF-8 name the code page cannot hold is not restored
+  // under another name.
+  report.refused += reader.CountRefusedNames();
   // Nothing is written unless the whole archive fits.
   if (total > kRestoreMaxBytes) {
     report.refusal = kRestoreTooLarge;

@@ -114,6 +114,13 @@ BOOL IsRunLengthBitmap(const BYTE* header, size_t headerBytes) {
   return compression == 1 || compression == 2;
 }
 
+BOOL IsTopDownBitmap(const BYTE* header, size_t headerBytes) {
+  if (header == NULL || headerBytes < kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes) return FALSE;
+  if (header[0] != 'B' || header[1] != 'M') return FALSE;
+  const BYTE* info = header + kBitmapFileHeaderBytes;
+  return GetDword(info) >= 40 && (LONG)GetDword(info + 8) < 0;
+}
+
 BOOL IsBitmapFileComplete(const BYTE* data, size_t dataBytes, long long fileSize) {
   if (data == NULL || dataBytes < kBitmapFileHeaderBytes + 12) return FALSE;
   if (data[0] != 'B' || data[1] != 'M') return FALSE;
@@ -148,4 +155,23 @@ BOOL IsBitmapFileComplete(const BYTE* data, size_t dataBytes, long long fileSize
   long long rowBytes = ((width * bits + 31) & ~31LL) / 8;
   // Divided rather than multiplied: rows x height can pass 64 bits.
   return rowBytes <= (fileSize - bitsOffset) / height;
+}
+
+BOOL IsWholeTopDownBitmap(const BYTE* data, size_t size) {
+  if (!IsTopDownBitmap(data, size) || !IsBitmapFileComplete(data, size, (long long)size)) return FALSE;
+  const BYTE* info = data + kBitmapFileHeaderBytes;
+  const unsigned long long infoSize = GetDword(info);
+  const int bits = GetWord(info + 14);
+  const DWORD compression = GetDword(info + 16);
+  const DWORD used = GetDword(info + 32);
+  if (compression != 0 && compression != 3) return FALSE;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return FALSE;
+  // Masks follow a plain information header; larger headers hold them.
+  unsigned long long tables = compression == 3 && infoSize == 40 ? 12 : 0;
+  if (bits <= 8) {
+    if (used > (1u << bits)) return FALSE;
+    tables += 4ULL * (used ? used : 1u << bits);
+  }
+  const unsigned long long headersEnd = kBitmapFileHeaderBytes + infoSize + tables;
+  return headersEnd <= GetDword(data + 10) && headersEnd <= size;
 }

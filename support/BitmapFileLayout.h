@@ -45,4 +45,13 @@ BOOL IsBitmapFileComplete(const BYTE* data, size_t dataBytes, long long fileSize
 // TRUE for the headers of a run-length coded (RLE8 or RLE4) .bmp file.
 BOOL IsRunLengthBitmap(const BYTE* header, size_t headerBytes);
 
+// TRUE for the headers of a .bmp file whose rows are stored from the top
+// (an information header with a negative height).
+BOOL IsTopDownBitmap(const BYTE* header, size_t headerBytes);
+
+// For a whole .bmp file of size bytes stored top-down and uncompressed (or
+// with colour masks): TRUE when its information header, masks, colour table
+// and every row lie inside the file, as the system's DIB calls read them.
+BOOL IsWholeTopDownBitmap(const BYTE* data, size_t size);
+
 #endif  // SUPPORT_BITMAPFILELAYOUT_H

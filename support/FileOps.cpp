@@ -107,6 +107,23 @@ BOOL ReadFileToString(const char* path, CString& out) {
   return read == (size_t)length ? TRUE : FALSE;
 }
 
+BOOL ReadFileBytes(const char* path, std::vector<BYTE>& bytes, size_t maxBytes) {
+  bytes.clear();
+  if (!path || !*path) return FALSE;
+  FILE* file = fopen(path, "rb");
+  if (!file) return FALSE;
+  long length = 0;
+  if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
+  BOOL ok = length > 0 && (unsigned long)length <= maxBytes && fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    bytes.resize((size_t)length);
+    ok = fread(&bytes[0], 1, bytes.size(), file) == bytes.size();
+  }
+  fclose(file);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
 DWORD GetDosDateTime(time_t t) {
   struct tm local;
   if (!ToLocalTime(t, &local)) return 0;

@@ -3,6 +3,8 @@
 #ifndef SUPPORT_FILEOPS_H
 #define SUPPORT_FILEOPS_H
 
+#include <vector>
+
 #include "classlib/Core.h"
 
 #include <time.h>
@@ -32,6 +34,11 @@ long GetFileLength(const char* path);
 // FALSE, out unchanged, for a null or empty path and for a file that is
 // empty or cannot be opened; otherwise TRUE when every byte was read.
 BOOL ReadFileToString(const char* path, CString& out);
+
+// Reads the whole file into bytes. FALSE, bytes empty, for a null or empty
+// path, a file that cannot be opened or read whole, an empty one and one of
+// more than maxBytes.
+BOOL ReadFileBytes(const char* path, std::vector<BYTE>& bytes, size_t maxBytes);
 
 // The 32-bit DOS date (high word) and time (low word) of the local time t,
 // as stored in zip entries.

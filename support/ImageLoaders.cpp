@@ -2,11 +2,15 @@
 
 #include <ctype.h>
 #include <olectl.h>
+#include <stdio.h>
 #include <vector>
 
 #include "support/BitmapFileLayout.h"
 #include "support/DesktopInfo.h"
+#include "support/FileOps.h"
+#include "support/IconPicture.h"
 #include "support/ImageFileSize.h"
+#include "support/MetafileRecords.h"
 #include "support/TextHelpers.h"
 #include "support/ShellRequests.h"
 #include "support/Paths.h"
@@ -76,8 +80,9 @@ namespace {
 
 // What a local file holds, as far as the system's bitmap readers care: a
 // .bmp file cut off before its last row would have them read the missing
-// rows from past the end of the file.
-enum BitmapFileState { kNotBitmapFile, kWholeBitmapFile, kCutBitmapFile };
+// rows from past the end of the file; one stored top-down comes out black
+// from LoadImage at some depths (1 and 4 bits under Wine).
+enum BitmapFileState { kNotBitmapFile, kWholeBitmapFile, kTopDownBitmapFile, kCutBitmapFile };
 
 const LONGLONG kMaxRunLengthCheckBytes = 64 * 1024 * 1024;
 
@@ -97,13 +102,61 @@ BitmapFileState GetBitmapFileState(const char* path) {
   }
   CloseHandle(file);
   if (!ok || read < 2 || data[0] != 'B' || data[1] != 'M') return kNotBitmapFile;
-  return IsBitmapFileComplete(&data[0], read, size.QuadPart) ? kWholeBitmapFile : kCutBitmapFile;
+  if (!IsBitmapFileComplete(&data[0], read, size.QuadPart)) return kCutBitmapFile;
+  return IsTopDownBitmap(&data[0], read) ? kTopDownBitmapFile : kWholeBitmapFile;
+}
+
+// Far above any drawing; a larger enhanced metafile is not played.
+const size_t kMaxMetafileBytes = 256 * 1024 * 1024;
+
+// An enhanced metafile whose records do not fit it (the system's loader
+// would play past its end, or loop for ever on a record of size 0).
+BOOL IsBrokenEnhMetafile(const char* path) {
+  FILE* file = fopen(path, "rb");
+  if (file == NULL) return FALSE;
+  BYTE header[52];
+  const size_t read = fread(header, 1, sizeof(header), file);
+  fclose(file);
+  if (!IsEnhMetafileStart(header, read)) return FALSE;
+  std::vector<BYTE> bytes;
+  return !ReadFileBytes(path, bytes, kMaxMetafileBytes) ||
+         !AreEnhMetafileRecordsWhole(&bytes[0], bytes.size());
+}
+
+// The most bytes of a top-down .bmp file read whole: its pixels are within
+// the decode limit, checked from its header before.
+const size_t kMaxTopDownFileBytes = (size_t)kMaxDecodedPixels * 4 + 64 * 1024;
+
+// A top-down .bmp file set into a bitmap compatible with the display by the
+// system's DIB code, which reads every depth of it right.
+HBITMAP LoadTopDownBitmapFile(const char* path) {
+  std::vector<BYTE> file;
+  if (!ReadFileBytes(path, file, kMaxTopDownFileBytes) || !IsWholeTopDownBitmap(&file[0], file.size()))
+    return NULL;
+  // The headers copied to aligned memory; the bits are read in place.
+  const DWORD bitsOffset = *(const DWORD UNALIGNED*)&file[10];
+  std::vector<DWORD> header((bitsOffset - kBitmapFileHeaderBytes + 3) / 4);
+  memcpy(&header[0], &file[kBitmapFileHeaderBytes], bitsOffset - kBitmapFileHeaderBytes);
+  const BITMAPINFO* info = (const BITMAPINFO*)&header[0];
+  const int width = info->bmiHeader.biWidth, height = -info->bmiHeader.biHeight;
+  HDC display = GetDisplayDC();
+  HBITMAP bitmap = CreateCompatibleBitmap(display, width, height);
+  if (bitmap == NULL) return NULL;
+  if (SetDIBits(display, bitmap, 0, (UINT)height, &file[bitsOffset], info, DIB_RGB_COLORS) !=
+      height) {
+    DeleteObject(bitmap);
+    return NULL;
+  }
+  return bitmap;
 }
 
 }  // namespace
 
 HBITMAP LoadBitmapFileImage(const char* path) {
-  if (path == NULL || *path == 0 || GetBitmapFileState(path) != kWholeBitmapFile) return NULL;
+  if (path == NULL || *path == 0) return NULL;
+  const BitmapFileState state = GetBitmapFileState(path);
+  if (state == kTopDownBitmapFile) return LoadTopDownBitmapFile(path);
+  if (state != kWholeBitmapFile) return NULL;
   return (HBITMAP)LoadImageA(NULL, path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
 }
 
@@ -123,6 +176,11 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0 || IsUrl(path)) return NULL;
   if (GetBitmapFileState(path) == kCutBitmapFile) return NULL;
+  if (IsBrokenEnhMetafile(path)) return NULL;
+  // Icons are checked, and those with alpha decoded, before the system's
+  // loader sees them.
+  HBITMAP icon = NULL;
+  if (LoadIconPicture(path, &icon)) return icon;
   int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
   if (length <= 0) return NULL;
   std::vector<WCHAR> wide((size_t)length);

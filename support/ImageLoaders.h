@@ -9,14 +9,17 @@
 #ifdef _WIN32
 
 // A .bmp file loaded by the system (LoadImage), or null (also for a file
-// that ends before its last row).
+// that ends before its last row). One stored top-down is set into its
+// bitmap by the system's DIB code: LoadImage gives some depths of it black.
 HBITMAP LoadBitmapFileImage(const char* path);
 
 // A picture file decoded by the system's OLE picture loader and drawn into
 // a bitmap compatible with the display, or null (also for an address: a
-// picture by address is downloaded first, LocalPicture.h). A JPEG file is
-// turned or mirrored upright by its Exif orientation. When the picture
-// decoded but its bitmap cannot be made, the system's error code goes to
+// picture by address is downloaded first, LocalPicture.h). An icon file
+// goes through LoadIconPicture (IconPicture.h) first; a .bmp file cut off
+// and an enhanced metafile whose records do not fit it are never read. A
+// JPEG file is turned or mirrored upright by its Exif orientation. When the
+// picture decoded but its bitmap cannot be made, the system's error code goes to
 // *bitmapError (0 otherwise); without bitmapError the user is told at once
 // (TellPictureBitmapFailed).
 HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError = NULL);

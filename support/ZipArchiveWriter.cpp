@@ -279,6 +279,18 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
                          const void* extrafield_global, uInt size_extrafield_global,
                          const char* comment, int method, int level, int raw, int windowBits,
                          int memLevel, int strategy, const char* password, uLong crcForCrypting) {
+  return zipOpenNewFileInZip4(file, filename, zipfi, extrafield_local, size_extrafield_local,
+                              extrafield_global, size_extrafield_global, comment, method, level,
+                              raw, windowBits, memLevel, strategy, password, crcForCrypting,
+                              kVersion, 0);
+}
+
+int zipOpenNewFileInZip4(zipFile file, const char* filename, const zip_fileinfo* zipfi,
+                         const void* extrafield_local, uInt size_extrafield_local,
+                         const void* extrafield_global, uInt size_extrafield_global,
+                         const char* comment, int method, int level, int raw, int windowBits,
+                         int memLevel, int strategy, const char* password, uLong crcForCrypting,
+                         uLong versionMadeBy, uLong flagBase) {
   CZipArchiveState* zip = file;
   if (!zip) return ZIP_PARAMERROR;
   if (zip->m_inEntry) {
@@ -293,12 +305,14 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
       (size_extrafield_global && !extrafield_global))
     return ZIP_PARAMERROR;
   if ((method != 0 && method != Z_DEFLATED) || raw != 0) return ZIP_PARAMERROR;
+  if ((flagBase & ~(uLong)kZipFlagUtf8Name) != 0 || versionMadeBy > 0xFFFF) return ZIP_PARAMERROR;
   if (method == Z_DEFLATED && (windowBits > -8 || windowBits < -MAX_WBITS)) return ZIP_PARAMERROR;
   if (zip->m_entryCount >= kMaxEntries) return ZIP_PARAMERROR;
   if (zip->m_failed) return ZIP_ERRNO;
 
   const bool encrypted = password && *password;
-  const WORD flags = (WORD)((encrypted ? kZipFlagEncrypted : 0) | LevelFlags(method, level));
+  const WORD flags =
+      (WORD)(flagBase | (encrypted ? kZipFlagEncrypted : 0) | LevelFlags(method, level));
   const DWORD dosDate = DosDateOf(zipfi);
 
   std::string local;
@@ -319,7 +333,7 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
   std::string& central = zip->m_central;
   central.clear();
   AppendDword(central, kZipCentralSignature);
-  AppendWord(central, kVersion);  // made by MS-DOS (names in the OEM code page)
+  AppendWord(central, (WORD)versionMadeBy);  // 20: MS-DOS, names in the OEM code page
   AppendWord(central, kVersion);
   AppendWord(central, flags);
   AppendWord(central, (WORD)method);

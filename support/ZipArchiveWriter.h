@@ -68,6 +68,16 @@ int zipOpenNewFileInZip3(zipFile file, const char* filename, const zip_fileinfo*
                          const char* comment, int method, int level, int raw, int windowBits,
                          int memLevel, int strategy, const char* password, uLong crcForCrypting);
 
+// The same, with the "version made by" field of the entry's central header
+// and flags to set in its general-purpose flags: kZipFlagUtf8Name (a name
+// in UTF-8) or none.
+int zipOpenNewFileInZip4(zipFile file, const char* filename, const zip_fileinfo* zipfi,
+                         const void* extrafield_local, uInt size_extrafield_local,
+                         const void* extrafield_global, uInt size_extrafield_global,
+                         const char* comment, int method, int level, int raw, int windowBits,
+                         int memLevel, int strategy, const char* password, uLong crcForCrypting,
+                         uLong versionMadeBy, uLong flagBase);
+
 // Appends len bytes to the open entry.
 int zipWriteInFileInZip(zipFile file, const void* buf, unsigned len);
 

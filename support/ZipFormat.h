@@ -22,6 +22,8 @@ const int kZipEndRecordSize = 22;
 // General-purpose flag bits.
 const WORD kZipFlagEncrypted = 0x0001;
 const WORD kZipFlagDataDescriptor = 0x0008;
+// The name (and comment) is in UTF-8 rather than the OEM code page.
+const WORD kZipFlagUtf8Name = 0x0800;
 
 // Compression methods.
 const WORD kZipMethodStored = 0;

@@ -2,6 +2,8 @@
 
 #include "support/ZipNames.h"
 
+#include <vector>
+
 namespace {
 
 // One running search.
@@ -42,6 +44,32 @@ DWORD AttributesOf(WORD flags) {
   if (flags & 0x0006) attributes |= 0x800;
   if (flags & 0x0070) attributes |= 0x1000;
   return attributes ? attributes : 0x80;
+}
+
+// A UTF-8 name in the ANSI code page, never with a character put in for
+// one the code page lacks: kNameRefused for such a name and for one that
+// is not UTF-8; kNameUnreadable for one that does not fit MAX_PATH.
+CZipReader::NameResult Utf8NameToAnsi(const char* stored, int length, char name[MAX_PATH]) {
+  if (length <= 0) return CZipReader::kNameRead;
+  const int wideLength = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored, length, NULL, 0);
+  if (wideLength <= 0) return CZipReader::kNameRefused;
+  std::vector<WCHAR> wide((size_t)wideLength);
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, stored, length, &wide[0], wideLength);
+  BOOL lost = FALSE;
+  const int ansiLength =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide[0], wideLength, NULL, 0, NULL, &lost);
+  if (ansiLength <= 0 || lost) return CZipReader::kNameRefused;
+  if (ansiLength >= MAX_PATH) return CZipReader::kNameUnreadable;
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &wide[0], wideLength, name, MAX_PATH - 1, NULL,
+                      NULL);
+  return CZipReader::kNameRead;
+}
+
+// ".\pic.bmp" and ".\.\pic.bmp" name the member pic.bmp.
+void DropLeadingDotParts(char* name) {
+  size_t skip = 0;
+  while (name[skip] == '.' && name[skip + 1] == '\\') skip += 2;
+  if (skip > 0) memmove(name, name + skip, strlen(name + skip) + 1);
 }
 
 }  // namespace
@@ -170,14 +198,36 @@ BOOL CZipReader::FindNext(HANDLE search, CZipSearchRecord& record) {
 }
 
 BOOL CZipReader::GetEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const {
-  if (!m_directory.GetHeader(index, header)) return FALSE;
-  // Names that do not fit the record are passed over rather than cut
-  // into the name of another file.
-  if (header.m_nameLength >= MAX_PATH) return FALSE;
+  return ReadEntryName(index, name, header) == kNameRead;
+}
+
+CZipReader::NameResult CZipReader::ReadEntryName(int index, char name[MAX_PATH],
+                                                 CZipCentralHeader& header) const {
+  if (!m_directory.GetHeader(index, header)) return kNameUnreadable;
   memset(name, 0, MAX_PATH);
-  if (header.m_nameLength > 0) OemToCharBuffA(m_directory.GetName(index), name, header.m_nameLength);
+  const char* stored = m_directory.GetName(index);
+  if (header.m_flags & kZipFlagUtf8Name) {
+    const NameResult result = Utf8NameToAnsi(stored, header.m_nameLength, name);
+    if (result != kNameRead) return result;
+  } else {
+    // Names that do not fit the record are passed over rather than cut
+    // into the name of another file.
+    if (header.m_nameLength >= MAX_PATH) return kNameUnreadable;
+    if (header.m_nameLength > 0) OemToCharBuffA(stored, name, header.m_nameLength);
+  }
   name[MAX_PATH - 1] = 0;
-  return TRUE;
+  DropLeadingDotParts(name);
+  return kNameRead;
+}
+
+int CZipReader::CountRefusedNames() const {
+  int refused = 0;
+  for (int index = 0; index < m_directory.GetCount(); index++) {
+    CZipCentralHeader header;
+    char name[MAX_PATH];
+    if (ReadEntryName(index, name, header) == kNameRefused) refused++;
+  }
+  return refused;
 }
 
 int CZipReader::FindExactName(const char* name) const {
@@ -186,6 +236,7 @@ int CZipReader::FindExactName(const char* name) const {
   strcpy(wanted, name);
   for (char* p = wanted; *p; p++)
     if (*p == '/') *p = '\\';
+  DropLeadingDotParts(wanted);
   for (int index = 0; index < m_directory.GetCount(); index++) {
     CZipCentralHeader header;
     char entry[MAX_PATH];

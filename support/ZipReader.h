@@ -2,9 +2,13 @@
 // directory is read once when the archive is opened; members are found by
 // name masks and extracted one at a time into a CZipEntryBuffer.
 //
-// Member names are kept as stored, with "\" as separator: a caller that
-// turns a name into a path on disk checks it first with GetMemberTargetPath
-// or IsSafeMemberName (ZipNames.h).
+// Member names are given in the ANSI code page, with "\" as separator and
+// without leading ".\" parts (as bsdtar stores "./pic.bmp"): stored in the
+// OEM code page, or in UTF-8 when the entry's language-encoding flag is set.
+// A UTF-8 name that the ANSI code page cannot hold is never given under
+// another name: searches pass over that member (CountRefusedNames counts
+// such members). A caller that turns a name into a path on disk checks it
+// first with GetMemberTargetPath or IsSafeMemberName (ZipNames.h).
 #ifndef SUPPORT_ZIPREADER_H
 #define SUPPORT_ZIPREADER_H
 
@@ -15,7 +19,7 @@
 
 // One member found by a search.
 struct CZipSearchRecord {
-  char m_name[MAX_PATH];  // in the ANSI code page, "\" as separator
+  char m_name[MAX_PATH];  // in the ANSI code page, "\" as separator (see above)
   DWORD m_packedSize;     // from the central directory
   DWORD m_unpackedSize;   // from the central directory
   FILETIME m_time;        // local time, as stored
@@ -27,6 +31,9 @@ struct CZipSearchRecord {
 
 class CZipReader {
  public:
+  // How an entry's name reads in the ANSI code page.
+  enum NameResult { kNameRead, kNameUnreadable, kNameRefused };
+
   CZipReader();
   ~CZipReader();
 
@@ -64,6 +71,9 @@ class CZipReader {
   // The index of the first member called name (as ExtractByName compares
   // names); -1 when there is none.
   int FindExactName(const char* name) const;
+  // The members whose UTF-8 names the ANSI code page cannot hold (or that
+  // are not UTF-8 at all).
+  int CountRefusedNames() const;
 
   HANDLE m_file;              // INVALID_HANDLE_VALUE when closed
   CZipDirectory m_directory;  // end record, entry table and central directory
@@ -73,8 +83,9 @@ class CZipReader {
   CZipReader& operator=(const CZipReader&) = delete;
 
   // The name of entry index in the ANSI code page; FALSE when the entry
-  // cannot be read or its name does not fit MAX_PATH.
+  // cannot be read, its name does not fit MAX_PATH or is refused.
   BOOL GetEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const;
+  NameResult ReadEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const;
   // Reads exactly size bytes at offset. Reads smaller than the read-ahead
   // are served from it, so that members taken in archive order cost one
   // system read per read-ahead rather than a seek and a read per record.

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <vector>
+
 #include "support/FileOps.h"
 #include "support/Paths.h"
 #include "support/ZipFormat.h"
@@ -12,6 +14,8 @@ namespace {
 
 const size_t kCopyChunk = 2048;
 const int kDeflateMemLevel = 8;
+// Version 2.0, made by MS-DOS: names without the UTF-8 flag are OEM.
+const uLong kZipVersionMadeBy = 20;
 
 // The CRC-32 of the rest of the file; false on a read error.
 bool ComputeFileCrc(FILE* file, DWORD* crc) {
@@ -34,6 +38,29 @@ FILE* OpenSource(const char* path) {
   if (!IsDeviceNamePart(name, (size_t)name.GetLength())) return fopen(path, "rb");
   const CString verbatim = GetVerbatimPath(path);
   return verbatim.IsEmpty() ? NULL : fopen(verbatim, "rb");
+}
+
+// Whether the OEM form of the name gives the name back.
+bool OemNameReadsBack(const CString& oem, const CString& name) {
+  CString back;
+  char* buffer = back.GetBuffer(oem.GetLength());
+  OemToCharBuffA(oem, buffer, (DWORD)oem.GetLength());
+  back.ReleaseBuffer(oem.GetLength());
+  return back == name;
+}
+
+// The name in UTF-8; false when it is not text of the ANSI code page.
+bool AnsiToUtf8(const CString& name, CString& utf8) {
+  const int wideLength = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, NULL, 0);
+  if (wideLength <= 1) return false;
+  std::vector<WCHAR> wide((size_t)wideLength);
+  MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, &wide[0], wideLength);
+  const int length = WideCharToMultiByte(CP_UTF8, 0, &wide[0], -1, NULL, 0, NULL, NULL);
+  if (length <= 1) return false;
+  char* buffer = utf8.GetBuffer(length);
+  WideCharToMultiByte(CP_UTF8, 0, &wide[0], -1, buffer, length, NULL, NULL);
+  utf8.ReleaseBuffer(length - 1);
+  return true;
 }
 
 }  // namespace
@@ -86,16 +113,27 @@ int CZipWriter::AddFile(const char* sourcePath, const char* entryName) {
     CharToOemBuffA(name, oem, (DWORD)name.GetLength());
     oemName.ReleaseBuffer(name.GetLength());
   }
+  // A name the OEM code page cannot hold would be stored as another name
+  // (a "?" or a look-alike in place of its character): it is stored in
+  // UTF-8 and flagged so, as the reader takes it.
+  uLong nameFlags = 0;
+  if (oem && !OemNameReadsBack(oemName, name)) {
+    if (!AnsiToUtf8(name, oemName)) {
+      fclose(source);
+      return kZipNameRefused;
+    }
+    nameFlags = kZipFlagUtf8Name;
+  }
 
   const bool encrypted = !m_password.IsEmpty();
   DWORD crc = 0;
   bool ok = oem != NULL;
   if (ok && encrypted) ok = ComputeFileCrc(source, &crc) && fseek(source, 0, SEEK_SET) == 0;
   if (ok)
-    ok = zipOpenNewFileInZip3(m_zip, oemName, &info, NULL, 0, NULL, 0, NULL, Z_DEFLATED,
+    ok = zipOpenNewFileInZip4(m_zip, oemName, &info, NULL, 0, NULL, 0, NULL, Z_DEFLATED,
                               Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, kDeflateMemLevel,
                               Z_DEFAULT_STRATEGY, encrypted ? (const char*)m_password : NULL,
-                              crc) == ZIP_OK;
+                              crc, kZipVersionMadeBy, nameFlags) == ZIP_OK;
   if (!ok) {
     fclose(source);
     return 0;

@@ -1,6 +1,7 @@
 // CZipWriter: writes a zip archive file by file, each source file becoming
 // one deflated entry stamped with the file's modification time. Entry names
-// are stored in the OEM code page, as the reader expects them.
+// are stored in the OEM code page, as the reader expects them, or in UTF-8
+// (flagged) when that code page cannot hold them.
 #ifndef SUPPORT_ZIPWRITER_H
 #define SUPPORT_ZIPWRITER_H
 
@@ -32,7 +33,8 @@ class CZipWriter {
   // "aux.txt", is opened only through the form of its full path that names
   // the file, GetVerbatimPath); kZipNameRefused, with nothing stored, for a
   // name that IsSafeMemberName refuses (the reader would not give such a
-  // member back; MakeZipEntryName makes none).
+  // member back; MakeZipEntryName makes none). A name that the OEM code
+  // page cannot hold is stored in UTF-8 with the language-encoding flag.
   int AddFile(const char* sourcePath, const char* entryName);
 
   // Finishes the archive with comment (null: none, or the comment of the

@@ -280,6 +280,28 @@ TEST_F(BackupTest, RestartPassesTheDataFolderOn) {
             std::string(BuildRestartParameters("C:\\a.dkb", "\"C:\\p\\Dekorama.exe\" -ul")));
 }
 
+TEST_F(BackupTest, UnpackTakesUtf8NamesAndRefusesThoseTheCodePageLacks) {
+  if (GetACP() != 1252) GTEST_SKIP() << "written for code page 1252";
+  const std::vector<CTestMember> members = {{"Notes/caf\xC3\xA9.txt", "accented"},
+                                            {"Notes/\xE6\x97\xA5.txt", "cjk"}};
+  std::string bytes = BuildArchive(m_scratch, members);
+  for (int index : {0, 1}) {
+    const size_t flags = CentralHeaderOffset(bytes, index) + 8;
+    PatchWord(bytes, flags, (WORD)(ReadZipWord((const BYTE*)bytes.data() + flags) | 0x0800));
+  }
+  const std::string archive = m_scratch.Path("utf8.dkb");
+  CScratchFolder::WriteFile(archive, bytes);
+
+  const CRestoreReport report = UnpackSettingsArchive(archive.c_str(), m_data.c_str());
+  EXPECT_EQ(1, report.written);
+  EXPECT_EQ(1, report.refused);
+  EXPECT_EQ("accented", CScratchFolder::ReadFile(m_data + "Notes\\caf\xE9.txt"));
+  std::vector<std::string> notes;
+  for (const auto& entry : std::filesystem::directory_iterator(m_data + "Notes"))
+    notes.push_back(entry.path().filename().string());
+  EXPECT_EQ(1u, notes.size());
+}
+
 TEST_F(BackupTest, UnpackWritesGoodMembersWholeAndNothingOutside) {
   const std::vector<CTestMember> members = {
       {"good.conf", "settings text"},  {"Notes/n1.txt", "note"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/FitRect.h"
 
 namespace {
@@ -123,6 +125,39 @@ TEST(BitmapFileLayout, CompleteFilesHoldEveryRow) {
   memcpy(notBmp, header, 54);
   notBmp[0] = 'X';
   EXPECT_FALSE(IsBitmapFileComplete(notBmp, 54, 78));
+}
+
+TEST(BitmapFileLayout, TopDownFilesHoldTheirTablesAndRows) {
+  // An 8-bit top-down file of 3 x 2 with a colour table of two entries.
+  CBitmapFileLayout layout;
+  ASSERT_TRUE(GetBitmapFileLayout(3, 2, 1, 8, layout));
+  std::vector<BYTE> file(54 + 8 + 8);
+  WriteBitmapFileHeaders(layout, &file[0]);
+  const auto put = [&file](size_t at, DWORD value) { memcpy(&file[at], &value, 4); };
+  put(2, (DWORD)file.size());
+  put(10, 54 + 8);
+  put(14 + 8, (DWORD)-2);
+  put(14 + 32, 2);
+  EXPECT_TRUE(IsTopDownBitmap(&file[0], file.size()));
+  EXPECT_TRUE(IsWholeTopDownBitmap(&file[0], file.size()));
+  struct Case {
+    const char* what;
+    size_t at;
+    DWORD value;
+  } refused[] = {
+      {"bottom-up", 14 + 8, 2},
+      {"colour table past the bits", 14 + 32, 3},
+      {"more colours than the depth has", 14 + 32, 257},
+      {"run-length bits", 14 + 16, 1},
+      {"bits past the end", 10, (DWORD)file.size() - 4},
+  };
+  for (const Case& c : refused) {
+    std::vector<BYTE> bad = file;
+    memcpy(&bad[c.at], &c.value, 4);
+    EXPECT_FALSE(IsWholeTopDownBitmap(&bad[0], bad.size())) << c.what;
+  }
+  EXPECT_FALSE(IsWholeTopDownBitmap(&file[0], file.size() - 1)) << "last row cut";
+  EXPECT_FALSE(IsWholeTopDownBitmap(&file[0], 40)) << "headers cut";
 }
 
 TEST(FitRect, KeepsTheImageProportionsCentred) {

@@ -13,6 +13,7 @@
 #include "support/HttpClient.h"
 #include "support/ImageLoaders.h"
 #include "support/ShellRequests.h"
+#include "support/ZipFormat.h"
 #include "tests/support/GdiTestImages.h"
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/ScratchFolder.h"
@@ -106,6 +107,41 @@ TEST(ImageCache, MetafilesAreDrawnBySystem) {
   EXPECT_EQ(Rgb(0, 255, 0), pixels.At(50, 10));
   EXPECT_EQ(Rgb(0, 0, 255), pixels.At(10, 40));
   EXPECT_EQ(Rgb(255, 255, 255), pixels.At(50, 40));
+}
+
+// An enhanced metafile of a filled rectangle: its records as the system
+// writes them.
+std::string MakeEmf() {
+  const RECT frame = {0, 0, 1000, 800};  // hundredths of a millimetre
+  HDC dc = CreateEnhMetaFileA(NULL, NULL, &frame, NULL);
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  const RECT fill = {0, 0, 30, 20};
+  FillRect(dc, &fill, brush);
+  DeleteObject(brush);
+  HENHMETAFILE metafile = CloseEnhMetaFile(dc);
+  const UINT size = GetEnhMetaFileBits(metafile, 0, NULL);
+  std::string bits(size, '\0');
+  GetEnhMetaFileBits(metafile, size, (BYTE*)&bits[0]);
+  DeleteEnhMetaFile(metafile);
+  return bits;
+}
+
+TEST(ImageCache, EnhancedMetafilesAreDrawnUnlessTheirRecordsDoNotFit) {
+  CScratchFolder folder;
+  const std::string emf = MakeEmf();
+  const std::string good = folder.Path("good.emf");
+  CScratchFolder::WriteFile(good, emf);
+  CLoaded loaded(good);
+  EXPECT_TRUE(loaded.bitmap != NULL);
+  // A record of size 0 after the header: the system's loader would play it
+  // for ever.
+  std::string looping = emf;
+  const DWORD headerBytes = *(const DWORD*)&emf[4], zero = 0;
+  memcpy(&looping[headerBytes + 4], &zero, 4);
+  const std::string bad = folder.Path("looping.emf");
+  CScratchFolder::WriteFile(bad, looping);
+  CLoaded refused(bad);
+  EXPECT_TRUE(refused.bitmap == NULL);
 }
 
 // Records the notices instead of showing them.
@@ -213,6 +249,156 @@ TEST(ImageCache, BmpFilesThatTheSystemRejectsGoToThePictureLoader) {
   CLoaded loaded(path);
   ASSERT_TRUE(loaded.bitmap != NULL);
   ExpectLike(loaded.Pixels(), image_fixtures::Reference("pic.gif", 64, 48), 0, "gif named .bmp");
+}
+
+// The same bitmap file stored top-down: rows reversed, height negated.
+// Only for uncompressed files with an information header.
+std::string TopDown(const std::string& file) {
+  auto dword = [&file](size_t at) {
+    const unsigned char* p = (const unsigned char*)file.data() + at;
+    return (long)(p[0] | (p[1] << 8) | (p[2] << 16) | ((unsigned long)p[3] << 24));
+  };
+  const long offset = dword(10), width = dword(18), height = dword(22);
+  const int bits = (unsigned char)file[28] | ((unsigned char)file[29] << 8);
+  const size_t row = (size_t)((width * bits + 31) / 32 * 4);
+  std::string flipped = file.substr(0, (size_t)offset);
+  for (long y = height - 1; y >= 0; --y) flipped += file.substr((size_t)offset + y * row, row);
+  const long negative = -height;
+  memcpy(&flipped[22], &negative, 4);
+  return flipped;
+}
+
+TEST(ImageCache, BitmapFilesOfEveryLayoutLoadLikeImageMagickDecodesThem) {
+  struct Case {
+    const char* name;
+    bool flips;  // also tried stored top-down
+    int tolerance;
+  } cases[] = {
+      {"pic1.bmp", true, 0},     {"pic4.bmp", true, 0},    {"pic8.bmp", false, 0},
+      {"pic8-plain.bmp", true, 0}, {"pic16.bmp", true, 8}, {"pic24.bmp", true, 0},
+      {"pic32.bmp", true, 0},    {"pic32v5.bmp", true, 0}, {"pic-os2.bmp", false, 0},
+  };
+  CScratchFolder folder;
+  for (const Case& c : cases) {
+    const image_fixtures::CReference reference = image_fixtures::Reference(c.name, 64, 48);
+    {
+      CLoaded loaded(Path(c.name));
+      ASSERT_TRUE(loaded.bitmap != NULL) << c.name;
+      ExpectLike(loaded.Pixels(), reference, c.tolerance, c.name);
+    }
+    if (!c.flips) continue;
+    const std::string path = folder.Path(std::string("top-down-") + c.name);
+    CScratchFolder::WriteFile(path, TopDown(image_fixtures::Read(Path(c.name))));
+    CLoaded loaded(path);
+    ASSERT_TRUE(loaded.bitmap != NULL) << path;
+    ExpectLike(loaded.Pixels(), reference, c.tolerance, path);
+  }
+}
+
+// The bytes of an icon file holding one entry of the given bytes.
+std::string IconFileOf(const std::string& entry, int width, int height) {
+  std::string file("\0\0\1\0\1\0", 6);
+  const unsigned char record[16] = {(unsigned char)width, (unsigned char)height, 0, 0, 1, 0, 32, 0,
+                                    (unsigned char)entry.size(), (unsigned char)(entry.size() >> 8),
+                                    (unsigned char)(entry.size() >> 16), 0, 22, 0, 0, 0};
+  return file + std::string((const char*)record, 16) + entry;
+}
+
+TEST(ImageCache, IconsAreDrawnWithTheirAlpha) {
+  CScratchFolder folder;
+  const std::string pngIcon = folder.Path("png-entry.ico");
+  CScratchFolder::WriteFile(pngIcon, IconFileOf(image_fixtures::Read(Path("pic-alpha.png")), 64, 48));
+  struct Case {
+    std::string path, reference;
+    int width, height;
+  } cases[] = {
+      {Path("pic-alpha.ico"), "pic-alpha.ico", 32, 32},
+      {Path("pic-multi.ico"), "pic-multi.ico", 32, 32},
+      {pngIcon, "pic-alpha.png", 64, 48},
+  };
+  for (const Case& c : cases) {
+    CLoaded loaded(c.path);
+    ASSERT_TRUE(loaded.bitmap != NULL) << c.path;
+    ExpectLike(loaded.Pixels(), image_fixtures::Reference(c.reference, c.width, c.height), 1, c.path);
+    // The alpha stays with the picture: none at the top left, half in the
+    // box towards the bottom right.
+    DIBSECTION section;
+    ASSERT_EQ((int)sizeof(section), GetObjectA(loaded.bitmap->m_hObject, sizeof(section), &section))
+        << c.path;
+    ASSERT_EQ(32, section.dsBm.bmBitsPixel) << c.path;
+    const BYTE* bits = (const BYTE*)section.dsBm.bmBits;
+    const int stride = section.dsBm.bmWidthBytes, rows = section.dsBm.bmHeight;
+    EXPECT_EQ(0, bits[(size_t)(rows - 1) * stride + 3]) << c.path;
+    const int x = 48 * c.width / 64, y = 36 * c.height / 48;
+    EXPECT_NEAR(128, bits[(size_t)(rows - 1 - y) * stride + x * 4 + 3], 2) << c.path;
+  }
+}
+
+TEST(ImageCache, AnIconWithoutAlphaBytesIsCutOutByItsMask) {
+  // The 32 x 32 icon with every alpha byte 0 and the mask set over the top
+  // left 16 x 16 pixels (the mask's rows run from the bottom).
+  std::string icon = image_fixtures::Read(Path("pic.ico"));
+  const size_t colours = 22 + 40, mask = colours + 32 * 32 * 4;
+  ASSERT_EQ(mask + 32 * 4, icon.size());
+  for (size_t i = colours + 3; i < mask; i += 4) icon[i] = 0;
+  for (int row = 16; row < 32; ++row) icon[mask + row * 4] = icon[mask + row * 4 + 1] = '\xFF';
+  CScratchFolder folder;
+  const std::string path = folder.Path("masked.ico");
+  CScratchFolder::WriteFile(path, icon);
+  CLoaded loaded(path);
+  ASSERT_TRUE(loaded.bitmap != NULL);
+  const CPixels pixels = loaded.Pixels();
+  const image_fixtures::CReference reference = image_fixtures::Reference("pic.ico", 32, 32);
+  ASSERT_EQ(32, pixels.width);
+  ASSERT_EQ(32, pixels.height);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const DWORD expected = x < 16 && y < 16 ? 0 : reference.At(x, y);
+      ASSERT_LE(Distance(expected, pixels.At(x, y)), 1) << x << "," << y;
+    }
+}
+
+TEST(ImageCache, IconsWhoseDirectoryDoesNotFitTheFileAreRefusedUnread) {
+  // The system's loader reads any file that begins with two zero bytes as
+  // an icon, whatever its name, and walks the count its directory claims.
+  const std::string icon = image_fixtures::Read(Path("pic.ico"));
+  std::string claimsMany = icon;
+  claimsMany[4] = (char)(5000 & 0xFF);
+  claimsMany[5] = (char)(5000 >> 8);
+  std::string pastTheEnd = icon;
+  pastTheEnd[14] = '\x10';  // the entry's size grows by 4 KB
+  CScratchFolder folder;
+  CNoticeRecorder notices;
+  for (const char* name : {"many.ico", "many.jpg", "many.gif"}) {
+    const std::string path = folder.Path(name);
+    CScratchFolder::WriteFile(path, claimsMany);
+    CLoaded loaded(path);
+    EXPECT_TRUE(loaded.bitmap == NULL) << name;
+  }
+  // A PNG entry that claims 20000 x 20000 pixels is not decoded by anyone.
+  std::string png = image_fixtures::Read(Path("pic.png"));
+  for (size_t at : {16, 20}) png.replace(at, 4, std::string("\0\0\x4E\x20", 4));
+  const DWORD crc = UpdateZipCrc(0, png.data() + 12, 17);
+  for (int i = 0; i < 4; ++i) png[29 + i] = (char)(crc >> (24 - 8 * i));
+  for (const auto& bytes : {std::make_pair("past-the-end.ico", pastTheEnd),
+                            std::make_pair("huge-png.ico", IconFileOf(png, 0, 0))}) {
+    const std::string path = folder.Path(bytes.first);
+    CScratchFolder::WriteFile(path, bytes.second);
+    CLoaded loaded(path);
+    EXPECT_TRUE(loaded.bitmap == NULL) << bytes.first;
+  }
+  EXPECT_TRUE(CNoticeRecorder::Texts().empty());
+}
+
+TEST(ImageCache, ArchiveMembersNamedInUtf8OrAfterADotFolder) {
+  if (GetACP() != 1252) GTEST_SKIP() << "written for code page 1252";
+  const std::string archive = Path("names.zip");
+  CLoaded accented(archive + "\\caf\xE9.png");
+  ASSERT_TRUE(accented.bitmap != NULL);
+  ExpectLike(accented.Pixels(), image_fixtures::Reference("pic.png", 64, 48), 0, "UTF-8 name");
+  CLoaded dotted(archive + "\\pic.jpg");
+  ASSERT_TRUE(dotted.bitmap != NULL);
+  ExpectLike(dotted.Pixels(), image_fixtures::Reference("pic.jpg", 64, 48), 6, "./ name");
 }
 
 std::string TempFolder() {

@@ -372,6 +372,42 @@ TEST(ZipReader, EntryDetails) {
   EXPECT_EQ(INVALID_HANDLE_VALUE, reader.FindFirst("*.*", record));
 }
 
+// Sets the language-encoding flag (UTF-8 name) of the archive's entry.
+void MarkUtf8Name(std::string& archive, int index) {
+  const size_t flags = CentralHeaderOffset(archive, index) + 8;
+  PatchWord(archive, flags, (WORD)(ReadZipWord((const BYTE*)archive.data() + flags) | 0x0800));
+}
+
+TEST(ZipReader, NamesInUtf8AndInTheOemCodePage) {
+  std::vector<CTestMember> members = {
+      {"caf\xC3\xA9.txt", "utf-8"},          // café, flagged UTF-8
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", "cjk"},  // no form in the ANSI code page
+      {"bad\xC3(.txt", "not utf-8"},          // flagged, but not UTF-8
+      {"r\x82sum\x82.txt", "oem"},            // résumé in code page 437, not flagged
+      {"./pic.bmp", "bsdtar"},
+  };
+  CScratchFolder folder;
+  std::string bytes = BuildArchive(folder, members);
+  ASSERT_FALSE(bytes.empty());
+  for (int index : {0, 1, 2}) MarkUtf8Name(bytes, index);
+  CZipReader reader;
+  ASSERT_TRUE(reader.Open(Write(folder, "names.zip", bytes).c_str()));
+  if (GetACP() != 1252 || GetOEMCP() != 437) GTEST_SKIP() << "written for code pages 1252 and 437";
+
+  // Refused names are passed over, never given under another name.
+  EXPECT_EQ((std::vector<std::string>{"caf\xE9.txt", "r\xE9sum\xE9.txt", "pic.bmp"}), ListNames(reader));
+  EXPECT_EQ(2, reader.CountRefusedNames());
+  CZipEntryBuffer buffer;
+  ASSERT_TRUE(reader.ExtractByName("caf\xE9.txt", buffer));
+  EXPECT_EQ("utf-8", Bytes(buffer));
+  EXPECT_EQ(-1, reader.FindExactName("caf\xC3\xA9.txt"));
+  EXPECT_EQ(-1, reader.FindExactName("?.txt"));
+  for (const char* name : {"pic.bmp", "./pic.bmp", ".\\pic.bmp"}) {
+    ASSERT_TRUE(reader.ExtractExactName(name, buffer)) << name;
+    EXPECT_EQ("bsdtar", Bytes(buffer)) << name;
+  }
+}
+
 TEST(ZipReader, DamagedArchivesWriteNothingOutsideTheTarget) {
   CScratchFolder folder;
   std::vector<CTestMember> members(8);
@@ -446,16 +482,19 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   // Device names are stored as plain names a restore gives back.
   for (const char* device : {"nul", "Notes\\CON.txt", "conin$", "a\\lpt1\\b"})
     EXPECT_EQ(1, writer.AddFile(text.c_str(), device)) << device;
+  // The euro sign has no place in code page 437: that name goes in UTF-8.
+  const bool westernPages = GetACP() == 1252 && GetOEMCP() == 437;
+  if (westernPages) EXPECT_EQ(1, writer.AddFile(text.c_str(), "\x80uro.txt"));
   EXPECT_TRUE(writer.Close());
   EXPECT_FALSE(writer.Close());
   EXPECT_EQ(0, writer.m_state);
 
   CZipReader reader;
   ASSERT_TRUE(reader.Open(archive.c_str()));
-  EXPECT_EQ(
-      std::vector<std::string>({"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt",
-                                "nul_", "Notes\\CON_.txt", "conin$_", "a\\lpt1_\\b"}),
-      ListNames(reader));
+  std::vector<std::string> names = {"Pics\\a\\text.txt", "noise.bin", "empty.txt", "caf\xE9.txt",
+                                    "nul_", "Notes\\CON_.txt", "conin$_", "a\\lpt1_\\b"};
+  if (westernPages) names.push_back("\x80uro.txt");
+  EXPECT_EQ(names, ListNames(reader));
   CZipEntryBuffer buffer;
   ASSERT_TRUE(reader.ExtractByName("Pics\\a\\text.txt", buffer));
   EXPECT_TRUE(SameBytes(CScratchFolder::ReadFile(text), Bytes(buffer)));
@@ -484,6 +523,7 @@ TEST(ZipWriter, WritesFilesAsDeflatedEntries) {
   if (GetOEMCP() == 437) {
     const std::string bytes = CScratchFolder::ReadFile(archive);
     EXPECT_NE(std::string::npos, bytes.find("caf\x82.txt"));
+    if (westernPages) EXPECT_NE(std::string::npos, bytes.find("\xE2\x82\xACuro.txt"));
   }
 
   std::string output;

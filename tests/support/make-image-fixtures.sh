@@ -33,9 +33,25 @@ convert source.png -type palette pic8.tga
 convert source.png -type truecolor pic.pcx
 convert source.png -type palette pic8.pcx
 convert source.png -resize 32x32! pic.ico
+# The other bitmap layouts that painting programs write: 1 and 4 bits,
+# 8 bits uncompressed (pic8.bmp is run-length coded), 16 bits (5-6-5
+# masks), 32 bits with a version 5 header and the OS/2 header.
+convert source.png -colors 2 bmp3:pic1.bmp
+convert source.png -colors 16 bmp3:pic4.bmp
+convert source.png -define bmp:subtype=RGB565 bmp:pic16.bmp
+convert source.png -alpha set bmp:pic32v5.bmp
+convert source.png -type palette -compress None bmp3:pic8-plain.bmp
+convert source.png bmp2:pic-os2.bmp
+# Icons with alpha: one 32 x 32 entry, and entries of 48, 32 and 16 pixels.
+convert pic-alpha.png -resize 32x32! pic-alpha.ico
+convert pic-alpha.png \( -clone 0 -resize 48x48! \) \( -clone 0 -resize 32x32! \) \
+  \( -clone 0 -resize 16x16! \) -delete 0 pic-multi.ico
 
 for f in pic*; do
-  convert "$f[0]" -auto-orient -background black -alpha remove -alpha off -depth 8 "rgb:$f.rgb"
+  frame=0
+  # The loader takes the 32-pixel entry of an icon.
+  [ "$f" = pic-multi.ico ] && frame=1
+  convert "$f[$frame]" -auto-orient -background black -alpha remove -alpha off -depth 8 "rgb:$f.rgb"
 done
 
 # An archive with a member in a folder.
@@ -43,6 +59,14 @@ mkdir -p sub
 cp pic.png sub/pic.png
 zip -q -X pics.zip sub/pic.png pic.jpg pic.tga pic24.bmp
 rm -rf sub
+# Names as 7-Zip and bsdtar store them: UTF-8 with the language-encoding
+# flag (Python's zipfile sets it for any name beyond ASCII), and "./" first.
+python3 - <<'PYTHON'
+import zipfile
+with zipfile.ZipFile("names.zip", "w") as archive:
+    archive.write("pic.png", "caf\u00e9.png")
+    archive.writestr(zipfile.ZipInfo("./pic.jpg"), open("pic.jpg", "rb").read())
+PYTHON
 
 # Damaged pictures: cut off after their first bytes, cut in half, and
 # overwritten in the middle (with fixed bytes, so that every run sees the
