@@ -26,10 +26,10 @@ SIZE_T HeapBytesInUse() {
   return used;
 }
 
-void LoadTranslateFree(int cycles) {
+void LoadTranslateFree(const char* name, int cycles) {
   for (int i = 0; i < cycles; ++i) {
-    HMODULE module = LoadLibraryA("translating_module.dll");
-    ASSERT_TRUE(module != NULL) << "translating_module.dll not found next to the test";
+    HMODULE module = LoadLibraryA(name);
+    ASSERT_TRUE(module != NULL) << name << " not found next to the test";
     TranslateOnceFn translate = (TranslateOnceFn)(void*)GetProcAddress(module, "TranslateOnce");
     ASSERT_TRUE(translate != NULL);
     EXPECT_GT(translate(), 0);
@@ -37,17 +37,28 @@ void LoadTranslateFree(int cycles) {
   }
 }
 
+const int kCycles = 100;
+
+// What kCycles loads and frees of the module keep on the heaps.
+SIZE_T KeptByLoads(const char* name) {
+  LoadTranslateFree(name, 10);
+  const SIZE_T before = HeapBytesInUse();
+  LoadTranslateFree(name, kCycles);
+  const SIZE_T after = HeapBytesInUse();
+  return after > before ? after - before : 0;
+}
+
 // A module that the program loads and frees for each call, and that
 // translates, gives back at its unload what its translations took: the
-// cache's lock too, which the program itself keeps to its end.
+// cache's lock too, which the program itself keeps to its end. It keeps no
+// more than the same module that translates nothing (what the runtime of
+// the build keeps for any load), give or take a byte per load for the
+// heaps' own bookkeeping.
 TEST(TranslationModule, LoadsThatTranslateKeepNothing) {
-  LoadTranslateFree(10);
-  const SIZE_T before = HeapBytesInUse();
-  const int kCycles = 100;
-  LoadTranslateFree(kCycles);
-  const SIZE_T after = HeapBytesInUse();
-  // A byte per load at most (the heaps' own bookkeeping may move a little).
-  EXPECT_LE(after, before + kCycles) << "kept " << (after - before) / kCycles << " bytes per load";
+  const SIZE_T plain = KeptByLoads("plain_module.dll");
+  const SIZE_T translating = KeptByLoads("translating_module.dll");
+  EXPECT_LE(translating, plain + kCycles)
+      << "kept " << (translating - plain) / kCycles << " bytes per load beyond a plain module's";
 }
 
 }  // namespace
