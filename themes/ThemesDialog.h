@@ -308,6 +308,10 @@ class CThemesDialog : public CDialog {
   void EnableIntervalFields();
   // Writes the change period and its switch where the user changed them.
   void StoreEditedPeriod();
+  // Shows the change period and its switch again where the settings now
+  // differ from what the window showed (the Preferences or the tray
+  // changed them); what the user typed elsewhere in the window stays.
+  void RefreshChangePeriod();
   void ShowPostedStatus();
   void RefreshSortedRows();
   // The rows of the selection (several selected rows), else the current

@@ -78,10 +78,7 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       if (id == ID_REFRESH_CYCLE_STATUS) {
-        m_periodically = (int)objSettings.m_changePeriodically;
-        m_shownPeriodically = m_periodically;
-        UpdateData(FALSE);
-        OnPeriodically();
+        RefreshChangePeriod();
         return 1;
       }
       break;
