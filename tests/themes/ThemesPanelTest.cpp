@@ -639,6 +639,49 @@ TEST_F(ThemesPanelTest, TemplatesClocksAndAnimation) {
   EXPECT_EQ(0u, objSettings.m_enableLivenor);
 }
 
+// The visible notices of the message window.
+BOOL CALLBACK CollectNotice(HWND window, LPARAM found) {
+  char title[64] = "";
+  GetWindowTextA(window, title, sizeof(title));
+  if (IsWindowVisible(window) && strcmp(title, "Dekorama: Warning!") == 0) {
+    ((std::set<HWND>*)found)->insert(window);
+  }
+  return TRUE;
+}
+std::set<HWND> Notices() {
+  std::set<HWND> found;
+  EnumWindows(CollectNotice, (LPARAM)&found);
+  return found;
+}
+
+// "Template options" of a template without parameters: the dialog closes
+// at once, and its notice stays in front of the themes window it was
+// asked from.
+TEST_F(ThemesPanelTest, TheNoticeOfATemplateWithoutParametersIsInFront) {
+  const std::string bare = m_folder + "bare";
+  WriteFile(bare + ".wpt", "A text without parameters");
+  objSettings.m_templateNames.Add(bare.c_str());
+  objSettings.m_templateTitles.Add("Bare");
+  AddTheme("A", 1, 0);
+  Open();
+  HWND themes = m_window->m_hWnd;
+  const std::set<HWND> before = Notices();
+  SendMessageA(m_window->m_templateCombo.m_hWnd, CB_SETCURSEL, 0, 0);
+  Command(m_window, IDC_TEMPLATE_OPTIONS);
+  PumpFor(300);
+  HWND notice = NULL;
+  for (HWND shown : Notices()) {
+    if (before.count(shown) == 0) notice = shown;
+  }
+  ASSERT_TRUE(notice != NULL);
+  EXPECT_TRUE(IsWindowVisible(notice));
+  EXPECT_TRUE(IsInFrontOf(notice, themes));
+  EXPECT_TRUE(IsWindowEnabled(themes));
+  PostMessageA(notice, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notice); }, 10000));
+  DeleteFileA((bare + ".wpt").c_str());
+}
+
 TEST_F(ThemesPanelTest, ImageMenuAndSetAsWallpaper) {
   const int a = AddTheme("A", 1, 0);
   const int first = AddImage("C:\\pics\\one.jpg", a);
