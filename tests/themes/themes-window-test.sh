@@ -55,6 +55,12 @@ sleep 1
 keys End shift+Home
 desk windowfocus --sync type --delay 50 "Colours"
 keys Return
+# The editor goes on the key's press, and under Wine the release sent
+# after it does not reach the program: the key would stay down for it,
+# and its next box (the exit question) would take it as its answer the
+# moment it opens.
+sleep 0.3
+desk windowfocus --sync keyup Return >/dev/null
 sleep 1
 row_shot "$WORK/row-after.png"
 cp "$WORK/row-before.png" "$SHOTS/themes-row-before.png"; cp "$WORK/row-after.png" "$SHOTS/themes-row-after.png"
