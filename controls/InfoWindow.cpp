@@ -169,9 +169,12 @@ BOOL CInfoWindow::OnInitDialog() {
   const BOOL remembered = !m_params->atCursor && m_params->rect.IsRectEmpty();
   m_layout.Attach(this, snap != NULL ? (int)*snap : kDefaultSnapDistance, HKEY_CURRENT_USER,
                   remembered ? kPlacementPath : "");
-  m_layout.SetFlags(m_params->atCursor
-                        ? (kLayoutSizeChecks | kLayoutRules | kLayoutAtCursor | kLayoutClipChildren)
-                        : (kLayoutSizeChecks | kLayoutRules | kLayoutClipChildren));
+  // A box opens whole on the screen and stays so as it grows; a frame
+  // given its rectangle is placed exactly there.
+  int flags = kLayoutSizeChecks | kLayoutRules | kLayoutClipChildren;
+  if (m_params->atCursor) flags |= kLayoutAtCursor;
+  if (m_params->rect.IsRectEmpty()) flags |= kLayoutKeepOnScreen;
+  m_layout.SetFlags(flags);
   SetWindowSize(m_hWnd, IDCANCEL, kSecondButtonWidth, kRowHeight);
   BuildRules(appMode);
 
@@ -213,6 +216,11 @@ BOOL CInfoWindow::OnInitDialog() {
   } else {
     m_check.SetCheck(*m_params->rememberAnswer > 0 ? BST_CHECKED : BST_UNCHECKED);
   }
+
+  // Its button row may have made it grow where it was placed.
+  CRect grown;
+  GetWindowRect(&grown);
+  if ((flags & kLayoutKeepOnScreen) && KeepRectInWorkArea(grown, 0)) MoveWindow(&grown, FALSE);
 
   if (m_params->startHidden) {
     ShowWindow(appMode ? SW_MINIMIZE : SW_HIDE);

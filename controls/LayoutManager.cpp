@@ -140,25 +140,44 @@ RECT& GetMonitorWorkArea(const RECT* rect, int* multiMonitor) {
 
 int& GetKeepInsideWorkAreaFlag() { return g_keepInside; }
 
+namespace {
+
+void KeepInside(RECT& rect, const RECT& work, int distance) {
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (rect.left > work.right - width - distance) rect.left = work.right - width;
+  if (rect.left < work.left + distance) rect.left = work.left;
+  if (rect.top > work.bottom - height - distance) rect.top = work.bottom - height;
+  if (rect.top < work.top + distance) rect.top = work.top;
+  rect.right = rect.left + width;
+  rect.bottom = rect.top + height;
+}
+
+}  // namespace
+
 int SnapRectToWorkArea(RECT& rect, int distance) {
   int multi = 0;
   const RECT work = GetMonitorWorkArea(&rect, &multi);
   const RECT before = rect;
-  const int width = rect.right - rect.left;
-  const int height = rect.bottom - rect.top;
   if (multi || GetKeepInsideWorkAreaFlag() != 1) {
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
     if (Near(rect.left, work.right - width, distance)) rect.left = work.right - width;
     if (Near(rect.left, work.left, distance)) rect.left = work.left;
     if (Near(rect.top, work.bottom - height, distance)) rect.top = work.bottom - height;
     if (Near(rect.top, work.top, distance)) rect.top = work.top;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
   } else {
-    if (rect.left > work.right - width - distance) rect.left = work.right - width;
-    if (rect.left < work.left + distance) rect.left = work.left;
-    if (rect.top > work.bottom - height - distance) rect.top = work.bottom - height;
-    if (rect.top < work.top + distance) rect.top = work.top;
+    KeepInside(rect, work, distance);
   }
-  rect.right = rect.left + width;
-  rect.bottom = rect.top + height;
+  return EqualRect(&rect, &before) ? 0 : 1;
+}
+
+int KeepRectInWorkArea(RECT& rect, int distance) {
+  const RECT work = GetMonitorWorkArea(&rect, NULL);
+  const RECT before = rect;
+  KeepInside(rect, work, distance > 0 ? distance : 0);
   return EqualRect(&rect, &before) ? 0 : 1;
 }
 
@@ -596,7 +615,11 @@ int CLayoutManager::ConstrainRect(RECT& rect, int visibilityTest) {
   if ((m_flags & kLayoutFixedHeight) && minHeight > 0) rect.bottom = rect.top + minHeight;
   if ((m_flags & kLayoutFixedWidth) && minWidth > 0) rect.right = rect.left + minWidth;
   int result = EqualRect(&rect, &before) ? 0 : kConstrainSizeLimited;
-  if (!m_maximised && SnapRectToWorkArea(rect, m_snapDistance)) result |= kConstrainWorkArea;
+  if (!m_maximised) {
+    const int moved = (m_flags & kLayoutKeepOnScreen) ? KeepRectInWorkArea(rect, m_snapDistance)
+                                                      : SnapRectToWorkArea(rect, m_snapDistance);
+    if (moved) result |= kConstrainWorkArea;
+  }
   if (m_snapDistance < 0) return result;
   if (SnapToOtherWindows(rect)) result |= kConstrainSnapped;
   return result;
@@ -775,6 +798,9 @@ void CLayoutManager::FirstShow() {
     const int halfHeight = m_windowRect.Height() / 2;
     m_windowRect.SetRect(cursor.x - halfWidth, cursor.y - halfHeight, cursor.x + halfWidth,
                          cursor.y + halfHeight);
+    // Asked for where the pointer is (a tray icon's corner, say): whole on
+    // the screen.
+    KeepRectInWorkArea(m_windowRect, 0);
   }
   CRect rect = m_windowRect;
   ConstrainRect(rect, 0);

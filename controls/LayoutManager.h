@@ -62,7 +62,11 @@ enum LayoutModeFlags {
   kLayoutAtCursor = 0x20,      // centred on the mouse pointer at the first show
   kLayoutPlainRepaint = 0x40,  // repaint by plain invalidation
   kLayoutLockRect = 0x80,      // position and size requests keep the rectangle
-  kLayoutClipChildren = 0x100  // WS_CLIPCHILDREN | WS_CLIPSIBLINGS; repaint control by control
+  kLayoutClipChildren = 0x100,  // WS_CLIPCHILDREN | WS_CLIPSIBLINGS; repaint control by control
+  // Kept whole on the work area whatever the keep-inside switch (which
+  // lets notes be dragged partly off the screen): for the boxes the user
+  // asks for.
+  kLayoutKeepOnScreen = 0x200
 };
 
 // Bits of ConstrainRect.
@@ -209,6 +213,12 @@ class CLayoutManager {
 // monitor and GetKeepInsideWorkAreaFlag() == 1) it also keeps it inside.
 // 1 when the rectangle moved.
 int SnapRectToWorkArea(RECT& rect, int distance);
+
+// Keeps rect (screen coordinates, in and out) whole on its work area,
+// moving it flush to an edge it comes within distance of (0 or less: only
+// when it crosses the edge); a rectangle larger than the work area keeps
+// its left and top edges on it. 1 when the rectangle moved.
+int KeepRectInWorkArea(RECT& rect, int distance);
 
 // The cached work area: on first use (or after a caller emptied the
 // rectangle) that of the monitor nearest to rect when there are several

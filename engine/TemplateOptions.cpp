@@ -47,6 +47,7 @@ struct CTemplateOptionsState {
   CString title;
   CStringArray actions;
   COptionsDialog* dialog = NULL;
+  int noParameters = 0;  // the dialog refused to open: nothing to set
 };
 
 CTemplateOptionsState& State() {
@@ -351,10 +352,18 @@ int OpenTemplateOptions(CWnd* parent, CString firstItem, const char* title, cons
     dialog.m_ShowFind = 0;
     dialog.m_HelpTopic = HelpTopic(state.optionsText, state.isClock);
     state.dialog = &dialog;
+    state.noParameters = 0;
     dialog.DoModal();
     state.dialog = NULL;
   }
   objTemplateParams.Clear();
+  // Told once the dialog has given the front back to the window it was
+  // opened from, and owned by that window: in front of it.
+  if (state.noParameters) {
+    RequestNoticeOwned(TranslateText("No parameters found") + "!",
+                       TranslateText("Dekorama: Warning") + "!",
+                       parent != NULL && ::IsWindow(parent->m_hWnd) ? parent->m_hWnd : NULL);
+  }
   return 1;
 }
 
@@ -388,7 +397,7 @@ int __stdcall BuildTemplateOptions(COptionsDialog* dialog) {
   }
 
   if (build.count == 0) {
-    RequestNotice(TranslateText("No parameters found") + "!");
+    state.noParameters = 1;
     return 0;
   }
   if (!state.isClock) AddTemplateLinks(build);

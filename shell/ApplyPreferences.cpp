@@ -8,6 +8,7 @@
 #include "engine/AppSettings.h"
 #include "engine/TemplateHost.h"
 #include "engine/TrayWindowLink.h"
+#include "resources/dekorama/DekoramaIds.h"
 #include "shell/DesktopIcons.h"
 #include "shell/Preferences.h"
 #include "support/Autostart.h"
@@ -90,6 +91,8 @@ int __stdcall ApplyPreferences(int, int code, COptionsDialog* dialog) {
       dialog->IsGroupChanged(kGroupTemplateList) || dialog->IsGroupChanged(kGroupLanguage) ? 1 : 0;
   objSettings.ApplyPathSettings();
   objSettings.SaveSettings();
+  // An open themes window shows the change period and its switch too.
+  PostToThemesWindow(WM_COMMAND, ID_REFRESH_CYCLE_STATUS, 0);
   return rebuild;
 }
 

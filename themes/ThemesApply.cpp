@@ -39,6 +39,23 @@ void CThemesDialog::StoreEditedPeriod() {
   }
 }
 
+void CThemesDialog::RefreshChangePeriod() {
+  UpdateData(TRUE);
+  const int periodically = (int)objSettings.m_changePeriodically;
+  if (periodically != m_shownPeriodically) {
+    m_periodically = periodically;
+    m_shownPeriodically = periodically;
+  }
+  CString hours, minutes;
+  SplitChangePeriod(objSettings.m_changePeriodMin, hours, minutes);
+  if (hours != m_shownHours || minutes != m_shownMinutes) {
+    m_hoursText = m_shownHours = hours;
+    m_minutesText = m_shownMinutes = minutes;
+  }
+  UpdateData(FALSE);
+  EnableIntervalFields();
+}
+
 void CThemesDialog::OnPeriodically() {
   UpdateData(TRUE);
   EnableIntervalFields();

@@ -45,6 +45,7 @@ enum {
   ID_UPDATE_CUR_WALL_POS = 32938,
   ID_REFRESH_CYCLE_STATUS = 32946,
   ID_PACK_STATUS = 1399,         // command; lParam: CString* of the packer, HIWORD(wParam) 1: notice
+  kRenameWatchTimer = 1,         // while a theme's title is edited: its end
   kMoveToFirstCommand = 16024,
   kMoveToLastCommand = 16022 + 1000
 };
@@ -158,6 +159,10 @@ class CThemesDialog : public CDialog {
   // After a rename: the preview (of an image that had oldPath) and the
   // status line show the new name.
   void ShowRenamed(int entry, const CString& oldPath);
+  // After an accepted edit of a theme row: the themes' totals again, and
+  // text becomes the row's own text (title and total), which the list
+  // shows in place of what was typed.
+  void ShowThemeRowAfterEdit(int entry, CString& text);
   void StartRename(int themeRow);
   void SetSyncFolder();
   void SyncWithFolderNow();
@@ -303,6 +308,10 @@ class CThemesDialog : public CDialog {
   void EnableIntervalFields();
   // Writes the change period and its switch where the user changed them.
   void StoreEditedPeriod();
+  // Shows the change period and its switch again where the settings now
+  // differ from what the window showed (the Preferences or the tray
+  // changed them); what the user typed elsewhere in the window stays.
+  void RefreshChangePeriod();
   void ShowPostedStatus();
   void RefreshSortedRows();
   // The rows of the selection (several selected rows), else the current

@@ -17,6 +17,7 @@
 #include "support/TextHelpers.h"
 #include "support/Translation.h"
 #include "themes/ThemesChoosers.h"
+#include "themes/ThemesText.h"
 
 namespace {
 
@@ -127,6 +128,15 @@ void CThemesDialog::ShowRenamed(int entry, const CString& oldPath) {
   ShowStatus(DescribeEntry(entry), kStatusImportant);
 }
 
+void CThemesDialog::ShowThemeRowAfterEdit(int entry, CString& text) {
+  CThemeList* store = Store();
+  CWallpaperEntry* item = store != NULL ? store->GetEntry(entry) : NULL;
+  if (item == NULL || !item->IsTheme()) return;
+  // "Rename theme" cleared the total so that the edit shows the bare title.
+  ShowThemeTotals();
+  text = ThemeRowText(item->m_sName, item->m_nImageCount);
+}
+
 void CThemesDialog::StartRename(int themeRow) {
   RefreshCurrentEntry();
   CThemeList* store = Store();
@@ -144,6 +154,7 @@ void CThemesDialog::StartRename(int themeRow) {
   m_list.SetCurrentItem(row, 1, 0);
   m_list.SelectCell(row, 0, 0);
   m_list.EditCurrentCell(-1);
+  if (themeRow) SetTimer(kRenameWatchTimer, 100, NULL);
 }
 
 void CThemesDialog::SetSyncFolder() {

@@ -78,10 +78,7 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
       }
       if (id == ID_REFRESH_CYCLE_STATUS) {
-        m_periodically = (int)objSettings.m_changePeriodically;
-        m_shownPeriodically = m_periodically;
-        UpdateData(FALSE);
-        OnPeriodically();
+        RefreshChangePeriod();
         return 1;
       }
       break;
@@ -103,6 +100,15 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DK_SORTED_ROWS:
       RefreshSortedRows();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kRenameWatchTimer) break;
+      // Esc ends the edit without a word to the window: once the editor
+      // is gone the totals are shown again.
+      if (::GetDlgItem(m_list.m_hWnd, TLC_EDIT) == NULL) {
+        KillTimer(kRenameWatchTimer);
+        ShowThemeTotals();
+      }
       return 0;
     case WM_DK_BRING_TO_FRONT:
       // Here, on the window's own thread: a worker cannot give it the focus.
@@ -213,6 +219,7 @@ BOOL CThemesDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       // An ended edit keeps the row's check as it is.
       *result = OnListEditEnd((int)record->itemData, record->column, record->text,
                               m_list.GetCheck(record->item, 0));
+      if (*result == 0) ShowThemeRowAfterEdit((int)record->itemData, record->text);
       return TRUE;
     case TLN_SELCHANGED:
       OnSelectionChanged();

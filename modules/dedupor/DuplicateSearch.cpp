@@ -27,6 +27,29 @@ CString Trimmed(const CString& text) {
   return copy;
 }
 
+// The dialog opens centred over the window it was asked from, whole on the
+// screen's work area and in front of that window.
+void PlaceOverOwner(HWND dialog) {
+  RECT rect;
+  ::GetWindowRect(dialog, &rect);
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  const RECT work = GetWorkArea();
+  RECT around = work;
+  const HWND owner = ::GetWindow(dialog, GW_OWNER);
+  if (owner != NULL && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
+    ::GetWindowRect(owner, &around);
+  }
+  int left = around.left + (around.right - around.left - width) / 2;
+  int top = around.top + (around.bottom - around.top - height) / 2;
+  if (left > work.right - width) left = work.right - width;
+  if (left < work.left) left = work.left;
+  if (top > work.bottom - height) top = work.bottom - height;
+  if (top < work.top) top = work.top;
+  ::SetWindowPos(dialog, HWND_TOP, left, top, 0, 0, SWP_NOSIZE);
+  ::SetForegroundWindow(dialog);
+}
+
 }  // namespace
 
 // Decides the pairs of the walk from the thumbnails and the marked list;
@@ -209,6 +232,20 @@ INT_PTR CALLBACK CDuplicateSearch::DialogProc(HWND dialog, UINT message, WPARAM 
     case WM_DUPES_PREPARED:
       search->OnPrepared();
       return TRUE;
+    case WM_ACTIVATE:
+      // The owner waits for the dialog and is disabled: when it is made
+      // active all the same (the system may hand the front back to it
+      // after the menu that asked for the search), the dialog comes back
+      // in front of it.
+      if (LOWORD(wParam) == WA_INACTIVE && (HWND)lParam != NULL &&
+          (HWND)lParam == ::GetWindow(dialog, GW_OWNER)) {
+        ::PostMessageA(dialog, WM_DUPES_TO_FRONT, 0, 0);
+      }
+      return FALSE;
+    case WM_DUPES_TO_FRONT:
+      ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+      ::SetForegroundWindow(dialog);
+      return TRUE;
     case WM_COMMAND:
       search->OnCommand(LOWORD(wParam));
       return TRUE;
@@ -229,6 +266,7 @@ INT_PTR CALLBACK CDuplicateSearch::DialogProc(HWND dialog, UINT message, WPARAM 
 
 void CDuplicateSearch::OnInitDialog(HWND dialog) {
   m_dialog = dialog;
+  PlaceOverOwner(dialog);
   m_cursor.first = m_cursor.second = 0;
   m_auto = 0;
   m_prepared = 0;

@@ -20,7 +20,11 @@ class CDib32;
 class IImageSource;
 
 // Posted to the dialog once every thumbnail is made: the comparison starts.
-enum { WM_DUPES_PREPARED = WM_APP + 1, ID_DUPES_AUTO_STEP = 1024 };
+enum {
+  WM_DUPES_PREPARED = WM_APP + 1,
+  WM_DUPES_TO_FRONT,  // the owner took the front from the dialog
+  ID_DUPES_AUTO_STEP = 1024
+};
 
 class CDuplicateSearch {
  public:

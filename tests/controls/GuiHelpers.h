@@ -82,4 +82,20 @@ inline std::string RunAndCapture(const std::string& commandLine) {
   return output;
 }
 
+// TRUE when the top-level window front lies above behind in the Z order.
+inline BOOL IsInFrontOf(HWND front, HWND behind) {
+  for (HWND w = ::GetWindow(behind, GW_HWNDPREV); w != NULL; w = ::GetWindow(w, GW_HWNDPREV)) {
+    if (w == front) return TRUE;
+  }
+  return FALSE;
+}
+
+// TRUE when the window's rectangle lies whole on the work area.
+inline BOOL IsWholeOnWorkArea(HWND window) {
+  RECT rect, work, common;
+  ::GetWindowRect(window, &rect);
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return ::IntersectRect(&common, &rect, &work) && ::EqualRect(&common, &rect);
+}
+
 #endif  // TESTS_CONTROLS_GUIHELPERS_H

@@ -12,6 +12,7 @@
 #include "classlib/Win.h"
 #include "controls/InfoRequests.h"
 #include "controls/InfoWindow.h"
+#include "controls/LayoutManager.h"
 #include "resources/controls/InfoWindowIds.h"
 #include "support/ImageCache.h"
 #include "support/ShellRequests.h"
@@ -416,6 +417,47 @@ TEST_F(InfoWindowTest, AWindowNotAtTheCursorKeepsItsPlace) {
   EXPECT_EQ(CPoint(200, 150), rect.TopLeft());
   PostMessageA(handle, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+}
+
+// A box asked for from the tray opens at the pointer, in the corner of the
+// screen: it opens whole on the screen, also when its button row and
+// check box make it grow after it was placed, and with the switch off
+// that lets notes be dragged partly off the screen.
+TEST_F(InfoWindowTest, BoxesAtThePointerOpenWholeOnTheScreen) {
+  const int savedSwitch = GetKeepInsideWorkAreaFlag();
+  GetKeepInsideWorkAreaFlag() = 0;
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const POINT corners[] = {{work.right - 1, work.bottom - 1},
+                           {work.left, work.top},
+                           {work.right - 1, work.top},
+                           {work.left, work.bottom - 1}};
+  int remembered = 0;
+  for (const POINT& at : corners) {
+    for (const bool buttons : {false, true}) {
+      ASSERT_TRUE(PlaceCursor(at));
+      CInfoWindowParams* params = new CInfoWindowParams;
+      params->text = "A notice asked for from the tray,\nwith a second line";
+      params->title = "Whole";
+      if (buttons) {
+        params->rememberAnswer = &remembered;
+      } else {
+        params->okCaption = "";
+      }
+      CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+      ASSERT_TRUE(window != NULL);
+      const HWND handle = window->m_hWnd;
+      PumpFor(50);
+      CRect rect;
+      GetWindowRect(handle, &rect);
+      EXPECT_TRUE(IsWholeOnWorkArea(handle))
+          << "pointer " << at.x << "," << at.y << (buttons ? " with buttons" : "") << ": "
+          << rect.left << "," << rect.top << "-" << rect.right << "," << rect.bottom;
+      PostMessageA(handle, WM_CLOSE, 0, 0);
+      EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+    }
+  }
+  GetKeepInsideWorkAreaFlag() = savedSwitch;
 }
 
 struct CallbackCalls {

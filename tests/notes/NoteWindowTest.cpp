@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/LayoutManager.h"
 #include "engine/AppSettings.h"
 #include "engine/TrayWindowLink.h"
 #include "engine/ZoneNoteEditor.h"
@@ -16,6 +17,7 @@
 #include "notes/NoteWindowRules.h"
 #include "resources/dekorama/NotesIds.h"
 #include "support/MailPrint.h"
+#include "tests/controls/GuiHelpers.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/ShellLaunchRecorder.h"
 
@@ -172,6 +174,36 @@ TEST_F(NoteWindowTest, ANewNoteWithoutASkinIsLegible) {
   });
   EXPECT_GT(Luminance(background) - Luminance(text), 100)
       << std::hex << "background " << background << ", text " << text;
+}
+
+// "New desktop note" from the tray opens at the pointer, in the screen's
+// corner: whole on the screen, whatever the switch that lets notes be
+// dragged partly off it.
+TEST_F(NoteWindowTest, ANewNoteAtThePointerOpensWholeOnTheScreen) {
+  const int savedSwitch = GetKeepInsideWorkAreaFlag();
+  GetKeepInsideWorkAreaFlag() = 0;
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const POINT corners[] = {{work.right - 1, work.bottom - 1}, {work.left, work.top}};
+  for (const POINT& at : corners) {
+    ASSERT_TRUE(PlaceCursor(at));
+    CDesktopNote fresh;
+    PrepareNewNote(fresh);
+    CScriptedNoteWindow window;
+    window.m_note = &fresh;
+    window.m_newNote = 1;
+    RECT rect = {0, 0, 0, 0};
+    BOOL whole = FALSE;
+    window.script = [&](CScriptedNoteWindow& w) {
+      ::GetWindowRect(w.m_hWnd, &rect);
+      whole = IsWholeOnWorkArea(w.m_hWnd);
+      w.EndDialog(IDCANCEL);
+    };
+    window.DoModal();
+    EXPECT_TRUE(whole) << "pointer " << at.x << "," << at.y << ": " << rect.left << ","
+                       << rect.top << "-" << rect.right << "," << rect.bottom;
+  }
+  GetKeepInsideWorkAreaFlag() = savedSwitch;
 }
 
 TEST_F(NoteWindowTest, CompactTitleButtonsHoverAndSave) {

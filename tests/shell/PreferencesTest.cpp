@@ -20,6 +20,7 @@
 #include "engine/TrayWindowLink.h"
 #include "resources/controls/DialogIds.h"
 #include "resources/controls/OptionsDialogIds.h"
+#include "resources/dekorama/DekoramaIds.h"
 #include "shell/ApplyPreferences.h"
 #include "shell/FileDialogs.h"
 #include "shell/Preferences.h"
@@ -54,10 +55,24 @@ BOOL RecordTrayPost(UINT message, WPARAM wParam, LPARAM) {
 }
 void RecordChangeRequest(int request) { g_changeRequests.push_back(request); }
 
+// An open themes window, as the tray link reports it: null while none is.
+HWND g_themesWindow = NULL;
+// Counts the refreshes of the change period it is told to make.
+class CountingWindow : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_COMMAND && LOWORD(wParam) == ID_REFRESH_CYCLE_STATUS) ++m_count;
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  int m_count = 0;
+};
+HWND ThemesWindow() { return g_themesWindow; }
+
 CTrayWindowHandlers MakeTrayHandlers() {
   CTrayWindowHandlers handlers = {};
   handlers.post = RecordTrayPost;
   handlers.setChangeRequest = RecordChangeRequest;
+  handlers.themesWindow = ThemesWindow;
   return handlers;
 }
 const CTrayWindowHandlers g_tray = MakeTrayHandlers();
@@ -532,6 +547,28 @@ TEST_F(PreferencesTest, OkStoresEveryChangedOptionAndCancelStoresNothing) {
   // The screensaver's image time changed.
   ASSERT_EQ(1u, g_launches.size());
   EXPECT_NE(std::string::npos, g_launches[0].find("/i /t=11 /e=2 /d"));
+}
+
+// However the Preferences were opened, their OK and their Apply tell an
+// open themes window to show the change period and its switch again.
+TEST_F(PreferencesTest, OkAndApplyRefreshAnOpenThemesWindow) {
+  CountingWindow themes;
+  ASSERT_TRUE(themes.CreateEx(0, AfxRegisterWndClass(0), "themes", WS_POPUP, CRect(0, 0, 10, 10),
+                              NULL, 0));
+  g_themesWindow = themes.m_hWnd;
+  RunDialog({[&] {
+    Apply(pPreferencesDialog);
+    PumpFor(20);
+    EXPECT_EQ(1, themes.m_count) << "Apply";
+    pPreferencesDialog->PostMessage(WM_COMMAND, IDOK);
+  }});
+  PumpFor(20);
+  EXPECT_EQ(2, themes.m_count) << "OK";
+  RunDialog({[&] { pPreferencesDialog->PostMessage(WM_COMMAND, IDCANCEL); }});
+  PumpFor(20);
+  EXPECT_EQ(2, themes.m_count) << "Cancel";
+  g_themesWindow = NULL;
+  themes.DestroyWindow();
 }
 
 TEST_F(PreferencesTest, ApplyRunsEachChangedGroupOnce) {

@@ -337,6 +337,44 @@ TEST_F(ThemesEditTest, EditsKeepTheImageTotalsAndARenameReachesThePreview) {
   EXPECT_EQ("T (Images total: 2)", rowText());
 }
 
+// "Rename theme" edits the bare title; however the edit ends (Enter with a
+// new title, Enter on an emptied field, Esc) the row shows the title with
+// its images total again.
+TEST_F(ThemesEditTest, RenamingAThemeKeepsItsImagesTotal) {
+  const int t = AddTheme("T", 1, 0);
+  const int first = AddImage("C:\\pics\\one.jpg", t, 0);
+  AddImage("C:\\pics\\two.jpg", t, 0);
+  Store().RebuildRotation("", FALSE);
+  Open();
+  auto rowText = [&] { return std::string(W().m_list.GetItemText(RowOf(t), 0)); };
+  ASSERT_EQ("T (Images total: 2)", rowText());
+  const struct {
+    const char* typed;  // null: the field left as it is
+    UINT key;
+    const char* title;
+  } cases[] = {
+      {"Renamed theme", VK_RETURN, "Renamed theme"},
+      {"", VK_RETURN, "Renamed theme"},
+      {"Not taken", VK_ESCAPE, "Renamed theme"},
+  };
+  for (const auto& c : cases) {
+    Select(first);  // an image row: the command renames its theme
+    Command(265);
+    HWND editor = GetDlgItem(W().m_list.m_hWnd, TLC_EDIT);
+    ASSERT_TRUE(editor != NULL) << c.typed;
+    char shown[128] = "";
+    GetWindowTextA(editor, shown, sizeof(shown));
+    EXPECT_STREQ((const char*)Store().GetEntry(t)->m_sName, shown) << "the bare title";
+    SetWindowTextA(editor, c.typed);
+    PostMessageA(editor, WM_KEYDOWN, c.key, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000)) << c.typed;
+    const std::string row = std::string(c.title) + " (Images total: 2)";
+    PumpUntil([&] { return rowText() == row; }, 1000);
+    EXPECT_EQ(std::string(c.title), std::string(Store().GetEntry(t)->m_sName)) << c.typed;
+    EXPECT_EQ(row, rowText()) << c.typed;
+  }
+}
+
 TEST_F(ThemesEditTest, RemovingImagesAndThemes) {
   FixtureAB();
   std::vector<int> more;

@@ -259,6 +259,41 @@ TEST_F(ThemesPanelTest, APeriodSetInThePreferencesIsShownAndKept) {
   EXPECT_EQ(2u, objSettings.m_changePeriodMin);
 }
 
+// The Preferences opened elsewhere (the tray) tell the open window to show
+// the period and its switch again: what they changed shows; a period the
+// user typed in the window and the Preferences left alone stays, and so
+// does the window's other unsaved state.
+TEST_F(ThemesPanelTest, PreferencesFromTheTrayRefreshTheShownPeriod) {
+  AddTheme("A", 1, 0);
+  objSettings.m_changePeriodMin = 2;
+  objSettings.m_changePeriodically = 1;
+  objSettings.m_previewImage = 1;
+  Open();
+  HWND w = m_window->m_hWnd;
+  auto shown = [&] {
+    char hours[16] = "", minutes[16] = "";
+    GetDlgItemTextA(w, IDC_HOURS, hours, sizeof(hours));
+    GetDlgItemTextA(w, IDC_MINUTES, minutes, sizeof(minutes));
+    const bool on = IsDlgButtonChecked(w, IDC_PERIODICALLY) != 0;
+    const bool greyed = !IsWindowEnabled(GetDlgItem(w, IDC_MINUTES));
+    return std::string(hours) + ":" + minutes + (on ? " on" : " off") + (greyed ? " greyed" : "");
+  };
+  ASSERT_EQ("00:02 on", shown());
+  CheckDlgButton(w, IDC_PREVIEW_CHECK, BST_UNCHECKED);
+  objSettings.m_changePeriodMin = 5;
+  objSettings.m_changePeriodically = 0;
+  SendMessageA(w, WM_COMMAND, ID_REFRESH_CYCLE_STATUS, 0);
+  EXPECT_EQ("00:05 off greyed", shown());
+  EXPECT_FALSE(IsDlgButtonChecked(w, IDC_PREVIEW_CHECK));
+  SetDlgItemTextA(w, IDC_MINUTES, "09");
+  objSettings.m_changePeriodically = 1;
+  SendMessageA(w, WM_COMMAND, ID_REFRESH_CYCLE_STATUS, 0);
+  EXPECT_EQ("00:09 on", shown());
+  ASSERT_EQ(1, m_window->ApplyChanges(1));
+  EXPECT_EQ(9u, objSettings.m_changePeriodMin);
+  EXPECT_EQ(1u, objSettings.m_changePeriodically);
+}
+
 TEST_F(ThemesPanelTest, ApplyRefusesWhileBusyAndWarnsOfLargeLists) {
   const int theme = AddTheme("Big", 1, 0);
   for (int i = 0; i < 3001; ++i) AddImage(("C:\\big\\" + std::to_string(i) + ".jpg").c_str(), theme);
@@ -602,6 +637,49 @@ TEST_F(ThemesPanelTest, TemplatesClocksAndAnimation) {
   EXPECT_EQ(-2, g_changeRequest);
   Command(m_window, IDC_ANIMATION_BUTTON);
   EXPECT_EQ(0u, objSettings.m_enableLivenor);
+}
+
+// The visible notices of the message window.
+BOOL CALLBACK CollectNotice(HWND window, LPARAM found) {
+  char title[64] = "";
+  GetWindowTextA(window, title, sizeof(title));
+  if (IsWindowVisible(window) && strcmp(title, "Dekorama: Warning!") == 0) {
+    ((std::set<HWND>*)found)->insert(window);
+  }
+  return TRUE;
+}
+std::set<HWND> Notices() {
+  std::set<HWND> found;
+  EnumWindows(CollectNotice, (LPARAM)&found);
+  return found;
+}
+
+// "Template options" of a template without parameters: the dialog closes
+// at once, and its notice stays in front of the themes window it was
+// asked from.
+TEST_F(ThemesPanelTest, TheNoticeOfATemplateWithoutParametersIsInFront) {
+  const std::string bare = m_folder + "bare";
+  WriteFile(bare + ".wpt", "A text without parameters");
+  objSettings.m_templateNames.Add(bare.c_str());
+  objSettings.m_templateTitles.Add("Bare");
+  AddTheme("A", 1, 0);
+  Open();
+  HWND themes = m_window->m_hWnd;
+  const std::set<HWND> before = Notices();
+  SendMessageA(m_window->m_templateCombo.m_hWnd, CB_SETCURSEL, 0, 0);
+  Command(m_window, IDC_TEMPLATE_OPTIONS);
+  PumpFor(300);
+  HWND notice = NULL;
+  for (HWND shown : Notices()) {
+    if (before.count(shown) == 0) notice = shown;
+  }
+  ASSERT_TRUE(notice != NULL);
+  EXPECT_TRUE(IsWindowVisible(notice));
+  EXPECT_TRUE(IsInFrontOf(notice, themes));
+  EXPECT_TRUE(IsWindowEnabled(themes));
+  PostMessageA(notice, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(notice); }, 10000));
+  DeleteFileA((bare + ".wpt").c_str());
 }
 
 TEST_F(ThemesPanelTest, ImageMenuAndSetAsWallpaper) {

@@ -162,6 +162,10 @@ class ThemesWindowTest : public StandInTrayTest {
     GetThemeShellHooks().addToActiveWeightTotal = AddToThemesWindowWeight;
     objSettings.m_reportInfAlerts = 1;
     objSettings.m_reportAddWPNow = 1;
+    // The fixtures' pictures do not exist: a preview of one (the pointer
+    // resting on its row is enough) would otherwise bring a notice to the
+    // front, which takes the focus from an edit in the list.
+    objSettings.m_reportBrokenLinks = 1;
     objSettings.m_pThemes->Clear();
     objSettings.WriteText(objSettings.m_adoptedWallpaper, "");
   }

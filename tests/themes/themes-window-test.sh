@@ -1,7 +1,8 @@
 #!/bin/bash
 # Checks the themes window of Dekorama from outside, in a Wine desktop
-# with a taskbar: opened from the tray command (three times, one window), its tool
-# bar on the screen, OK saving the collection and the window's place, the
+# with a taskbar: opened from the tray command (three times, one window),
+# its tool bar on the screen, a theme renamed keeping its images total, OK
+# saving the collection and the window's place, the
 # place kept for the next opening, and a first start whose themes and
 # taken-over wallpaper are saved.
 #   tests/themes/themes-window-test.sh Dekorama.exe dk_tray_post.exe
@@ -38,6 +39,41 @@ for colour in 4E9A06 F57900; do
   [ "${n:-0}" -ge 50 ] && echo "ok: tool-bar colour #$colour on screen ($n pixels)" ||
     fail "tool-bar colour #$colour not on screen ($n pixels)"
 done
+
+echo "== Rename theme"
+# The list's top row (the theme) as the screen shows it, selected with a
+# click; "Rename theme" to the same title leaves it as it was, with its
+# images total.
+set -- $(themes --control 1141 window | value_of rect)
+LIST_X=$1 LIST_Y=$2 LIST_W=$(($3 - $1))
+row_shot() { import -window "$(desk)" -crop "${LIST_W}x16+${LIST_X}+$((LIST_Y + 19))" +repage "$1" 2>/dev/null; }
+desk mousemove $((LIST_X + 90)) $((LIST_Y + 26)) click 1 >/dev/null
+sleep 1
+row_shot "$WORK/row-before.png"
+themes command 265 >/dev/null
+sleep 1
+keys End shift+Home
+desk windowfocus --sync type --delay 50 "Colours"
+keys Return
+# The editor goes on the key's press, and under Wine the release sent
+# after it does not reach the program: the key would stay down for it,
+# and its next box (the exit question) would take it as its answer the
+# moment it opens.
+sleep 0.3
+desk windowfocus --sync keyup Return >/dev/null
+sleep 1
+row_shot "$WORK/row-after.png"
+cp "$WORK/row-before.png" "$SHOTS/themes-row-before.png"; cp "$WORK/row-after.png" "$SHOTS/themes-row-after.png"
+import -window "$(desk)" "$SHOTS/themes-window-renamed.png" 2>/dev/null
+desk mousemove 1 1 >/dev/null
+# The text's shape, whatever the selection's colour (the list's focus
+# changes it).
+for shot in before after; do
+  convert "$WORK/row-$shot.png" -fill black +opaque white "$WORK/text-$shot.png"
+done
+differ=$(compare -metric AE "$WORK/text-before.png" "$WORK/text-after.png" null: 2>&1 | cut -d' ' -f1)
+[ "${differ:-9999}" -le 30 ] && echo "ok: the renamed row keeps its images total ($differ pixels differ)" ||
+  fail "the renamed row changed: $differ pixels differ (see themes-window-renamed.png)"
 
 echo "== OK"
 themes command 1 >/dev/null

@@ -45,7 +45,8 @@
 // top-level windows titled TEXT instead of the tray window: "window" then
 // also prints "count: N", and posts go to the first of them. With
 // --control ID they work on that window's control of the id instead
-// ("window" also prints "enabled: 0|1").
+// ("window" also prints "enabled: 0|1", and its title is the text the
+// control answers to WM_GETTEXT).
 //
 // With wait=SECONDS the tool waits that long for the window to exist; with
 // desktop=NAME it looks from that desktop (as a program started there).
@@ -313,7 +314,14 @@ int main(int argc, char** argv) {
   if (verb == "window") {
     if (control >= 0) printf("enabled: %d\n", IsWindowEnabled(window) ? 1 : 0);
     char text[256] = "", name[256] = "";
-    GetWindowTextA(window, text, sizeof(text));
+    // A control of another program keeps its text to itself: it is asked.
+    if (control >= 0) {
+      DWORD_PTR length = 0;
+      SendMessageTimeoutA(window, WM_GETTEXT, sizeof(text), (LPARAM)text, SMTO_ABORTIFHUNG, 5000,
+                          &length);
+    } else {
+      GetWindowTextA(window, text, sizeof(text));
+    }
     GetClassNameA(window, name, sizeof(name));
     RECT place = {0, 0, 0, 0};
     GetWindowRect(window, &place);

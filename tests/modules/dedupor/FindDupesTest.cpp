@@ -130,4 +130,78 @@ TEST(FindDupes, EndsAtOnceWhileTheWorkerSendsItsProgress) {
   EXPECT_LT(returnedAt - closedAt, 700u) << "the search waited out the worker's send";
 }
 
+// Where the finder's dialog opened, seen from a timer of its modal loop,
+// which then closes it.
+struct CDialogPlace {
+  HWND owner = NULL;
+  HWND dialog = NULL;
+  RECT rect = {0, 0, 0, 0};
+  BOOL inFront = FALSE;
+};
+CDialogPlace g_place;
+
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM) {
+  char name[16] = "";
+  GetClassNameA(window, name, sizeof(name));
+  if (strcmp(name, "#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+  if (GetWindow(window, GW_OWNER) != g_place.owner) return TRUE;
+  g_place.dialog = window;
+  return FALSE;
+}
+
+void CALLBACK LookAndClose(HWND, UINT, UINT_PTR timer, DWORD) {
+  if (g_place.dialog == NULL) {
+    EnumThreadWindows(GetCurrentThreadId(), FindOwnedDialog, 0);
+    // The system hands the front back to the window whose menu asked for
+    // the search, after the dialog opened.
+    if (g_place.dialog != NULL) SetForegroundWindow(g_place.owner);
+    return;
+  }
+  KillTimer(NULL, timer);
+  GetWindowRect(g_place.dialog, &g_place.rect);
+  g_place.inFront = FALSE;
+  for (HWND w = GetWindow(g_place.owner, GW_HWNDPREV); w != NULL; w = GetWindow(w, GW_HWNDPREV)) {
+    if (w == g_place.dialog) g_place.inFront = TRUE;
+  }
+  PostMessageA(g_place.dialog, WM_CLOSE, 0, 0);
+}
+
+// The finder asked for from a window that reaches past the screen's edge
+// opens whole on the screen, and stays in front of that window when the
+// window is made active again.
+TEST(FindDupes, OpensInFrontOfItsOwnerAndWholeOnTheScreen) {
+  HMODULE module = LoadLibraryA(DEDUPOR_MODULE);
+  ASSERT_NE((HMODULE)NULL, module);
+  ImageSourceSlotFn slot = (ImageSourceSlotFn)(void*)GetProcAddress(module, "_bmpX");
+  FindDupesFn find = (FindDupesFn)(void*)GetProcAddress(module, "FindDupes");
+  ASSERT_TRUE(slot != NULL && find != NULL);
+  CHeldImageSource source;
+  source.Release();
+  *slot() = &source;
+  RECT work;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const RECT owners[] = {{work.right - 200, work.bottom - 150, work.right + 400, work.bottom + 250},
+                         {work.left - 300, work.top + 20, work.left + 300, work.top + 420}};
+  for (const RECT& at : owners) {
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE | WS_CAPTION, at.left,
+                                 at.top, at.right - at.left, at.bottom - at.top, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    ASSERT_TRUE(owner != NULL);
+    SetForegroundWindow(owner);
+    g_place = CDialogPlace();
+    g_place.owner = owner;
+    SetTimer(NULL, 0, 200, LookAndClose);
+    find("first.bmp\nsecond.bmp\n", owner);
+    DestroyWindow(owner);
+    ASSERT_TRUE(g_place.dialog != NULL) << at.left;
+    RECT common;
+    const RECT& r = g_place.rect;
+    EXPECT_TRUE(IntersectRect(&common, &r, &work) && EqualRect(&common, &r))
+        << "owner at " << at.left << "," << at.top << ": " << r.left << "," << r.top << "-"
+        << r.right << "," << r.bottom;
+    EXPECT_TRUE(g_place.inFront) << "owner at " << at.left << "," << at.top;
+  }
+  FreeLibrary(module);
+}
+
 }  // namespace
