@@ -93,9 +93,12 @@ void CInfoDsc::DrawItem(LPDRAWITEMSTRUCT item) {
   ::FillRect(dc, &whole, fill);
   ::DeleteObject(fill);
   const CInfoWindowParams& params = m_pInfoWindow->Params();
+  // Drawn in the font the window measured it with.
+  HGDIOBJ oldFont = ::SelectObject(dc, m_pInfoWindow->TextFont());
   DrawTextBox(dc, (const char*)params.text, &text, NULL, m_pInfoWindow->m_textColour,
               m_pInfoWindow->m_backColour,
               m_pInfoWindow->m_textEffects | kTextBoxFill | kTextBoxVCentre, params.textFormat, 0);
+  ::SelectObject(dc, oldFont);
   CDC::FromHandle(dc)->Draw3dRect(&frame, kTextFrame, kTextFrame);
 }
 
@@ -335,15 +338,27 @@ void CInfoWindow::SetUpTrayIcon(int appMode) {
   m_tray.SetCallbacks(BuildTrayMenu, NULL, this);
 }
 
+HFONT CInfoWindow::TextFont() {
+  HFONT font = m_text.m_hWnd != NULL ? (HFONT)m_text.SendMessage(WM_GETFONT) : NULL;
+  if (font == NULL && m_hWnd != NULL) font = (HFONT)SendMessage(WM_GETFONT);
+  return font != NULL ? font : (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+}
+
 BOOL CInfoWindow::ComputeSize(CSize& size) {
   if (!m_params->rect.IsRectEmpty()) {
     size = CSize(80, 60);
     return FALSE;
   }
   HDC dc = ::GetDC(m_text.m_hWnd);
-  HGDIOBJ oldFont = ::SelectObject(dc, (HFONT)SendMessage(WM_GETFONT));
+  HGDIOBJ oldFont = ::SelectObject(dc, TextFont());
   int lines = 0;
-  const SIZE line = MeasureMultilineText(dc, m_params->text, lines);
+  SIZE line = MeasureMultilineText(dc, m_params->text, lines);
+  // The lines as the message control draws them (its format, without the
+  // word breaks that would wrap them in a box of no width).
+  RECT drawn = {0, 0, 0, 0};
+  ::DrawTextA(dc, m_params->text, -1, &drawn,
+              (m_params->textFormat & ~(DT_WORDBREAK | DT_VCENTER | DT_SINGLELINE)) | DT_CALCRECT);
+  if (drawn.right - drawn.left > line.cx) line.cx = drawn.right - drawn.left;
   ::SelectObject(dc, oldFont);
   ::ReleaseDC(m_text.m_hWnd, dc);
   // Room for every line: the text box is drawn 8 pixels inside the

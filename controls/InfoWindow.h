@@ -106,6 +106,8 @@ class CInfoWindow : public CDialog {
 
   const CInfoWindowParams& Params() const { return *m_params; }
   int IsSeeThrough() const { return m_textEffects != 0; }
+  // The font the message is measured and drawn in: the message control's.
+  HFONT TextFont();
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;

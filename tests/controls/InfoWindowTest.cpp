@@ -418,6 +418,63 @@ TEST_F(InfoWindowTest, AWindowNotAtTheCursorKeepsItsPlace) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
 }
 
+// The widest line of text in the font of the message control, as drawn.
+int DrawnTextWidth(HWND dialog, const char* text) {
+  HWND control = GetDlgItem(dialog, IDC_INFO_TEXT);
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+  RECT box = {0, 0, 0, 0};
+  DrawTextA(dc, text, -1, &box, DT_CALCRECT | DT_CENTER);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return box.right - box.left;
+}
+
+// Pixels of text drawn between the message box's frame and its text
+// rectangle, or over the frame: the text ran out of its box.
+int InkBesideTheBox(HWND dialog) {
+  HWND control = GetDlgItem(dialog, IDC_INFO_TEXT);
+  RECT client;
+  GetClientRect(control, &client);
+  HDC dc = GetDC(control);
+  const COLORREF back = GetSysColor(COLOR_INFOBK);
+  int ink = 0;
+  for (int y = 9; y < client.bottom - 9; ++y) {
+    for (int x : {1, 2, 3, 5, 6, 7, (int)client.right - 8, (int)client.right - 7,
+                  (int)client.right - 6, (int)client.right - 4, (int)client.right - 3,
+                  (int)client.right - 2}) {
+      if (GetPixel(dc, x, y) != back) ++ink;
+    }
+  }
+  ReleaseDC(control, dc);
+  return ink;
+}
+
+// A long text after a short one at the same remembered place: each fits
+// the box it is drawn in (8 pixels inside the message control).
+TEST_F(InfoWindowTest, EveryTextFitsItsBox) {
+  const char* texts[] = {"Short", "Can not open the web page:\nhttp://www.quillbeam.example/download/templates/",
+                         "Settings archive can`t be read, nothing was restored"};
+  for (int appWindow : {0, 1})
+  for (const char* text : texts) {
+    CInfoWindowParams* params = new CInfoWindowParams;
+    params->text = text;
+    params->title = "Fits";
+    params->atCursor = 1;
+    params->appWindow = appWindow;
+    params->textFormat = DT_CENTER;
+    CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+    ASSERT_TRUE(window != NULL);
+    const HWND handle = window->m_hWnd;
+    PumpFor(50);
+    EXPECT_LE(DrawnTextWidth(handle, text), ItemRect(handle, IDC_INFO_TEXT).Width() - 16)
+        << text << " " << appWindow;
+    EXPECT_EQ(0, InkBesideTheBox(handle)) << text << " " << appWindow;
+    PostMessageA(handle, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+  }
+}
+
 struct CallbackCalls {
   int count = 0;
   int code = 0;
