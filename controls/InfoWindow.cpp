@@ -344,6 +344,43 @@ HFONT CInfoWindow::TextFont() {
   return font != NULL ? font : (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
 }
 
+int CInfoWindow::TitleWidth() {
+  if (m_params->title.IsEmpty()) return 0;
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int frame = window.Width() - client.Width();
+  if (AppMode()) {
+    // The caption: the small icon, the title in the caption font and the
+    // minimise, maximise and close boxes.
+    NONCLIENTMETRICSA metrics;
+    ZeroMemory(&metrics, sizeof(metrics));
+    metrics.cbSize = sizeof(metrics);
+    if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return 0;
+    HFONT font = ::CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, font != NULL ? font : TextFont());
+    SIZE title = {0, 0};
+    ::GetTextExtentPoint32A(dc, m_params->title, m_params->title.GetLength(), &title);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    if (font != NULL) ::DeleteObject(font);
+    return frame + ::GetSystemMetrics(SM_CXSMICON) + 3 * ::GetSystemMetrics(SM_CXSIZE) + title.cx +
+           12;
+  }
+  // The title control, between the icon and the hide button.
+  HDC dc = ::GetDC(m_title.m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, (HFONT)m_title.SendMessage(WM_GETFONT));
+  SIZE title = {0, 0};
+  ::GetTextExtentPoint32A(dc, m_params->title, m_params->title.GetLength(), &title);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_title.m_hWnd, dc);
+  CRect icon, hide;
+  m_iconControl.GetWindowRect(&icon);
+  m_hide.GetWindowRect(&hide);
+  return frame + icon.Width() + hide.Width() + 8 + title.cx + 4;
+}
+
 BOOL CInfoWindow::ComputeSize(CSize& size) {
   if (!m_params->rect.IsRectEmpty()) {
     size = CSize(80, 60);
@@ -376,6 +413,8 @@ BOOL CInfoWindow::ComputeSize(CSize& size) {
              icon.Height() + 20;
   const int minWidth = m_params->rememberAnswer != NULL ? 300 : 150;
   if (size.cx < minWidth) size.cx = minWidth;
+  const int titled = TitleWidth();
+  if (size.cx < titled) size.cx = titled;
   if (size.cy < 70) size.cy = 70;
   LimitToWorkArea(size);
   return TRUE;

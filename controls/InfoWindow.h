@@ -135,6 +135,9 @@ class CInfoWindow : public CDialog {
   void SetUpTrayIcon(int appMode);
   void ApplySize();
   BOOL ComputeSize(CSize& size);
+  // The window width that shows the whole title: in the caption in
+  // application-window mode, else in the title control.
+  int TitleWidth();
   // Runs the callback (if still installed) for a button; FALSE when it
   // asks to keep the window open.
   BOOL RunCallback(int code);

@@ -475,6 +475,46 @@ TEST_F(InfoWindowTest, EveryTextFitsItsBox) {
   }
 }
 
+// The whole title shows: in the caption of a window on the taskbar (its
+// icon, the title in the caption font, three boxes), else in the title
+// control between the icon and the hide button.
+TEST_F(InfoWindowTest, TheTitleFitsItsPlace) {
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  const char* title = "Dekorama: Warning about a rather long title";
+  for (int appWindow : {1, 0}) {
+    CInfoWindowParams* params = new CInfoWindowParams;
+    params->text = "Short";
+    params->title = title;
+    params->appWindow = appWindow;
+    CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+    ASSERT_TRUE(window != NULL);
+    const HWND handle = window->m_hWnd;
+    PumpFor(50);
+    HWND control = GetDlgItem(handle, IDC_INFO_TITLE);
+    HDC dc = GetDC(handle);
+    HFONT caption = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, appWindow ? caption : (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, title, (int)strlen(title), &extent);
+    SelectObject(dc, old);
+    DeleteObject(caption);
+    ReleaseDC(handle, dc);
+    RECT rect;
+    if (appWindow) {
+      GetWindowRect(handle, &rect);
+      EXPECT_GE(rect.right - rect.left,
+                extent.cx + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE));
+    } else {
+      GetClientRect(control, &rect);
+      EXPECT_GE(rect.right - rect.left, extent.cx);
+    }
+    PostMessageA(handle, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+  }
+}
+
 struct CallbackCalls {
   int count = 0;
   int code = 0;
