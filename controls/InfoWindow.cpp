@@ -16,52 +16,6 @@ IMPLEMENT_DYNAMIC(CInfoWindow, CDialog)
 
 namespace {
 
-// The width the text covers when it is drawn left-aligned in the font of
-// dc, found on the pixels of a drawing of it: with some faces the drawing
-// runs wider than the extents the system measures.
-int InkWidth(HDC dc, const char* text, UINT format, SIZE measured) {
-  const int width = measured.cx + measured.cx / 4 + 32;
-  const int height = measured.cy + 8;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = NULL;
-  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-  HDC memory = ::CreateCompatibleDC(dc);
-  if (bitmap == NULL || memory == NULL || bits == NULL) {
-    if (bitmap != NULL) ::DeleteObject(bitmap);
-    if (memory != NULL) ::DeleteDC(memory);
-    return 0;
-  }
-  HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-  HGDIOBJ oldFont = ::SelectObject(memory, ::GetCurrentObject(dc, OBJ_FONT));
-  const DWORD white = 0x00FFFFFF;
-  DWORD* pixels = (DWORD*)bits;
-  for (int i = 0; i < width * height; ++i) pixels[i] = white;
-  ::SetTextColor(memory, RGB(0, 0, 0));
-  ::SetBkMode(memory, TRANSPARENT);
-  RECT box = {0, 0, width, height};
-  ::DrawTextA(memory, text, -1, &box, (format & ~(DT_CENTER | DT_RIGHT)) | DT_NOCLIP);
-  ::GdiFlush();
-  int right = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = width - 1; x >= right; --x) {
-      if ((pixels[y * width + x] & white) != white) {
-        right = x + 1;
-        break;
-      }
-    }
-  }
-  ::SelectObject(memory, oldFont);
-  ::SelectObject(memory, oldBitmap);
-  ::DeleteDC(memory);
-  ::DeleteObject(bitmap);
-  return right;
-}
-
 // Where a window that is not opened at the mouse pointer keeps its place.
 const char kPlacementPath[] = "SOFTWARE\\Quillbeam\\Dekorama\\Wnd_Info";
 
@@ -442,8 +396,7 @@ BOOL CInfoWindow::ComputeSize(CSize& size) {
   RECT drawn = {0, 0, 0, 0};
   ::DrawTextA(dc, m_params->text, -1, &drawn, format | DT_CALCRECT);
   if (drawn.right - drawn.left > line.cx) line.cx = drawn.right - drawn.left;
-  const SIZE whole = {line.cx, drawn.bottom - drawn.top};
-  const int ink = InkWidth(dc, m_params->text, format, whole);
+  const int ink = MeasureDrawnTextWidth(dc, m_params->text, format, 0);
   if (ink > line.cx) line.cx = ink;
   ::SelectObject(dc, oldFont);
   ::ReleaseDC(m_text.m_hWnd, dc);
