@@ -93,9 +93,12 @@ void CInfoDsc::DrawItem(LPDRAWITEMSTRUCT item) {
   ::FillRect(dc, &whole, fill);
   ::DeleteObject(fill);
   const CInfoWindowParams& params = m_pInfoWindow->Params();
+  // Drawn in the font the window measured it with.
+  HGDIOBJ oldFont = ::SelectObject(dc, m_pInfoWindow->TextFont());
   DrawTextBox(dc, (const char*)params.text, &text, NULL, m_pInfoWindow->m_textColour,
               m_pInfoWindow->m_backColour,
               m_pInfoWindow->m_textEffects | kTextBoxFill | kTextBoxVCentre, params.textFormat, 0);
+  ::SelectObject(dc, oldFont);
   CDC::FromHandle(dc)->Draw3dRect(&frame, kTextFrame, kTextFrame);
 }
 
@@ -343,15 +346,66 @@ void CInfoWindow::SetUpTrayIcon(int appMode) {
   m_tray.SetCallbacks(BuildTrayMenu, NULL, this);
 }
 
+HFONT CInfoWindow::TextFont() {
+  HFONT font = m_text.m_hWnd != NULL ? (HFONT)m_text.SendMessage(WM_GETFONT) : NULL;
+  if (font == NULL && m_hWnd != NULL) font = (HFONT)SendMessage(WM_GETFONT);
+  return font != NULL ? font : (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+}
+
+int CInfoWindow::TitleWidth() {
+  if (m_params->title.IsEmpty()) return 0;
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  const int frame = window.Width() - client.Width();
+  if (AppMode()) {
+    // The caption: the small icon, the title in the caption font and the
+    // minimise, maximise and close boxes.
+    NONCLIENTMETRICSA metrics;
+    ZeroMemory(&metrics, sizeof(metrics));
+    metrics.cbSize = sizeof(metrics);
+    if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) return 0;
+    HFONT font = ::CreateFontIndirectA(&metrics.lfCaptionFont);
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, font != NULL ? font : TextFont());
+    SIZE title = {0, 0};
+    ::GetTextExtentPoint32A(dc, m_params->title, m_params->title.GetLength(), &title);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    if (font != NULL) ::DeleteObject(font);
+    return frame + ::GetSystemMetrics(SM_CXSMICON) + 3 * ::GetSystemMetrics(SM_CXSIZE) + title.cx +
+           12;
+  }
+  // The title control, between the icon and the hide button.
+  HDC dc = ::GetDC(m_title.m_hWnd);
+  HGDIOBJ old = ::SelectObject(dc, (HFONT)m_title.SendMessage(WM_GETFONT));
+  SIZE title = {0, 0};
+  ::GetTextExtentPoint32A(dc, m_params->title, m_params->title.GetLength(), &title);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_title.m_hWnd, dc);
+  CRect icon, hide;
+  m_iconControl.GetWindowRect(&icon);
+  m_hide.GetWindowRect(&hide);
+  return frame + icon.Width() + hide.Width() + 8 + title.cx + 4;
+}
+
 BOOL CInfoWindow::ComputeSize(CSize& size) {
   if (!m_params->rect.IsRectEmpty()) {
     size = CSize(80, 60);
     return FALSE;
   }
   HDC dc = ::GetDC(m_text.m_hWnd);
-  HGDIOBJ oldFont = ::SelectObject(dc, (HFONT)SendMessage(WM_GETFONT));
+  HGDIOBJ oldFont = ::SelectObject(dc, TextFont());
   int lines = 0;
-  const SIZE line = MeasureMultilineText(dc, m_params->text, lines);
+  SIZE line = MeasureMultilineText(dc, m_params->text, lines);
+  // The lines as the message control draws them (its format, without the
+  // word breaks that would wrap them in a box of no width).
+  const UINT format = m_params->textFormat & ~(DT_WORDBREAK | DT_VCENTER | DT_SINGLELINE);
+  RECT drawn = {0, 0, 0, 0};
+  ::DrawTextA(dc, m_params->text, -1, &drawn, format | DT_CALCRECT);
+  if (drawn.right - drawn.left > line.cx) line.cx = drawn.right - drawn.left;
+  const int ink = MeasureDrawnTextWidth(dc, m_params->text, format, 0);
+  if (ink > line.cx) line.cx = ink;
   ::SelectObject(dc, oldFont);
   ::ReleaseDC(m_text.m_hWnd, dc);
   // Room for every line: the text box is drawn 8 pixels inside the
@@ -369,6 +423,8 @@ BOOL CInfoWindow::ComputeSize(CSize& size) {
              icon.Height() + 20;
   const int minWidth = m_params->rememberAnswer != NULL ? 300 : 150;
   if (size.cx < minWidth) size.cx = minWidth;
+  const int titled = TitleWidth();
+  if (size.cx < titled) size.cx = titled;
   if (size.cy < 70) size.cy = 70;
   LimitToWorkArea(size);
   return TRUE;

@@ -106,6 +106,8 @@ class CInfoWindow : public CDialog {
 
   const CInfoWindowParams& Params() const { return *m_params; }
   int IsSeeThrough() const { return m_textEffects != 0; }
+  // The font the message is measured and drawn in: the message control's.
+  HFONT TextFont();
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -133,6 +135,9 @@ class CInfoWindow : public CDialog {
   void SetUpTrayIcon(int appMode);
   void ApplySize();
   BOOL ComputeSize(CSize& size);
+  // The window width that shows the whole title: in the caption in
+  // application-window mode, else in the title control.
+  int TitleWidth();
   // Runs the callback (if still installed) for a button; FALSE when it
   // asks to keep the window open.
   BOOL RunCallback(int code);

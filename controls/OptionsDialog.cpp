@@ -2,6 +2,8 @@
 // showing a section, finishing, clearing and the pane sizes.
 #include "controls/OptionsDialog.h"
 
+#include <algorithm>
+
 #include "classlib/Registry.h"
 #include "resources/controls/OptionsDialogIds.h"
 #include "support/DesktopInfo.h"
@@ -367,6 +369,7 @@ int COptionsDialog::SelectSection(HTLITEM entry, int reveal) {
   m_OptionsList.SetItemLockedOpen(folder, 1);
   CString text = m_OptionsList.GetItemText(folder, 1);
   SetDescriptionText(text.IsEmpty() ? m_OptionsList.GetItemText(folder, 0) : text);
+  FitColumnsToTexts();
   m_LList.SetFocus();
   return 1;
 }
@@ -534,6 +537,37 @@ void COptionsDialog::FitColumns() {
   }
 }
 
+void COptionsDialog::FitColumnsToTexts() {
+  if (m_OptionsList.m_hWnd == NULL) return;
+  const int labels = m_OptionsList.MeasureColumnWidth(0);
+  const int values = m_OptionsList.MeasureColumnWidth(1);
+  CRect client;
+  m_OptionsList.GetClientRect(&client);
+  const int first = m_OptionsList.GetColumnWidth(0);
+  if (labels + values + 1 <= client.Width()) {
+    // Both fit: the labels' column is widened or narrowed only as far as
+    // the texts ask.
+    int wanted = std::max(first, labels);
+    wanted = std::min(wanted, client.Width() - values - 1);
+    if (wanted != first) {
+      m_OptionsList.SetColumnWidth(0, wanted);
+      FitColumns();
+    }
+    return;
+  }
+  // The dialog grows by what the texts lack, as far as the work area lets
+  // it, moved left where its right edge would leave it.
+  m_OptionsList.SetColumnWidth(0, labels);
+  const RECT work = GetWorkArea();
+  CRect window;
+  GetWindowRect(&window);
+  const int width = std::min(window.Width() + labels + values + 1 - client.Width(),
+                             (int)(work.right - work.left));
+  const int left = std::max((int)work.left, std::min((int)window.left, (int)work.right - width));
+  SetWindowPos(NULL, left, window.top, width, window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  FitColumns();
+}
+
 LRESULT COptionsDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const int stateBefore = m_Layout.GetState();
   LRESULT result = 0;
@@ -541,7 +575,12 @@ LRESULT COptionsDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SIZE || (message == WM_MOUSEMOVE && m_Layout.IsDragging())) FitColumns();
     return result;
   }
-  if (stateBefore == 2 && m_Layout.GetState() != 2) RestorePaneSizes();
+  if (stateBefore == 2 && m_Layout.GetState() != 2) {
+    RestorePaneSizes();
+    // Stored or split widths may be too narrow for the texts of the fonts
+    // of this system.
+    FitColumnsToTexts();
+  }
   switch (message) {
     case WM_DESTROY:
       SavePaneSizes();

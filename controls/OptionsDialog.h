@@ -126,6 +126,7 @@ class COptionsDialog : public CDialog {
   int SavePaneSizes();
   void RestorePaneSizes();
   void FitColumns();
+  void FitColumnsToTexts();
   void ApplySinglePageLayout();
 
   // ---- hints, search, menus ----

@@ -190,6 +190,14 @@ class CTreeListCtrl : public CTreeListBase {
   // given back through column), and the text rectangle editors cover.
   BOOL GetCellRect(int row, int& column, RECT* rect);
   BOOL GetCellTextRect(HTLITEM item, int column, RECT* rect);
+  // The width a cell needs to show its whole text as it is drawn: its
+  // indent, connector, check box and image slots and the text in the
+  // control's font (bold where the item or the current item is drawn
+  // bold). 0 for an unknown cell and for link cells, drawn as buttons.
+  int MeasureCellWidth(HTLITEM item, int column);
+  // The widest MeasureCellWidth of the column over the shown rows, leaving
+  // out cells that span further columns.
+  int MeasureColumnWidth(int column);
 
   // The parent's answer, or -1 when nothing was sent.
   LRESULT NotifyParent(UINT code, CTreeListNode* node, CString* text, INT_PTR value);

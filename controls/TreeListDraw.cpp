@@ -3,6 +3,8 @@
 // so the list's own drawing never runs over an item.
 #include "controls/TreeListCtrl.h"
 
+#include <algorithm>
+
 #include "classlib/Gdi.h"
 
 namespace {
@@ -193,4 +195,53 @@ void CTreeListCtrl::PaintCell(CDC* dcObject, CTreeListNode* node, int column, co
     ::SelectObject(dc, oldFont);
     ::DeleteObject(madeFont);
   }
+}
+
+int CTreeListCtrl::MeasureCellWidth(HTLITEM item, int column) {
+  if (m_hWnd == NULL || column < 0 || column >= (int)m_columns.size()) return 0;
+  CTreeListNode* node = FindNode(item);
+  CTreeListCell* cell = FindCell(item, column);
+  if (node == NULL || node == &m_root || cell == NULL || (cell->kind & TLK_LINK)) return 0;
+  // The slots before the text, as the drawing lays them.
+  const BOOL treeColumn = column == m_treeColumn;
+  HIMAGELIST images = ListView_GetImageList(m_hWnd, LVSIL_SMALL);
+  int x = 5;
+  if (treeColumn && !(m_listStyle & TLS_NOINDENT)) x += (node->level - 1) * kSlot;
+  if (treeColumn && !(node->flags & TLF_NOLINES) && images != NULL) x += kSlot;
+  if (cell->kind & TLK_CHECK) x += kSlot;
+  if ((cell->image >= 0 && images != NULL) || m_columns[column].imageSlot) x += kSlot;
+  const CString shown =
+      (cell->kind & TLK_PASSWORD) ? CString('*', cell->text.GetLength()) : cell->text;
+  HDC dc = ::GetDC(m_hWnd);
+  if (dc == NULL) return 0;
+  HFONT font = (HFONT)::SendMessage(m_hWnd, WM_GETFONT, 0, 0);
+  if (font == NULL) font = (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
+  HFONT madeFont = NULL;
+  LOGFONTA description;
+  if ((m_boldCurrentItem || node->flags != 0) && ::GetObjectA(font, sizeof(description), &description)) {
+    if (m_boldCurrentItem || (node->flags & TLF_BOLD)) description.lfWeight = FW_BOLD;
+    if (node->flags & TLF_ITALIC) description.lfItalic = TRUE;
+    madeFont = ::CreateFontIndirectA(&description);
+  }
+  HGDIOBJ oldFont = ::SelectObject(dc, madeFont != NULL ? madeFont : font);
+  SIZE text = {0, 0};
+  ::GetTextExtentPoint32A(dc, shown, shown.GetLength(), &text);
+  ::SelectObject(dc, oldFont);
+  if (madeFont != NULL) ::DeleteObject(madeFont);
+  ::ReleaseDC(m_hWnd, dc);
+  // The grid line and a little air after the text.
+  return x + text.cx + 4;
+}
+
+int CTreeListCtrl::MeasureColumnWidth(int column) {
+  int widest = 0;
+  for (int row = 0;; ++row) {
+    const HTLITEM item = GetItemFromRow(row);
+    if (item == TLI_NONE) break;
+    // A cell spanning further columns has their room as well.
+    const CTreeListCell* cell = FindCell(item, column);
+    if (cell != NULL && cell->span > 0) continue;
+    widest = std::max(widest, MeasureCellWidth(item, column));
+  }
+  return widest;
 }

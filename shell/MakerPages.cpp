@@ -4,6 +4,8 @@
 #include "engine/AppSettings.h"
 #include "support/AppMainWindow.h"
 #include "support/ShellLaunch.h"
+#include "support/ShellRequests.h"
+#include "support/Translation.h"
 
 CString GetMakerSiteBase(const char* option) {
   CString base = option != NULL ? option : "";
@@ -28,5 +30,10 @@ int OpenMakerPage(const char* page) {
   request.verb = "open";
   request.file = base + (page != NULL ? page : "");
   request.show = SW_SHOWNORMAL;
-  return LaunchThroughShell(request) > 32 ? 1 : 0;
+  // Where nothing opens the page the user is told its address.
+  const CString title = TranslateText("Web page");
+  const CString text = TranslateText("Can not open the web page") + ":\n" + request.file;
+  return OpenThroughShell(request, [title, text] { RequestNoticeTitled(title, text, 0); }) > 32
+             ? 1
+             : 0;
 }

@@ -10,7 +10,8 @@
 // address.
 CString GetMakerSiteBase(const char* option);
 // Opens page (relative to the base) with the shell; 1 when the shell took
-// it, 0 when nothing was started.
+// it, 0 when nothing was started. When nothing opens it, a notice gives
+// its address.
 int OpenMakerPage(const char* page);
 
 #endif  // SHELL_MAKERPAGES_H

@@ -37,10 +37,11 @@ void ShowHelpTopic(const char* topic) {
     request.file = "hh.exe";
     request.parameters.Format("%s::/%s.shtml", (const char*)helpFile, (const char*)lowerTopic);
   }
-  if (LaunchThroughShell(request) > 32) return;
-  // Where nothing opens the page (no program for ".html", no help viewer)
-  // the user is told where it is, to open it by hand.
+  // Where nothing opens the page (no program for ".html", a browser
+  // launcher that finds no browser, no help viewer) the user is told where
+  // it is, to open it by hand.
   const CString page = helpFile.IsEmpty() ? request.file : helpFile;
-  RequestNoticeTitled(TranslateText("Help topics"),
-                      TranslateText("Can not open the help page") + ":\n" + page, 0);
+  const CString title = TranslateText("Help topics");
+  const CString text = TranslateText("Can not open the help page") + ":\n" + page;
+  OpenThroughShell(request, [title, text] { RequestNoticeTitled(title, text, 0); });
 }

@@ -3,6 +3,8 @@
 // test can record them instead of starting anything.
 #include "classlib/Core.h"
 
+#include <functional>
+
 #ifndef SUPPORT_SHELLLAUNCH_H
 #define SUPPORT_SHELLLAUNCH_H
 
@@ -28,5 +30,16 @@ ShellLaunchHandler SetShellLaunchHandler(ShellLaunchHandler handler);
 
 // Hands the request to the installed handler.
 INT_PTR LaunchThroughShell(const CShellLaunchRequest& request);
+
+// Called when nothing opened a document or page; may run on a thread of
+// its own.
+typedef std::function<void()> ShellOpenFailed;
+
+// Opens a document or web address as LaunchThroughShell does, and calls
+// failed when nothing opened it: the shell refused it, or the program the
+// shell started for it ended within a few seconds with a failure code, as
+// a browser launcher does that finds no browser. The result is the
+// shell's.
+INT_PTR OpenThroughShell(const CShellLaunchRequest& request, const ShellOpenFailed& failed);
 
 #endif  // SUPPORT_SHELLLAUNCH_H

@@ -94,3 +94,52 @@ int DrawTextBox(HDC dc, const void* text, RECT* rect, void* unused, COLORREF tex
   int height = DrawAnyText(dc, text, wide, rect, format);
   return height > kept.bottom - kept.top ? 1 : 0;
 }
+
+int MeasureDrawnTextWidth(HDC dc, const char* text, UINT format, int boxWidth) {
+  if (dc == NULL || text == NULL || *text == '\0') return 0;
+  format &= ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_CALCRECT);
+  if (boxWidth <= 0) format &= ~DT_WORDBREAK;
+  RECT measured = {0, 0, boxWidth > 0 ? boxWidth : 0, 0};
+  DrawTextA(dc, text, -1, &measured, format | DT_CALCRECT);
+  const int extent = measured.right - measured.left;
+  const int width = (boxWidth > extent ? boxWidth : extent) * 5 / 4 + 32;
+  const int height = (measured.bottom - measured.top) + 8;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = NULL;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+  HDC memory = CreateCompatibleDC(dc);
+  if (bitmap == NULL || memory == NULL || bits == NULL) {
+    if (bitmap != NULL) DeleteObject(bitmap);
+    if (memory != NULL) DeleteDC(memory);
+    return extent;
+  }
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HGDIOBJ oldFont = SelectObject(memory, GetCurrentObject(dc, OBJ_FONT));
+  const DWORD white = 0x00FFFFFF;
+  DWORD* pixels = (DWORD*)bits;
+  for (int i = 0; i < width * height; ++i) pixels[i] = white;
+  SetTextColor(memory, RGB(0, 0, 0));
+  SetBkMode(memory, TRANSPARENT);
+  RECT box = {0, 0, boxWidth > 0 ? boxWidth : width, height};
+  DrawTextA(memory, text, -1, &box, format | DT_NOCLIP);
+  GdiFlush();
+  int right = extent;
+  for (int y = 0; y < height; ++y) {
+    for (int x = width - 1; x >= right; --x) {
+      if ((pixels[y * width + x] & white) != white) {
+        right = x + 1;
+        break;
+      }
+    }
+  }
+  SelectObject(memory, oldFont);
+  SelectObject(memory, oldBitmap);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return right;
+}

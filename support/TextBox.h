@@ -32,6 +32,13 @@ enum TextBoxFlags {
 int DrawTextBox(HDC dc, const void* text, RECT* rect, void* unused, COLORREF textColour,
                 COLORREF backColour, UINT flags, UINT extraFormat, COLORREF shadowColour);
 
+// The width text covers when it is drawn left-aligned in the font of dc
+// with the DrawText format (wrapped at boxWidth when the format has
+// DT_WORDBREAK and boxWidth is positive), found on the pixels of a drawing
+// of it: with some faces the drawing runs wider than the extents the
+// system measures. At least the measured width; 0 for an empty text.
+int MeasureDrawnTextWidth(HDC dc, const char* text, UINT format, int boxWidth);
+
 #endif  // _WIN32
 
 #endif  // SUPPORT_TEXTBOX_H

@@ -460,6 +460,103 @@ TEST_F(InfoWindowTest, BoxesAtThePointerOpenWholeOnTheScreen) {
   GetKeepInsideWorkAreaFlag() = savedSwitch;
 }
 
+// The widest line of text in the font of the message control, as drawn.
+int DrawnTextWidth(HWND dialog, const char* text) {
+  HWND control = GetDlgItem(dialog, IDC_INFO_TEXT);
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+  RECT box = {0, 0, 0, 0};
+  DrawTextA(dc, text, -1, &box, DT_CALCRECT | DT_CENTER);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return box.right - box.left;
+}
+
+// Pixels of text drawn between the message box's frame and its text
+// rectangle, or over the frame: the text ran out of its box.
+int InkBesideTheBox(HWND dialog) {
+  HWND control = GetDlgItem(dialog, IDC_INFO_TEXT);
+  RECT client;
+  GetClientRect(control, &client);
+  HDC dc = GetDC(control);
+  const COLORREF back = GetSysColor(COLOR_INFOBK);
+  int ink = 0;
+  for (int y = 9; y < client.bottom - 9; ++y) {
+    for (int x : {1, 2, 3, 5, 6, 7, (int)client.right - 8, (int)client.right - 7,
+                  (int)client.right - 6, (int)client.right - 4, (int)client.right - 3,
+                  (int)client.right - 2}) {
+      if (GetPixel(dc, x, y) != back) ++ink;
+    }
+  }
+  ReleaseDC(control, dc);
+  return ink;
+}
+
+// A long text after a short one at the same remembered place: each fits
+// the box it is drawn in (8 pixels inside the message control).
+TEST_F(InfoWindowTest, EveryTextFitsItsBox) {
+  const char* texts[] = {"Short", "Can not open the web page:\nhttp://www.quillbeam.example/download/templates/",
+                         "Settings archive can`t be read, nothing was restored"};
+  for (int appWindow : {0, 1})
+  for (const char* text : texts) {
+    CInfoWindowParams* params = new CInfoWindowParams;
+    params->text = text;
+    params->title = "Fits";
+    params->atCursor = 1;
+    params->appWindow = appWindow;
+    params->textFormat = DT_CENTER;
+    CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+    ASSERT_TRUE(window != NULL);
+    const HWND handle = window->m_hWnd;
+    PumpFor(50);
+    EXPECT_LE(DrawnTextWidth(handle, text), ItemRect(handle, IDC_INFO_TEXT).Width() - 16)
+        << text << " " << appWindow;
+    EXPECT_EQ(0, InkBesideTheBox(handle)) << text << " " << appWindow;
+    PostMessageA(handle, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+  }
+}
+
+// The whole title shows: in the caption of a window on the taskbar (its
+// icon, the title in the caption font, three boxes), else in the title
+// control between the icon and the hide button.
+TEST_F(InfoWindowTest, TheTitleFitsItsPlace) {
+  NONCLIENTMETRICSA metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0));
+  const char* title = "Dekorama: Warning about a rather long title";
+  for (int appWindow : {1, 0}) {
+    CInfoWindowParams* params = new CInfoWindowParams;
+    params->text = "Short";
+    params->title = title;
+    params->appWindow = appWindow;
+    CInfoWindow* window = (CInfoWindow*)PostInfo(params);
+    ASSERT_TRUE(window != NULL);
+    const HWND handle = window->m_hWnd;
+    PumpFor(50);
+    HWND control = GetDlgItem(handle, IDC_INFO_TITLE);
+    HDC dc = GetDC(handle);
+    HFONT caption = CreateFontIndirectA(&metrics.lfCaptionFont);
+    HGDIOBJ old = SelectObject(dc, appWindow ? caption : (HFONT)SendMessageA(control, WM_GETFONT, 0, 0));
+    SIZE extent = {0, 0};
+    GetTextExtentPoint32A(dc, title, (int)strlen(title), &extent);
+    SelectObject(dc, old);
+    DeleteObject(caption);
+    ReleaseDC(handle, dc);
+    RECT rect;
+    if (appWindow) {
+      GetWindowRect(handle, &rect);
+      EXPECT_GE(rect.right - rect.left,
+                extent.cx + GetSystemMetrics(SM_CXSMICON) + 3 * GetSystemMetrics(SM_CXSIZE));
+    } else {
+      GetClientRect(control, &rect);
+      EXPECT_GE(rect.right - rect.left, extent.cx);
+    }
+    PostMessageA(handle, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(handle); }, 10000));
+  }
+}
+
 struct CallbackCalls {
   int count = 0;
   int code = 0;

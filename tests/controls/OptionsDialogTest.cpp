@@ -265,6 +265,43 @@ TEST_F(OptionsDialogTest, RefusingBuilderCancels) {
 
 // Stored columns too narrow to read or wider than the list are split anew
 // and stored corrected.
+// Every label and value of the page shown at the opening fits its column
+// in the list's font (bold, as the current row is drawn): the columns, and
+// the dialog where they lack room, are measured to the texts.
+TEST_F(OptionsDialogTest, ShownTextsFitTheirColumns) {
+  state.longTexts = 1;
+  std::vector<std::string> cut;
+  int rows = 0;
+  Run({[&] {
+    CTreeListCtrl& list = dialog->m_OptionsList;
+    HDC dc = ::GetDC(list.m_hWnd);
+    LOGFONTA description;
+    ::GetObjectA((HFONT)list.SendMessage(WM_GETFONT), sizeof(description), &description);
+    description.lfWeight = FW_BOLD;
+    HFONT bold = ::CreateFontIndirectA(&description);
+    HGDIOBJ old = ::SelectObject(dc, bold);
+    for (;; ++rows) {
+      const HTLITEM item = list.GetItemFromRow(rows);
+      if (item == TLI_NONE) break;
+      for (int column : {0, 1}) {
+        const CString text = list.GetItemText(item, column);
+        SIZE size = {0, 0};
+        ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
+        // The bare text with its left margin, and the text with the slots
+        // before it as the list draws them.
+        const int width = list.GetColumnWidth(column);
+        if (size.cx + 5 > width || list.MeasureCellWidth(item, column) > width)
+          cut.push_back((const char*)text);
+      }
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(bold);
+    ::ReleaseDC(list.m_hWnd, dc);
+  }});
+  EXPECT_GT(rows, 3);
+  EXPECT_EQ(std::vector<std::string>(), cut);
+}
+
 TEST_F(OptionsDialogTest, UnreadableStoredColumnsAreSplitAnew) {
   desc.placementKey = kPlacement;
   for (const char* stored : {"col1={10};col2={10};w={224};h={230}",

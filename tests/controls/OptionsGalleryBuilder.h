@@ -24,6 +24,7 @@ struct GalleryValues {
   int messy = 5;  // choices "a\t\tb"
   int other = 0;
   int idle = 5;
+  CString remark = "Interface options, tray icon and other common stuff of the program";
 };
 
 struct GalleryFinish {
@@ -39,6 +40,7 @@ struct GalleryState {
   int finishAnswer = 0;
   int builderAnswer = 1;
   int oneSection = 0;
+  int longTexts = 0;  // a long label and a long value on the first page
   int builds = 0;
 };
 
@@ -60,6 +62,10 @@ inline int __stdcall GalleryBuilder(COptionsDialog* dialog) {
   HTLITEM general = dialog->AddSection(TLI_ROOT, "General\tEveryday settings", 1);
   dialog->AddBoolOption(general, "Start with Windows\tRun at log-on", &v.check, 0, 0, 1);
   dialog->AddStringOption(general, "Name\tYour name", &v.name, "Nobody", 1);
+  if (s.longTexts) {
+    dialog->AddStringOption(general, "Action to perform on 'Close' button of the program's windows", &v.remark,
+                            "", 1);
+  }
   dialog->AddNumberOption(general, "Minutes", &v.minutes, 10, 1, 60, 2);
   if (s.oneSection) return 1;
   dialog->AddSliderOption(general, "Level", &v.level, 50, 0, 100, 2);

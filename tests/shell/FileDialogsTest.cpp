@@ -15,6 +15,7 @@
 #include "shell/FileDialogs.h"
 #include "support/ShellLaunch.h"
 #include "support/Translation.h"
+#include "tests/support/ShellRequestRecorder.h"
 #include "tests/support/TimerSteps.h"
 
 namespace {
@@ -219,6 +220,21 @@ TEST_F(FileDialogsTest, DownloadPagesOpenOnlyUnderAWebAddress) {
   EXPECT_EQ((std::vector<std::string>{"open https://site.example/download/skins/",
                                       "open https://site.example/download/templates/"}),
             g_launched);
+}
+
+// A page that nothing opens (no browser) is named to the user, not dropped.
+TEST_F(FileDialogsTest, PageThatNothingOpensIsNamedInANotice) {
+  CShellRequestRecorder notices;
+  SetShellLaunchHandler([](const CShellLaunchRequest&) { return (INT_PTR)SE_ERR_NOASSOC; });
+  EXPECT_EQ(0, OpenTemplatesPage(0, NULL));
+  EXPECT_EQ(0, OpenClocksPage(0, NULL));
+  const std::vector<CShellNotice> shown = notices.Notices();
+  ASSERT_EQ(2u, shown.size());
+  EXPECT_STREQ("Web page", shown[0].title);
+  EXPECT_STREQ("Can not open the web page:\nhttp://www.quillbeam.example/download/templates/",
+               shown[0].text);
+  EXPECT_STREQ("Can not open the web page:\nhttp://www.quillbeam.example/download/clocks/",
+               shown[1].text);
 }
 
 // ---- the option rows, in a real options dialog ----

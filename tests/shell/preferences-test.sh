@@ -16,9 +16,15 @@ wallpaper() {
     sed -n 's/^ *Wallpaper *REG_SZ *//p'
 }
 shortcut() { find "$WINEPREFIX/drive_c/users" -iname 'Dekorama.lnk' 2>/dev/null | head -1; }
-# Clicks (once, or twice with a 2) at a point of the Preferences window.
+# Clicks (once, or twice with a 2) at a point of the Preferences window;
+# x "value" is the value column, near the window's right edge (the window
+# and its label column widen, and it may move, to the texts of a section).
 click_at() {  # x, y in the window, [clicks]
-  desk mousemove $((X0 + $1)) $((Y0 + $2)) click --repeat "${3:-1}" 1 >/dev/null
+  local x=$1 y=$2 clicks=${3:-1}
+  set -- $(post --title "$TITLE" window | value_of rect)
+  [ $# -ge 4 ] && { X0=$1 Y0=$2 W=$(($3 - $1)); }
+  [ "$x" = value ] && x=$((W - 120))
+  desk mousemove $((X0 + x)) $((Y0 + y)) click --repeat "$clicks" 1 >/dev/null
   sleep 0.6
 }
 # Rows of the option list and entries of the section list, 17 pixels apart.
@@ -28,7 +34,7 @@ open_preferences() {
   post command 32774 >/dev/null
   await_box "$TITLE\$" 1 || { fail "Preferences did not open"; return 1; }
   set -- $(post --title "$TITLE" window | value_of rect)
-  X0=$1 Y0=$2
+  X0=$1 Y0=$2 W=$(($3 - $1))
   sleep 1
 }
 ctrl_enter() {
@@ -66,8 +72,8 @@ click_at 330 "$(row_y 1)"
 click_at 114 "$(section_y 6)"          # System options
 click_at 330 "$(row_y 1)"              # Load directories with subfolders
 keys space
-click_at 480 "$(row_y 10)"             # Distance to stick windows together
-click_at 480 "$(row_y 10)" 2
+click_at value "$(row_y 10)"             # Distance to stick windows together
+click_at value "$(row_y 10)" 2
 keys ctrl+a 2 5 Return
 sleep 0.5
 click_at 330 "$(row_y 2)"

@@ -4,7 +4,8 @@
 # ends tee too): the run on an X display of its own and a fresh data
 # folder, its output read until the program runs and then closed, an
 # interrupt; the script must end Dekorama as a session end does (its
-# settings saved), its Wine session and its Xvfb.
+# settings saved), its Wine session and its Xvfb. Then a run ended from the
+# tray: its closing lines say only what happened.
 #   tests/shell/run-output-test.sh
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -53,6 +54,42 @@ fi
 # Settings saved at the session's end carry the count of starts.
 grep -q "uint-appStarts" "$WORK/data/shell_Dekorama.conf" 2>/dev/null &&
   ok "Dekorama saved its settings at the session's end" || fail "the settings were not saved"
+for p in $(run_processes); do kill -KILL "$p" 2>/dev/null; done
+[ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+
+# Ended from the tray ("Exit", its question answered "Yes"), the run's
+# closing lines say what happened, and nothing that reads as an error.
+STATE="$ROOT/$BUILD/run"
+run_wine() {  # in the run's Wine session
+  if [ "$BUILD" = build/win64 ]; then
+    PATH="$STATE/bin:$PATH" WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64 \
+      WINEPREFIX="$PREFIX" WINEARCH=win64 WINEDEBUG=-all HOME="$STATE/home" "$@"
+  else
+    WINEPREFIX="$PREFIX" WINEARCH=win32 WINEDEBUG=-all HOME="$STATE/home" "$@"
+  fi
+}
+POST="$ROOT/$BUILD/tests/tools/dk_tray_post.exe"
+env -u DISPLAY "$ROOT/scripts/run" --no-setup --data "$WORK/data" >"$WORK/tray.log" 2>&1 &
+RUN=$!
+for i in $(seq 1 240); do grep -q "^run: Dekorama is running" "$WORK/tray.log" && break; sleep 1; done
+grep -q "^run: Dekorama is running" "$WORK/tray.log" || fail "the second run did not start Dekorama"
+run_wine wine "$POST" command 32772 >/dev/null 2>&1 </dev/null
+# The question lives in the run's desktop: the "Yes" is pressed from there.
+for i in $(seq 1 30); do
+  kill -0 "$RUN" 2>/dev/null || break
+  grep -q "^run: Dekorama has ended" "$WORK/tray.log" && break
+  run_wine wine explorer /desktop=shell "$POST" --title Dekorama command 6 >/dev/null 2>&1 </dev/null
+  sleep 2
+done
+for i in $(seq 1 60); do kill -0 "$RUN" 2>/dev/null || break; sleep 1; done
+kill -0 "$RUN" 2>/dev/null && { fail "the run did not end after Exit"; kill -INT "$RUN"; sleep 20; }
+closing=$(sed -n '/^run: Dekorama is running/,$p' "$WORK/tray.log" | tr -d '\r' | tail -n +2)
+check_closing() {
+  [ "$closing" = "$(printf 'run: Dekorama has ended\nrun: ending its Wine session\nrun: ended')" ]
+}
+check_closing && ok "the closing lines after Exit say what happened" ||
+  fail "the closing lines after Exit: $(printf '%s' "$closing" | tr '\n' '|')"
+
 # Whatever the checks found, nothing of the run stays behind.
 for p in $(run_processes); do kill -KILL "$p" 2>/dev/null; done
 [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null

@@ -420,6 +420,27 @@ TEST_F(TextBoxTest, MeasureOnlyChangesTheRectangle) {
   EXPECT_EQ(10, empty.bottom);
 }
 
+// An italic face draws its last letter past the advance the system
+// measures: the drawn width holds the whole letter. Wrapped in a box, the
+// widest drawn line counts.
+TEST_F(TextBoxTest, DrawnWidthHoldsWhatTheMeasuredExtentCuts) {
+  HFONT italic = CreateFontA(-40, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  SelectObject(dc, italic);
+  SIZE extent = {0, 0};
+  GetTextExtentPoint32A(dc, "wolf", 4, &extent);
+  const int drawn = MeasureDrawnTextWidth(dc, "wolf", 0, 0);
+  EXPECT_GT(drawn, extent.cx);
+  EXPECT_LT(drawn, extent.cx + 20);
+  SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  DeleteObject(italic);
+
+  GetTextExtentPoint32A(dc, "Hello", 5, &extent);
+  EXPECT_GE(MeasureDrawnTextWidth(dc, "Hello", 0, 0), extent.cx);
+  EXPECT_LE(MeasureDrawnTextWidth(dc, "Hello Hello Hello", DT_WORDBREAK, extent.cx + 4),
+            extent.cx + 4);
+  EXPECT_EQ(0, MeasureDrawnTextWidth(dc, "", 0, 0));
+}
+
 TEST_F(TextBoxTest, RectangleFollowsTheTextHeight) {
   RECT measured = {0, 0, 200, 100};
   DrawTextBox(dc, "Hello", &measured, NULL, kWhite, kBlack, kTextBoxMeasure, 0, 0);

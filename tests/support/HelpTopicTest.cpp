@@ -9,6 +9,7 @@
 #include "classlib/WinApp.h"
 #include "classlib/Wnd.h"
 #include "support/AppMainWindow.h"
+#include "support/ShellLaunch.h"
 #include "support/Translation.h"
 #include "support/UserData.h"
 #include "tests/support/ScratchFolder.h"
@@ -92,6 +93,35 @@ TEST(ShowHelpTopic, TellsWhereThePageIsWhenNothingOpensIt) {
   EXPECT_EQ("Can not open the help page:\n" + folder + "help.html", Text(shown[0].text));
   EXPECT_EQ("Help topics", Text(shown[1].title));
   EXPECT_EQ("Can not open the help page:\n" + chm, Text(shown[1].text));
+}
+
+// Through the real shell: a program that the shell starts for a page and
+// that ends at once with a failure code (a browser launcher that finds no
+// browser) counts as not opened; one that ends well, as opened.
+TEST(OpenThroughShell, TellsWhenNothingOpenedThePage) {
+  struct Case {
+    const char* file;
+    const char* parameters;
+    bool failed;
+  } cases[] = {
+      {"cmd.exe", "/c exit 3", true},
+      {"cmd.exe", "/c exit 0", false},
+      {"Z:\\no\\such\\folder\\page.dk-none", "", true},
+  };
+  // The real shell, not the recorder that catches stray requests.
+  const ShellLaunchHandler recorder = SetShellLaunchHandler(NULL);
+  for (const Case& c : cases) {
+    HANDLE failed = ::CreateEventA(NULL, TRUE, FALSE, NULL);
+    CShellLaunchRequest request;
+    request.file = c.file;
+    request.parameters = c.parameters;
+    request.show = SW_HIDE;
+    OpenThroughShell(request, [failed] { ::SetEvent(failed); });
+    EXPECT_EQ(c.failed, ::WaitForSingleObject(failed, c.failed ? 15000 : 3000) == WAIT_OBJECT_0)
+        << c.file << " " << c.parameters;
+    ::CloseHandle(failed);
+  }
+  SetShellLaunchHandler(recorder);
 }
 
 TEST(AppMainWindow, IsTheMainWindowOfTheApplicationObject) {

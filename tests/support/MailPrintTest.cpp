@@ -16,8 +16,9 @@ namespace {
 std::string Text(const CString& s) { return std::string((const char*)s); }
 
 // No test of this program starts a mail client, a printer, a help viewer or
-// any other program: shell requests that no test records itself are caught
-// here and fail the run.
+// any other program (only the check of the real shell runs a hidden
+// "cmd.exe"): shell requests that no test records itself are caught here
+// and fail the run.
 class NoProgramsStarted : public ::testing::Environment {
  public:
   void SetUp() override { m_stray.reset(new CShellLaunchRecorder); }
