@@ -17,7 +17,15 @@ unixpath() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 post() { wine "$POST" "desktop=$DESKTOP" "$@" 2>/dev/null </dev/null | tr -d '\r'; }
 value_of() { sed -n "s/^$1: //p" | head -1; }
 desk() { xdotool search --name "^$DESKTOP - Wine desktop\$" "$@" 2>/dev/null; }
-keys() { desk windowfocus --sync key --delay "${KEY_DELAY:-50}" "$@"; }
+# Under Wine the release of a key that closed a window (a box answered, an
+# editor ended) may not reach the program: the key stays down for it, and
+# its next box would take it as its answer the moment it opens. Every key
+# is released once more after its press.
+keys() {
+  desk windowfocus --sync key --delay "${KEY_DELAY:-50}" "$@"
+  sleep 0.3
+  desk windowfocus --sync keyup "$@" >/dev/null 2>&1
+}
 # The value of a setting in the configuration file.
 setting() { sed -n "s/.*<$2 value=\"\([^\"]*\)\".*/\1/p" "$1" | head -1; }
 running() { post windows | grep -q '|DK_ROOT$'; }
