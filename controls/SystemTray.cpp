@@ -182,10 +182,30 @@ int CSystemTray::BlankTip() {
   return ::Shell_NotifyIconA(NIM_MODIFY, &blank) ? 1 : 0;
 }
 
+void WrapBalloonText(char* text, int lineLength) {
+  if (text == NULL || lineLength < 1) return;
+  int lineStart = 0, lastSpace = -1;
+  for (int i = 0; text[i] != 0; ++i) {
+    if (text[i] == '\n') {
+      lineStart = i + 1;
+      lastSpace = -1;
+      continue;
+    }
+    if (text[i] == ' ') lastSpace = i;
+    if (i - lineStart < lineLength || lastSpace < lineStart) continue;
+    text[lastSpace] = '\n';
+    lineStart = lastSpace + 1;
+    lastSpace = -1;
+  }
+}
+
 int CSystemTray::ShowTrayBalloon(LPCSTR title, LPCSTR text, DWORD infoFlags, UINT timeoutMs) {
   if (!ShellHasBalloons() || NeverAdded()) return 0;
   CopyCut(m_tnd.szInfoTitle, 64, title);  // 63 characters
   CopyCut(m_tnd.szInfo, 256, text);       // 255 characters
+  // A shell that draws the text on one line (Wine's) would run a long one
+  // off the screen: it is broken into lines at spaces beforehand.
+  WrapBalloonText(m_tnd.szInfo, kBalloonLineLength);
   m_tnd.dwInfoFlags = infoFlags == 0 ? NIIF_INFO : infoFlags;
   m_tnd.uTimeout = timeoutMs;
   return Modify(NIF_INFO);

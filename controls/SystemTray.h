@@ -16,6 +16,13 @@
 
 #include <shellapi.h>
 
+// The longest line of a balloon's text.
+const int kBalloonLineLength = 60;
+// Turns, in place, the space before each point where a line of the text
+// would grow past lineLength characters into a line break (a word longer
+// than a line stays whole); the text keeps its length.
+void WrapBalloonText(char* text, int lineLength);
+
 class CSystemTray : public CWnd {
   DECLARE_DYNAMIC(CSystemTray)
 
@@ -47,7 +54,9 @@ class CSystemTray : public CWnd {
   // While the menu is open the new text waits for it to close (1).
   int SetTooltipText(LPCSTR text);
   // 0 also when the shell shows no balloons. The title is cut to 63
-  // characters and the text to 255; flags 0 mean NIIF_INFO.
+  // characters and the text to 255, broken into lines of at most
+  // kBalloonLineLength characters at spaces (WrapBalloonText); flags 0
+  // mean NIIF_INFO.
   int ShowTrayBalloon(LPCSTR title, LPCSTR text, DWORD infoFlags, UINT timeoutMs);
   int SetMenuDefaultItem(UINT item, BOOL byPosition);
   void SetCallbacks(MenuBuilder builder, MouseMoveCallback mouseMove, void* user);

@@ -397,3 +397,38 @@ TEST_F(TrayFixture, IconNeverAddedTakesNoUpdates) {
 }
 
 }  // namespace
+
+// A balloon's text is broken at spaces into lines of at most the given
+// length, its own line breaks kept, a word longer than a line left whole.
+TEST(BalloonText, BrokenIntoLinesAtSpaces) {
+  struct Case {
+    const char* text;
+    int length;
+    const char* wrapped;
+  } cases[] = {
+      {"short text", 60, "short text"},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"one two\nthree four five", 10, "one two\nthree four\nfive"},
+      {"averyveryverylongword and more", 8, "averyveryverylongword\nand more"},
+      {"", 5, ""},
+  };
+  for (const Case& c : cases) {
+    char text[256];
+    lstrcpynA(text, c.text, sizeof(text));
+    WrapBalloonText(text, c.length);
+    EXPECT_STREQ(c.wrapped, text) << c.text;
+  }
+  // The first-wallpaper notice: every line within the length.
+  char notice[256];
+  lstrcpynA(notice,
+            "Besides image, some interactive elements were placed on your background too: "
+            "Calendar - double-click cell to type specific text for that day, Note - double-click "
+            "image to add new one. To add/remove elements use Wallpapers list",
+            sizeof(notice));
+  WrapBalloonText(notice, kBalloonLineLength);
+  int line = 0;
+  for (const char* p = notice; *p; ++p) {
+    line = *p == '\n' ? 0 : line + 1;
+    EXPECT_LE(line, kBalloonLineLength);
+  }
+}
