@@ -60,12 +60,15 @@ for p in $(run_processes); do kill -KILL "$p" 2>/dev/null; done
 # Ended from the tray ("Exit", its question answered "Yes"), the run's
 # closing lines say what happened, and nothing that reads as an error.
 STATE="$ROOT/$BUILD/run"
+# A program joining the run's desktop talks to the run's own X display,
+# whatever display the test itself was given.
+RUN_DISPLAY=
 run_wine() {  # in the run's Wine session
   if [ "$BUILD" = build/win64 ]; then
     PATH="$STATE/bin:$PATH" WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64 \
-      WINEPREFIX="$PREFIX" WINEARCH=win64 WINEDEBUG=-all HOME="$STATE/home" "$@"
+      WINEPREFIX="$PREFIX" WINEARCH=win64 WINEDEBUG=-all HOME="$STATE/home" DISPLAY="$RUN_DISPLAY" "$@"
   else
-    WINEPREFIX="$PREFIX" WINEARCH=win32 WINEDEBUG=-all HOME="$STATE/home" "$@"
+    WINEPREFIX="$PREFIX" WINEARCH=win32 WINEDEBUG=-all HOME="$STATE/home" DISPLAY="$RUN_DISPLAY" "$@"
   fi
 }
 POST="$ROOT/$BUILD/tests/tools/dk_tray_post.exe"
@@ -73,6 +76,7 @@ env -u DISPLAY "$ROOT/scripts/run" --no-setup --data "$WORK/data" >"$WORK/tray.l
 RUN=$!
 for i in $(seq 1 240); do grep -q "^run: Dekorama is running" "$WORK/tray.log" && break; sleep 1; done
 grep -q "^run: Dekorama is running" "$WORK/tray.log" || fail "the second run did not start Dekorama"
+RUN_DISPLAY=$(sed -n 's/^run: no X display here; Dekorama runs on its own Xvfb (\(:[0-9]*\)).*/\1/p' "$WORK/tray.log")
 run_wine wine "$POST" command 32772 >/dev/null 2>&1 </dev/null
 # The question lives in the run's desktop: the "Yes" is pressed from there.
 for i in $(seq 1 30); do
