@@ -18,9 +18,11 @@ MEMBERS=${4:-10000}
 BUILD=$(build_of "$BENCH")
 say_build "$BUILD"
 uptime
+# The programs run through wine-run, so that Wine's helper processes they
+# start hold no pipe of this script's or CTest's open.
 for folders in 1 100; do
   [ -n "${RESTORE_BENCH_PROGRAM_ONLY:-}" ] && break
-  wine "$BENCH" "$MEMBERS" "$folders" </dev/null 2>&1 | tr -d '\r'
+  "$ROOT/scripts/wine-run" "$BENCH" "$MEMBERS" "$folders"
 done
 
 begin_program_test dkrestorebench "$2" "$3"
@@ -40,7 +42,7 @@ config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"
 bitmap "$DATA/red.bmp" 320x240 200,30,30
 themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp"
 ARCHIVE="$WORK/settings.dkb"
-wine "$BENCH" archive "$(winpath "$ARCHIVE")" "$MEMBERS" 1 </dev/null || fail "no archive"
+"$ROOT/scripts/wine-run" "$BENCH" archive "$(winpath "$ARCHIVE")" "$MEMBERS" 1 || fail "no archive"
 echo
 echo "$MEMBERS members in one folder, restored by the program at its start"
 # A first start warms Wine and the program's files; the plain start is the
@@ -48,7 +50,7 @@ echo "$MEMBERS members in one folder, restored by the program at its start"
 start_to_tray >/dev/null
 plain=$(start_to_tray)
 whole=$(start_to_tray -wait=yes "-restore=$(winpath "$ARCHIVE")")
-floor=$(wine "$BENCH" floor-in "$(winpath "$WORK/floor")" "$MEMBERS" 1 </dev/null | tr -d '\r' |
+floor=$("$ROOT/scripts/wine-run" "$BENCH" floor-in "$(winpath "$WORK/floor")" "$MEMBERS" 1 |
   sed -n 's/^floor \([0-9.]*\) ms$/\1/p')
 written=$(find "$DATA/Notes" -name 'note*.txt' 2>/dev/null | wc -l)
 [ "$written" = "$MEMBERS" ] || fail "the restore wrote $written of $MEMBERS members"
