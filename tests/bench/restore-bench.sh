@@ -42,7 +42,7 @@ config_file "$DATA/${DESKTOP}_Dekorama.conf" '<dkrm-changePeriodically value="0"
 bitmap "$DATA/red.bmp" 320x240 200,30,30
 themes_file "$DATA/${DESKTOP}_dkorama.xml" "$DATA/red.bmp"
 ARCHIVE="$WORK/settings.dkb"
-"$ROOT/scripts/wine-run" "$BENCH" archive "$(winpath "$ARCHIVE")" "$MEMBERS" 1 || fail "no archive"
+"$ROOT/scripts/wine-run" "$BENCH" archive "$(winpath "$ARCHIVE")" "$MEMBERS" 1 >/dev/null || fail "no archive"
 echo
 echo "$MEMBERS members in one folder, restored by the program at its start"
 # A first start warms Wine and the program's files; the plain start is the
