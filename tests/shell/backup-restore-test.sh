@@ -203,6 +203,8 @@ wine reg delete "$REGKEY" /v LastVersionCheck /f >/dev/null 2>&1 </dev/null
 echo "== start without a connection to the display"
 # Every connection the X server allows is taken; the program cannot make
 # its window: it says so and ends, without a fault.
+mkdir -p "$WORK/nodisplay"
+ND_RUN="$(winpath "$EXE") /ul=$(winpath "$WORK/nodisplay")\\ & echo %ERRORLEVEL% > $(winpath "$WORK/nodisplay.rc")"
 python3 - "$WORK/held" <<'PY' &
 import os, socket, sys, time
 path = "/tmp/.X11-unix/X" + os.environ["DISPLAY"].split(":")[1].split(".")[0]
@@ -224,12 +226,22 @@ time.sleep(120)
 PY
 FLOOD=$!
 for i in $(seq 1 100); do [ -s "$WORK/held" ] && break; sleep 0.2; done
-mkdir -p "$WORK/nodisplay"
-timeout 90 wine "$EXE" "/ul=$(winpath "$WORK/nodisplay")\\" >"$WORK/nodisplay.log" 2>&1 </dev/null
-status=$?
+# On a desktop of its own: the desktop's manager, started without a display,
+# serves every later program on its desktop with no windows at all, and the
+# session's default desktop is what the other tests' programs use. explorer
+# does not pass the exit code on; cmd writes it.
+timeout 90 wine explorer "/desktop=${DESKTOP}nodisplay,640x480" cmd /c "$ND_RUN" \
+  >"$WORK/nodisplay.log" 2>&1 </dev/null
+for i in $(seq 1 50); do [ -s "$WORK/nodisplay.rc" ] && break; sleep 0.1; done
 kill $FLOOD 2>/dev/null
 wait $FLOOD 2>/dev/null
-check "the program ends without a fault" "$status" 0
+check "the program ends without a fault" "$(tr -dc '0-9' <"$WORK/nodisplay.rc" 2>/dev/null)" 0
 check "it says why" "$(grep -c "can.t start: its window could not be created" "$WORK/nodisplay.log")" 1
+# The session's default desktop still makes windows for the next program.
+if wine "$POST" show-window "after the display came back" 0 >/dev/null 2>&1 </dev/null; then
+  echo "ok: a window can be made on the default desktop afterwards"
+else
+  fail "the default desktop makes no windows after the start without a display"
+fi
 
 end_program_test
