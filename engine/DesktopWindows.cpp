@@ -153,6 +153,27 @@ int ApplyIconLabelColors(int transparent, COLORREF* background, COLORREF text) {
   return 1;
 }
 
+namespace {
+
+BOOL CALLBACK FindOwnedOpenBox(HWND window, LPARAM found) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  HWND owner = GetWindow(window, GW_OWNER);
+  if (owner == NULL || IsWindowEnabled(owner)) return TRUE;
+  *(HWND*)found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindBoxBeingAnswered() {
+  HWND found = NULL;
+  EnumWindows(FindOwnedOpenBox, (LPARAM)&found);
+  return found;
+}
+
 int BringWindowToFront(HWND window, int setFocus) {
   if (window == NULL || !IsWindow(window)) return 0;
   const bool wasForeground = GetForegroundWindow() == window;

@@ -32,6 +32,11 @@ int ApplyIconLabelColors(int transparent, COLORREF* background, COLORREF text);
 // when setFocus is set; non-zero on success, 0 for no window.
 int BringWindowToFront(HWND window, int setFocus);
 
+// A box of this process that another of its windows waits on (that window
+// disabled, the box visible, enabled and owned by it), as a question asked
+// before the window closes; null when none is open.
+HWND FindBoxBeingAnswered();
+
 #endif  // _WIN32
 
 #endif  // ENGINE_DESKTOPWINDOWS_H

@@ -554,6 +554,14 @@ int CAppSettings::ShowPreferences(const char* section, CWnd* parent) {
     if (open != NULL && open->m_hWnd != NULL) BringWindowToFront(open->m_hWnd, 1);
     return 0;
   }
+  // A question of another window is waiting (the themes window's, before it
+  // closes): it is answered first, so it comes to the front instead of being
+  // covered.
+  HWND waiting = FindBoxBeingAnswered();
+  if (waiting != NULL) {
+    BringWindowToFront(waiting, 1);
+    return 0;
+  }
   CPreferencesSession session;
   if (pMainDialogWindow != NULL) {
     if (parent == NULL) parent = pMainDialogWindow;

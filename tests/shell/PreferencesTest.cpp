@@ -571,6 +571,31 @@ TEST_F(PreferencesTest, OkAndApplyRefreshAnOpenThemesWindow) {
   themes.DestroyWindow();
 }
 
+// Asked for while another window waits on its question (the themes
+// window's, before it closes), the Preferences do not open over it: the
+// question comes to the front, to be answered first.
+TEST_F(PreferencesTest, AWaitingQuestionComesToTheFrontInsteadOfBeingCovered) {
+  CWnd themes;
+  ASSERT_TRUE(themes.CreateEx(0, AfxRegisterWndClass(0), "themes", WS_POPUP | WS_VISIBLE,
+                              CRect(0, 0, 200, 200), NULL, 0));
+  CWnd question;
+  ASSERT_TRUE(question.CreateEx(0, AfxRegisterWndClass(0), "question", WS_POPUP | WS_VISIBLE,
+                                CRect(40, 40, 160, 120), &themes, 0));
+  themes.EnableWindow(FALSE);
+  bool opened = false;
+  RunTimerSteps({[&] {
+    if (pPreferencesDialog == NULL) return;
+    opened = true;
+    pPreferencesDialog->PostMessage(WM_COMMAND, IDCANCEL);
+  }}, 300, 60);
+  EXPECT_EQ(0, objSettings.ShowPreferences(NULL, NULL));
+  PumpUntil([] { return TimerStepsDone(); }, 3000);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(question.m_hWnd, ::GetForegroundWindow());
+  question.DestroyWindow();
+  themes.DestroyWindow();
+}
+
 TEST_F(PreferencesTest, ApplyRunsEachChangedGroupOnce) {
   RunDialog({[&] {
                COptionsDialog* dialog = pPreferencesDialog;

@@ -3,7 +3,8 @@
 # window of Dekorama ends and sets a picture: "Set as wallpaper" on a
 # chosen image changes the desktop's wallpaper; the close box with the
 # remembered answer No closes the window and keeps the program in the
-# notification area, with Yes it ends the program.
+# notification area, with Yes it ends the program; while the close box
+# asks, Preferences asked for from the tray bring the question forward.
 #   tests/themes/themes-apply-test.sh Dekorama.exe dk_tray_post.exe
 set -u
 . "$(dirname "$0")/themes-window-lib.sh"
@@ -38,6 +39,28 @@ close_box
 wait_for_window 0 || fail "the close box left the window open"
 sleep 1
 running && echo "ok: the program stays in the notification area" || fail "the program ended"
+exit_program || fail "the exit question was not answered"
+
+echo "== close box asking, Preferences asked for from the tray meanwhile"
+# The question is answered first: it comes to the front, no Preferences
+# window covers its Yes and No.
+settings 0
+launch "$DATA"
+open_window
+close_box
+question=""
+for i in $(seq 1 30); do
+  question=$(post windows | grep "|#32770|1|Dekorama$" | head -1)
+  [ -n "$question" ] && break
+  sleep 0.3
+done
+[ -n "$question" ] && echo "ok: the close box asks" || fail "the close box asked nothing"
+post command 32774 >/dev/null
+sleep 2
+post windows | grep -q "|1|Preferences - Dekorama$" &&
+  fail "the Preferences opened over the question" || echo "ok: no Preferences over the question"
+check "the question is in front" "$(post foreground | cut -d'|' -f1)" "${question%%|*}"
+answer_box "Dekorama\$" Escape 2 || fail "the question was not answered"
 exit_program || fail "the exit question was not answered"
 
 echo "== close box, remembered Yes"
