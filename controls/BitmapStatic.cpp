@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "support/BitmapUtils.h"
+
 IMPLEMENT_DYNAMIC(CBitmapStatic, CButton)
 
 namespace {
@@ -17,14 +19,7 @@ HICON MakeIcon(HBITMAP source, int cx, int cy, BOOL whiteTransparent) {
   if (source == NULL || cx <= 0 || cy <= 0) return NULL;
   HBITMAP copy = (HBITMAP)::CopyImage(source, IMAGE_BITMAP, cx, cy, LR_CREATEDIBSECTION);
   if (copy == NULL) return NULL;
-  BITMAPINFO info;
-  ZeroMemory(&info, sizeof(info));
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = cx;
-  info.bmiHeader.biHeight = -cy;  // top-down rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDownInfo32(cx, cy);
   std::vector<DWORD> pixels((size_t)cx * cy);
   HDC screen = ::GetDC(NULL);
   int read = ::GetDIBits(screen, copy, 0, cy, pixels.data(), &info, DIB_RGB_COLORS);

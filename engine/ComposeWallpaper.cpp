@@ -14,18 +14,6 @@ namespace {
 
 std::atomic<int> g_partMirrorWidth(3);
 
-BITMAPINFO TopDownInfo(int width, int height) {
-  BITMAPINFO info;
-  memset(&info, 0, sizeof(info));
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
 // The system's own stretching (HALFTONE) of the whole source into the
 // picture rectangle of the canvas bitmap.
 class CSystemStretcher {
@@ -37,7 +25,7 @@ class CSystemStretcher {
     HGDIOBJ previous = SelectObject(dc, m_canvas);
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, NULL);
-    const BITMAPINFO info = TopDownInfo(source.width, source.height);
+    const BITMAPINFO info = TopDownInfo32(source.width, source.height);
     const int lines = StretchDIBits(dc, picture.left, picture.top, picture.right - picture.left,
                                     picture.bottom - picture.top, 0, 0, source.width,
                                     source.height, source.bits, &info, DIB_RGB_COLORS, SRCCOPY);
@@ -58,7 +46,7 @@ int GetPartMirrorWidth() { return g_partMirrorWidth.load(); }
 HBITMAP CreateCanvasBitmap(int width, int height, DWORD** bits) {
   *bits = NULL;
   if (width <= 0 || height <= 0) return NULL;
-  BITMAPINFO info = TopDownInfo(width, height);
+  BITMAPINFO info = TopDownInfo32(width, height);
   void* pixels = NULL;
   HBITMAP bitmap = CreateDIBSection(GetDisplayDC(), &info, DIB_RGB_COLORS, &pixels, NULL, 0);
   if (bitmap == NULL || pixels == NULL) {
@@ -73,7 +61,7 @@ BOOL ReadBitmapPixels(HBITMAP bitmap, CPixelImage& image) {
   const SIZE size = GetBitmapHandleSize(bitmap);
   if (size.cx <= 0 || size.cy <= 0) return FALSE;
   if (!image.Create(size.cx, size.cy, FALSE)) return FALSE;
-  BITMAPINFO info = TopDownInfo(size.cx, size.cy);
+  BITMAPINFO info = TopDownInfo32(size.cx, size.cy);
   HDC dc = CreateCompatibleDC(GetDisplayDC());
   if (dc == NULL) return FALSE;
   const int lines = GetDIBits(dc, bitmap, 0, size.cy, image.View().bits, &info, DIB_RGB_COLORS);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/BitmapUtils.h"
+
 namespace {
 
 // Largest box composed in memory (a full 4K screen is 8.3 million pixels).
@@ -22,14 +24,7 @@ struct CPixelBuffer {
 
   BOOL Make(HDC like, int w, int h) {
     Free();
-    BITMAPINFO info;
-    memset(&info, 0, sizeof(info));
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownInfo32(w, h);
     void* pixels = NULL;
     dc = CreateCompatibleDC(like);
     bitmap = CreateDIBSection(like, &info, DIB_RGB_COLORS, &pixels, NULL, 0);

@@ -2,6 +2,18 @@
 
 #include "support/BitmapScale.h"
 
+BITMAPINFO TopDownInfo32(int width, int height) {
+  BITMAPINFO info;
+  memset(&info, 0, sizeof(info));
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 void SafeDestroyIcon(HICON* icon) {
   if (icon == NULL) return;
   if (*icon != NULL) DestroyIcon(*icon);

@@ -17,6 +17,10 @@ void SafeDeleteObject(H* handle) {
   *handle = NULL;
 }
 
+// The header of a 32-bit top-down bitmap of width x height (row 0 is the
+// top line), as DIB sections and GetDIBits take it.
+BITMAPINFO TopDownInfo32(int width, int height);
+
 // DestroyIcon of the icon in the variable when there is one; then null.
 void SafeDestroyIcon(HICON* icon);
 

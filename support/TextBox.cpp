@@ -1,5 +1,7 @@
 #include "support/TextBox.h"
 
+#include "support/BitmapUtils.h"
+
 namespace {
 
 int DrawAnyText(HDC dc, const void* text, BOOL wide, RECT* rect, UINT format) {
@@ -104,12 +106,7 @@ int MeasureDrawnTextWidth(HDC dc, const char* text, UINT format, int boxWidth) {
   const int extent = measured.right - measured.left;
   const int width = (boxWidth > extent ? boxWidth : extent) * 5 / 4 + 32;
   const int height = (measured.bottom - measured.top) + 8;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownInfo32(width, height);
   void* bits = NULL;
   HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
   HDC memory = CreateCompatibleDC(dc);

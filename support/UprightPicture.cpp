@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "support/BitmapUtils.h"
 #include "support/DesktopInfo.h"
 #include "support/JpegOrientation.h"
 
@@ -13,19 +14,6 @@ namespace {
 // The segments before a JPEG frame that may hold the Exif one: an Exif
 // segment is at most 64 KB, after a few small ones.
 const DWORD kHeadBytes = 256 * 1024;
-
-// A 32-bit top-down header of width x height.
-BITMAPINFO TopDownInfo(int width, int height) {
-  BITMAPINFO info;
-  memset(&info, 0, sizeof(info));
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
 
 }  // namespace
 
@@ -52,13 +40,13 @@ BOOL MakeBitmapUpright(HBITMAP* bitmap, int orientation) {
   HBITMAP upright = NULL;
   try {
     std::vector<uint32_t> stored((size_t)width * height), shown((size_t)width * height);
-    BITMAPINFO info = TopDownInfo(width, height);
+    BITMAPINFO info = TopDownInfo32(width, height);
     if (GetDIBits(display, *bitmap, 0, (UINT)height, &stored[0], &info, DIB_RGB_COLORS) != height)
       return FALSE;
     OrientPixels(orientation, &stored[0], width, height, width, &shown[0], shownWidth);
     upright = CreateCompatibleBitmap(display, shownWidth, shownHeight);
     if (upright == NULL) return FALSE;
-    BITMAPINFO shownInfo = TopDownInfo(shownWidth, shownHeight);
+    BITMAPINFO shownInfo = TopDownInfo32(shownWidth, shownHeight);
     if (SetDIBits(display, upright, 0, (UINT)shownHeight, &shown[0], &shownInfo, DIB_RGB_COLORS) !=
         shownHeight) {
       DeleteObject(upright);
