@@ -160,6 +160,9 @@ BOOL CALLBACK FindOwnedOpenBox(HWND window, LPARAM found) {
   GetWindowThreadProcessId(window, &process);
   if (process != GetCurrentProcessId()) return TRUE;
   if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  // A tip that lets clicks through or never takes the focus is no box.
+  const LONG_PTR extended = GetWindowLongPtrA(window, GWL_EXSTYLE);
+  if (extended & (WS_EX_TRANSPARENT | WS_EX_NOACTIVATE)) return TRUE;
   HWND owner = GetWindow(window, GW_OWNER);
   if (owner == NULL || IsWindowEnabled(owner)) return TRUE;
   *(HWND*)found = window;

@@ -581,6 +581,11 @@ TEST_F(PreferencesTest, AWaitingQuestionComesToTheFrontInsteadOfBeingCovered) {
   CWnd question;
   ASSERT_TRUE(question.CreateEx(0, AfxRegisterWndClass(0), "question", WS_POPUP | WS_VISIBLE,
                                 CRect(40, 40, 160, 120), &themes, 0));
+  // A tip of the same window above it, which lets clicks through, is no
+  // question.
+  CWnd tip;
+  ASSERT_TRUE(tip.CreateEx(WS_EX_LAYERED | WS_EX_TRANSPARENT, AfxRegisterWndClass(0), "tip",
+                           WS_POPUP | WS_VISIBLE, CRect(0, 0, 20, 20), &themes, 0));
   themes.EnableWindow(FALSE);
   bool opened = false;
   RunTimerSteps({[&] {
@@ -593,6 +598,7 @@ TEST_F(PreferencesTest, AWaitingQuestionComesToTheFrontInsteadOfBeingCovered) {
   EXPECT_FALSE(opened);
   EXPECT_EQ(question.m_hWnd, ::GetForegroundWindow());
   question.DestroyWindow();
+  tip.DestroyWindow();
   themes.DestroyWindow();
 }
 
