@@ -107,21 +107,12 @@ fi
 
 echo "== a double-click on the same spot, the tooltip shown"
 desk click --repeat 2 --delay 80 1
-editor=""
-for i in $(seq 1 30); do
-  editor=$(post windows | grep '|#32770|1|Date: 19.12.2026$' | head -1)
-  [ -n "$editor" ] && break
-  sleep 0.3
-done
+editor=$(find_box 'Date: 19.12.2026$' 30)
 if [ -z "$editor" ]; then
   fail "a double-click where the tooltip showed opened no editor"
   # The checks of the editor itself go on with a double-click beside it.
   desk mousemove --window %1 $((x - 6)) $((y - 6)) click --repeat 2 --delay 80 1
-  for i in $(seq 1 30); do
-    editor=$(post windows | grep '|#32770|1|Date: 19.12.2026$' | head -1)
-    [ -n "$editor" ] && break
-    sleep 0.3
-  done
+  editor=$(find_box 'Date: 19.12.2026$' 30)
 fi
 # The one-time hint of a fresh data folder comes with the first editor.
 for i in $(seq 1 10); do post windows | grep -q "|1|Dekorama: Hint\$" && break; sleep 0.3; done

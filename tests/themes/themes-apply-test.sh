@@ -48,13 +48,7 @@ settings 0
 launch "$DATA"
 open_window
 close_box
-question=""
-for i in $(seq 1 30); do
-  question=$(post windows | grep "|#32770|1|Dekorama$" | head -1)
-  [ -n "$question" ] && break
-  sleep 0.3
-done
-[ -n "$question" ] && echo "ok: the close box asks" || fail "the close box asked nothing"
+question=$(find_box "Dekorama\$" 30) && echo "ok: the close box asks" || fail "the close box asked nothing"
 post command 32774 >/dev/null
 sleep 2
 post windows | grep -q "|1|Preferences - Dekorama$" &&

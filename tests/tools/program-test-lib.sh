@@ -96,6 +96,18 @@ await_box() {  # title pattern, 1|0, [looks]
   done
   return 1
 }
+# Prints the line of "post windows" for the visible dialog whose title
+# matches once it is shown, up to the given number of looks (0.3 s apart;
+# 60 by default); nothing, and 1, when none came.
+find_box() {  # title pattern, [looks]
+  local i line
+  for i in $(seq 1 "${2:-60}"); do
+    line=$(post windows | themes_filter "$1" | grep "|#32770|1|$1" | head -1)
+    [ -n "$line" ] && { echo "$line"; return 0; }
+    sleep 0.3
+  done
+  return 1
+}
 # Answers the program's box whose title matches once it is shown: with the
 # key, and while the box stays open (a key that reaches the desktop while
 # the box is shown but not yet active goes to another window) with a
@@ -103,13 +115,8 @@ await_box() {  # title pattern, 1|0, [looks]
 # No 7; in a question of the program's own message window Yes is 1 and
 # No 2). 0 when the box closed, 1 when it stayed, 2 when none was shown.
 answer_box() {  # title pattern, key, button id
-  local line="" i try title
-  for i in $(seq 1 60); do
-    line=$(post windows | themes_filter "$1" | grep "|#32770|1|$1" | head -1)
-    [ -n "$line" ] && break
-    sleep 0.3
-  done
-  [ -n "$line" ] || return 2
+  local line try title
+  line=$(find_box "$1") || return 2
   title=${line##*|}
   for try in 1 2 3; do
     sleep 0.5
