@@ -106,21 +106,56 @@ BitmapFileState GetBitmapFileState(const char* path) {
   return IsTopDownBitmap(&data[0], read) ? kTopDownBitmapFile : kWholeBitmapFile;
 }
 
-// Far above any drawing; a larger enhanced metafile is not played.
-const size_t kMaxMetafileBytes = 256 * 1024 * 1024;
+// Far above any picture the system's loader is given: a larger file is not
+// read.
+const DWORD kMaxSystemPictureBytes = 256 * 1024 * 1024;
 
-// An enhanced metafile whose records do not fit it (the system's loader
-// would play past its end, or loop for ever on a record of size 0).
-BOOL IsBrokenEnhMetafile(const char* path) {
-  FILE* file = fopen(path, "rb");
-  if (file == NULL) return FALSE;
-  BYTE header[52];
-  const size_t read = fread(header, 1, sizeof(header), file);
-  fclose(file);
-  if (!IsEnhMetafileStart(header, read)) return FALSE;
-  std::vector<BYTE> bytes;
-  return !ReadFileBytes(path, bytes, kMaxMetafileBytes) ||
-         !AreEnhMetafileRecordsWhole(&bytes[0], bytes.size());
+// The file's bytes in movable memory, read with every kind of sharing: the
+// system's own path loader opens the file for itself alone, so that a
+// picture another program (or thread) reads at the same moment would fail
+// to load. NULL when the file cannot be read whole.
+HGLOBAL ReadPictureMemory(const char* path, DWORD* size) {
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+  if (file == INVALID_HANDLE_VALUE) return NULL;
+  LARGE_INTEGER length;
+  HGLOBAL memory = NULL;
+  if (GetFileSizeEx(file, &length) && length.QuadPart > 0 &&
+      length.QuadPart <= kMaxSystemPictureBytes) {
+    *size = (DWORD)length.QuadPart;
+    memory = GlobalAlloc(GMEM_MOVEABLE, *size);
+  }
+  void* bytes = memory != NULL ? GlobalLock(memory) : NULL;
+  DWORD read = 0;
+  const BOOL whole = bytes != NULL && ReadFile(file, bytes, *size, &read, NULL) && read == *size;
+  // An enhanced metafile whose records do not fit it would have the
+  // system's loader play past its end, or loop for ever on a record of
+  // size 0.
+  const BOOL playable =
+      whole && (!IsEnhMetafileStart((const BYTE*)bytes, *size) ||
+                AreEnhMetafileRecordsWhole((const BYTE*)bytes, *size));
+  if (bytes != NULL) GlobalUnlock(memory);
+  CloseHandle(file);
+  if (playable) return memory;
+  if (memory != NULL) GlobalFree(memory);
+  return NULL;
+}
+
+// The picture the system's loader makes of the file's bytes.
+IPicture* LoadOlePicture(const char* path) {
+  DWORD size = 0;
+  HGLOBAL memory = ReadPictureMemory(path, &size);
+  if (memory == NULL) return NULL;
+  IStream* stream = NULL;
+  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
+    GlobalFree(memory);
+    return NULL;
+  }
+  IPicture* picture = NULL;
+  if (FAILED(OleLoadPicture(stream, (LONG)size, FALSE, IID_IPicture, (void**)&picture)))
+    picture = NULL;
+  stream->Release();
+  return picture;
 }
 
 // The most bytes of a top-down .bmp file read whole: its pixels are within
@@ -176,21 +211,14 @@ HBITMAP LoadSystemPicture(const char* path, DWORD* bitmapError) {
   if (bitmapError) *bitmapError = 0;
   if (path == NULL || *path == 0 || IsUrl(path)) return NULL;
   if (GetBitmapFileState(path) == kCutBitmapFile) return NULL;
-  if (IsBrokenEnhMetafile(path)) return NULL;
   // Icons are checked, and those with alpha decoded, before the system's
   // loader sees them.
   HBITMAP icon = NULL;
   if (LoadIconPicture(path, &icon)) return icon;
-  int length = MultiByteToWideChar(CP_ACP, 0, path, -1, NULL, 0);
-  if (length <= 0) return NULL;
-  std::vector<WCHAR> wide((size_t)length);
-  MultiByteToWideChar(CP_ACP, 0, path, -1, &wide[0], length);
 
   CComScope com;
-  IPicture* picture = NULL;
-  if (FAILED(OleLoadPicturePath(&wide[0], NULL, 0, 0, IID_IPicture, (void**)&picture)) ||
-      picture == NULL)
-    return NULL;
+  IPicture* picture = LoadOlePicture(path);
+  if (picture == NULL) return NULL;
   OLE_XSIZE_HIMETRIC himetricWidth = 0;
   OLE_YSIZE_HIMETRIC himetricHeight = 0;
   picture->get_Width(&himetricWidth);

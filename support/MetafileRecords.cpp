@@ -3,7 +3,6 @@
 namespace {
 
 const DWORD kHeaderRecord = 1;
-const DWORD kEndOfFileRecord = 14;
 const DWORD kSignature = 0x464D4520;  // " EMF"
 const size_t kSignatureOffset = 40;
 const size_t kBytesOffset = 48;
@@ -24,10 +23,9 @@ BOOL AreEnhMetafileRecordsWhole(const BYTE* data, size_t size) {
   if (bytes > size) return FALSE;
   for (size_t at = 0; at < bytes;) {
     if (bytes - at < kRecordHeaderBytes) return FALSE;
-    const DWORD type = GetDword(data + at), recordBytes = GetDword(data + at + 4);
+    const DWORD recordBytes = GetDword(data + at + 4);
     if (recordBytes < kRecordHeaderBytes || recordBytes % 4 != 0 || recordBytes > bytes - at)
       return FALSE;
-    if (type == kEndOfFileRecord) return TRUE;
     at += recordBytes;
   }
   return TRUE;

@@ -12,8 +12,8 @@ BOOL IsEnhMetafileStart(const BYTE* data, size_t size);
 
 // TRUE when the enhanced metafile of size bytes has its records whole: the
 // size its header gives lies inside the file, and every record up to that
-// size or to the end-of-file record is at least 8 bytes, a multiple of 4
-// and inside it.
+// size (past the end-of-file record too: the system's player walks on to
+// it) is at least 8 bytes, a multiple of 4 and inside it.
 BOOL AreEnhMetafileRecordsWhole(const BYTE* data, size_t size);
 
 #endif  // SUPPORT_METAFILERECORDS_H

@@ -504,6 +504,8 @@ void PressOkInTheFontChooser(std::atomic<bool>* stop) {
 TEST_F(OptionsDialogTest, APickedFontIsBoundByOkOnly) {
   for (const int ok : {0, 1}) {
     const HFONT before = state.values.font;
+    LOGFONTA original = {};
+    ASSERT_EQ((int)sizeof(original), ::GetObjectA(before, sizeof(original), &original));
     HFONT boundAfterPick = NULL;
     std::atomic<bool> stop(false);
     std::thread presser(PressOkInTheFontChooser, &stop);
@@ -529,7 +531,12 @@ TEST_F(OptionsDialogTest, APickedFontIsBoundByOkOnly) {
     EXPECT_EQ(before, boundAfterPick) << ok;
     if (ok) {
       EXPECT_NE(before, state.values.font);
-      EXPECT_EQ(0u, (unsigned)::GetObjectType(before));  // deleted
+      // Deleted: the handle names no font like the old one any more (the
+      // system may hand a deleted handle's value to a new object).
+      LOGFONTA now = {};
+      EXPECT_FALSE(::GetObjectType(before) == OBJ_FONT &&
+                   ::GetObjectA(before, sizeof(now), &now) == sizeof(now) &&
+                   memcmp(&now, &original, sizeof(now)) == 0);
       EXPECT_EQ((DWORD)OBJ_FONT, ::GetObjectType(state.values.font));
     } else {
       EXPECT_EQ(before, state.values.font);

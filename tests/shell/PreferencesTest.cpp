@@ -672,22 +672,26 @@ TEST_F(PreferencesTest, ApplyRunsEachChangedGroupOnce) {
                dialog->SelectSection(dialog->m_LList.GetItemFromRow(4), 1);
                const CString section =
                    dialog->m_LList.GetItemText(dialog->m_LList.GetSelectedItem(), 0);
-               COptionItem* first = dialog->GetOption(0);
+               // The first item is marked before each Apply: a rebuilt list
+               // has new items, without the mark (a freed item's address
+               // may be handed to its successor, so addresses say nothing).
+               const CString kMark("marked before Apply");
+               dialog->GetOption(0)->description = kMark;
                dialog->MarkGroupChanged(kGroupLanguage);
                Apply(dialog);
-               EXPECT_NE(first, dialog->GetOption(0));
+               EXPECT_NE(std::string(kMark), std::string(dialog->GetOption(0)->description));
                EXPECT_EQ(std::string(section),
                          std::string(dialog->m_LList.GetItemText(
                              dialog->m_LList.GetSelectedItem(), 0)));
-               first = dialog->GetOption(0);
+               dialog->GetOption(0)->description = kMark;
                dialog->MarkGroupChanged(kGroupTemplateList);
                Apply(dialog);
-               EXPECT_NE(first, dialog->GetOption(0));
+               EXPECT_NE(std::string(kMark), std::string(dialog->GetOption(0)->description));
                // Nothing changed: saved, not rebuilt.
-               first = dialog->GetOption(0);
+               dialog->GetOption(0)->description = kMark;
                DeleteFileA(objSettings.m_configPath);
                Apply(dialog);
-               EXPECT_EQ(first, dialog->GetOption(0));
+               EXPECT_EQ(std::string(kMark), std::string(dialog->GetOption(0)->description));
                EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(objSettings.m_configPath));
                dialog->PostMessage(WM_COMMAND, IDOK);
              }},

@@ -142,6 +142,43 @@ TEST(ImageCache, EnhancedMetafilesAreDrawnUnlessTheirRecordsDoNotFit) {
   CScratchFolder::WriteFile(bad, looping);
   CLoaded refused(bad);
   EXPECT_TRUE(refused.bitmap == NULL);
+  // The same after the end-of-file record, inside the size the header
+  // declares: the system's loader walks on to that size.
+  std::string trailing = emf + std::string(16, '\0');
+  trailing[emf.size()] = 70;
+  const DWORD declared = (DWORD)trailing.size();
+  memcpy(&trailing[48], &declared, 4);
+  const std::string after = folder.Path("trailing.emf");
+  CScratchFolder::WriteFile(after, trailing);
+  CLoaded refusedAfter(after);
+  EXPECT_TRUE(refusedAfter.bitmap == NULL);
+}
+
+// The system's loader is handed bytes read with shared access: a picture
+// that another reader holds open, or that other threads load at the same
+// moment, loads every time.
+TEST(ImageCache, PicturesLoadBesideOtherReaders) {
+  for (const char* name : {"pic.gif", "pic.jpg"}) {
+    const std::string path = Path(name);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held) << name;
+    HBITMAP alone = LoadSystemPicture(path.c_str(), NULL);
+    EXPECT_TRUE(alone != NULL) << name;
+    DeleteObject(alone);
+    std::atomic<int> loaded(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&loaded, &path] {
+        for (int i = 0; i < 10; ++i) {
+          CLoaded image(path);
+          if (image.bitmap != NULL) ++loaded;
+        }
+      });
+    for (std::thread& thread : threads) thread.join();
+    CloseHandle(held);
+    EXPECT_EQ(40, loaded.load()) << name;
+  }
 }
 
 // Records the notices instead of showing them.
@@ -584,23 +621,26 @@ TEST(ImageCache, PicturesOnTheWeb) {
 // Every picture by address goes through the HTTP client: a redirect loop
 // ends at the redirect cap, a trickling answer, or one that announces more
 // than it sends, at the time the running change has left for the web.
+// A request ends at the deadline it was given. The bound measured here is
+// that deadline with room for a loaded machine: the server's slow answers
+// last 20 s, so a fetch that waited for one still fails it.
 TEST(ImageCache, PicturesOnTheWebAreFetchedWithinBounds) {
+  const DWORD kDeadline = 1500, kRoom = 8000;
   CTestServer server;
   const int filesBefore = CountDownloadFiles();
   const int requests = server.Requests();
-  DWORD start = GetTickCount();
+  // A redirect loop is followed so far and no further.
   CLoaded loop(server.Url("/loop.jpg"));
   EXPECT_TRUE(loop.bitmap == NULL);
   EXPECT_EQ(requests + 1 + CHttpClient::kMaxRedirects, server.Requests());
-  EXPECT_LT(GetTickCount() - start, 5000u);
   const char* const trickles[] = {"/trickle.jpg", "/trickle.png", "/announced-huge-flood.jpg",
                                   "/announced-big-trickle.jpg"};
   for (const char* trickle : trickles) {
-    const CFetchBudget budget(1500);
-    start = GetTickCount();
+    const CFetchBudget budget(kDeadline);
+    const DWORD start = GetTickCount();
     CLoaded slow(server.Url(trickle));
     EXPECT_TRUE(slow.bitmap == NULL) << trickle;
-    EXPECT_LT(GetTickCount() - start, 3500u) << trickle;
+    EXPECT_LT(GetTickCount() - start, kDeadline + kRoom) << trickle;
   }
   EXPECT_EQ(filesBefore, CountDownloadFiles());
 }

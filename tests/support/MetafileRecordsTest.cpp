@@ -51,6 +51,13 @@ TEST(MetafileRecords, RecordsMustFitTheFile) {
     EXPECT_FALSE(AreEnhMetafileRecordsWhole(&bad[0], bad.size())) << c.what;
   }
   EXPECT_FALSE(AreEnhMetafileRecordsWhole(&file[0], file.size() - 4)) << "cut";
+  // A record of size 0 after the end-of-file record, inside the size the
+  // header declares.
+  std::vector<BYTE> trailing = file;
+  trailing.resize(file.size() + 16, 0);
+  PutDword(trailing, file.size(), 70);
+  PutDword(trailing, 48, (DWORD)trailing.size());
+  EXPECT_FALSE(AreEnhMetafileRecordsWhole(&trailing[0], trailing.size())) << "after the end";
   EXPECT_FALSE(IsEnhMetafileStart(&file[0], 20));
 }
 
