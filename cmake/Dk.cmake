@@ -102,13 +102,34 @@ function(dk_test name)
 endfunction()
 
 # dk_gui_test(NAME SOURCES ... [LIBS ...] [TIMEOUT s] [DESKTOP | TASKBAR] [XINPUT])
-# A GoogleTest program that needs windows: one CTest entry, run alone, on
-# the test run's own X display. With DESKTOP it runs inside a Wine virtual
+# A GoogleTest program that needs windows: one CTest entry, a window test
+# (dk_window_test). With DESKTOP it runs inside a Wine virtual
 # desktop (needed for hotkeys and a painted root window); with TASKBAR
 # inside the virtual desktop that has Wine's taskbar and notification area.
 # XINPUT marks a test that drives the X display's mouse or keyboard (label
 # "xinput"): Xvfb can lose such an event now and then, so the test script
 # retries these tests, and only these, once.
+# dk_window_test(NAME name [TIMEOUT s] [XINPUT] COMMAND command ...)
+# A test that shows windows (label "gui"). scripts/test runs these side by
+# side, each in a Wine session of its own (an X display, prefix and
+# wineserver: the CTest resource "wineslot", scripts/wine-env --slot); run
+# without that allocation, they take the build's own session one at a time.
+function(dk_window_test)
+  cmake_parse_arguments(A "XINPUT" "NAME;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_test(NAME ${A_NAME}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-env --build ${CMAKE_BINARY_DIR} --slot ctest
+            ${A_COMMAND})
+  set(labels gui)
+  if(A_XINPUT)
+    list(APPEND labels xinput)
+  endif()
+  set_tests_properties(${A_NAME} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${labels}"
+    RESOURCE_GROUPS "wineslot:1")
+endfunction()
+
 function(dk_gui_test name)
   cmake_parse_arguments(A "DESKTOP;TASKBAR;XINPUT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(DK_HOST)
@@ -121,17 +142,15 @@ function(dk_gui_test name)
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  set(run ${PROJECT_SOURCE_DIR}/scripts/wine-run)
   if(A_TASKBAR)
-    add_test(NAME ${name}
-             COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run --taskbar $<TARGET_FILE:${name}>)
+    set(run ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run --taskbar)
   elseif(A_DESKTOP)
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run $<TARGET_FILE:${name}>)
-  else()
-    add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
+    set(run ${PROJECT_SOURCE_DIR}/scripts/wine-desktop-run)
   endif()
-  set(labels gui)
+  set(xinput)
   if(A_XINPUT)
-    list(APPEND labels xinput)
+    set(xinput XINPUT)
   endif()
-  set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE TIMEOUT ${A_TIMEOUT} LABELS "${labels}")
+  dk_window_test(NAME ${name} TIMEOUT ${A_TIMEOUT} ${xinput} COMMAND ${run} $<TARGET_FILE:${name}>)
 endfunction()
