@@ -238,8 +238,10 @@ INT_PTR ShowInfoOwned(const char* text, const char* title, CWnd* owner) {
   return PostInfo(params);
 }
 
-void ShowInfoOnce(const char* text, const char* title, int* doNotShow, int timeoutMs) {
-  if (doNotShow != NULL && *doNotShow != 0) return;
+namespace {
+
+CInfoWindowParams* MakeOnceParams(const char* text, const char* title, int* doNotShow,
+                                  int timeoutMs) {
   CInfoWindowParams* params = new CInfoWindowParams;
   params->icon = IDI_INFO_WARNING;
   params->text = text;
@@ -249,7 +251,20 @@ void ShowInfoOnce(const char* text, const char* title, int* doNotShow, int timeo
   params->okCaption = TranslateText("Ok");
   params->rememberAnswer = doNotShow;
   params->timeoutMs = timeoutMs;
-  PostInfo(params);
+  return params;
+}
+
+}  // namespace
+
+void ShowInfoOnce(const char* text, const char* title, int* doNotShow, int timeoutMs) {
+  if (doNotShow != NULL && *doNotShow != 0) return;
+  PostInfo(MakeOnceParams(text, title, doNotShow, timeoutMs));
+}
+
+CInfoWindow* ShowInfoOnceAndWait(const char* text, const char* title, int* doNotShow,
+                                 int timeoutMs) {
+  if (doNotShow != NULL && *doNotShow != 0) return NULL;
+  return (CInfoWindow*)PostInfoAndWait(MakeOnceParams(text, title, doNotShow, timeoutMs));
 }
 
 int AskQuestion(const char* text, const char* title, int* remembered, CWnd* owner) {

@@ -622,6 +622,11 @@ int CLayoutManager::ConstrainRect(RECT& rect, int visibilityTest) {
   }
   if (m_snapDistance < 0) return result;
   if (SnapToOtherWindows(rect)) result |= kConstrainSnapped;
+  // A box kept on the screen snaps to another window only as far as it
+  // stays whole on the work area.
+  if ((m_flags & kLayoutKeepOnScreen) && !m_maximised && KeepRectInWorkArea(rect, 0)) {
+    result |= kConstrainWorkArea;
+  }
   return result;
 }
 

@@ -64,8 +64,8 @@ enum LayoutModeFlags {
   kLayoutLockRect = 0x80,      // position and size requests keep the rectangle
   kLayoutClipChildren = 0x100,  // WS_CLIPCHILDREN | WS_CLIPSIBLINGS; repaint control by control
   // Kept whole on the work area whatever the keep-inside switch (which
-  // lets notes be dragged partly off the screen): for the boxes the user
-  // asks for.
+  // lets notes be dragged partly off the screen) and whatever window it
+  // snaps to: for the boxes the user asks for.
   kLayoutKeepOnScreen = 0x200
 };
 

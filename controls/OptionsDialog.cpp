@@ -152,7 +152,8 @@ BOOL COptionsDialog::OnInitDialog() {
   SetWindowText(desc.caption);
   m_Layout.Attach(this, desc.snapDistance, HKEY_CURRENT_USER, desc.placementKey);
   m_Layout.SetMinSize(CRect(0, 0, kMinWidth, kMinHeight));
-  m_Layout.SetFlags(3);
+  // Whole on the work area wherever its owner lies, also when it widens.
+  m_Layout.SetFlags(kLayoutSizeChecks | kLayoutRules | kLayoutKeepOnScreen);
   const struct {
     int id;
     int flags;
@@ -566,6 +567,9 @@ void COptionsDialog::FitColumnsToTexts() {
   const int left = std::max((int)work.left, std::min((int)window.left, (int)work.right - width));
   SetWindowPos(NULL, left, window.top, width, window.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
   FitColumns();
+  // The layout moves the controls without drawing them: the whole window
+  // is drawn anew, so no line of the narrower frames is left behind.
+  ::RedrawWindow(m_hWnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 LRESULT COptionsDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

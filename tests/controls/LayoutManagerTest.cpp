@@ -256,6 +256,36 @@ TEST(LayoutManager, SnapsToAnotherManagedWindow) {
   first.DestroyWindow();
 }
 
+// A box kept on the screen (Preferences beside the themes window) snaps to
+// another window's edge only as far as it stays whole on the work area.
+TEST(LayoutManager, AKeptBoxSnapsOnlyWhereItStaysOnTheScreen) {
+  const int keepInside = GetKeepInsideWorkAreaFlag();
+  GetKeepInsideWorkAreaFlag() = 0;  // as the program runs
+  const RECT work = GetMonitorWorkArea(NULL, NULL);
+  LayoutDialog other("", StandardRules);
+  LayoutDialog box("", [](CLayoutManager& layout) {
+    layout.SetFlags(kLayoutSizeChecks | kLayoutRules | kLayoutKeepOnScreen);
+    StandardRules(layout);
+  });
+  ASSERT_TRUE(other.Create(IDD_LAYOUT_TEST));
+  ASSERT_TRUE(box.Create(IDD_LAYOUT_TEST));
+  other.ShowWindow(SW_SHOWNA);
+  box.ShowWindow(SW_SHOWNA);
+  PumpFor(100);
+  other.Place(work.right - 495, 100, 300, 250);
+  // Flush with the right edge; its left edge 5 pixels left of the other
+  // window's, which would pull it off the screen.
+  box.Place(work.right - 500, 200, 500, 250);
+  EXPECT_EQ(work.right, box.Window().right);
+  EXPECT_EQ(500, box.Window().Width());
+  // Where the screen allows it, it still snaps.
+  box.Place(work.right - 500, 200, 400, 250);
+  EXPECT_EQ(work.right - 495, box.Window().left);
+  box.DestroyWindow();
+  other.DestroyWindow();
+  GetKeepInsideWorkAreaFlag() = keepInside;
+}
+
 void HoldKeys(const std::vector<WORD>& keys, bool down) {
   for (WORD key : keys) {
     INPUT input;

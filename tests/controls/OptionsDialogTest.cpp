@@ -17,9 +17,11 @@
 #include <shlobj.h>
 
 #include "controls/InplaceEditors.h"
+#include "controls/LayoutManager.h"
 #include "controls/OptionsDialog.h"
 #include "resources/controls/OptionsDialogIds.h"
 #include "tests/controls/GuiHelpers.h"
+#include "support/TextHelpers.h"
 #include "tests/controls/OptionsGalleryBuilder.h"
 
 namespace {
@@ -300,6 +302,33 @@ TEST_F(OptionsDialogTest, ShownTextsFitTheirColumns) {
   }});
   EXPECT_GT(rows, 3);
   EXPECT_EQ(std::vector<std::string>(), cut);
+}
+
+// Placed partly off the screen (by its stored place, as by an owner near
+// the screen's edge), it opens whole on the work area, widened to its
+// texts or not.
+TEST_F(OptionsDialogTest, OpensWholeOnTheWorkArea) {
+  const int keepInside = GetKeepInsideWorkAreaFlag();
+  GetKeepInsideWorkAreaFlag() = 0;  // as the program runs
+  const RECT work = GetMonitorWorkArea(NULL, NULL);
+  const CString place = FormatString("x={%i};y={%i};x1={%i};y1={%i}", (int)work.right - 300, 100,
+                                     (int)work.right + 486, 472);
+  desc.placementKey = kPlacement;
+  for (int longTexts : {0, 1}) {
+    HKEY key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyA(HKEY_CURRENT_USER, kKey, &key));
+    ::RegSetValueExA(key, "Wnd_Options", 0, REG_SZ, (const BYTE*)(const char*)place,
+                     place.GetLength() + 1);
+    ::RegCloseKey(key);
+    state.longTexts = longTexts;
+    CRect shown;
+    Run({[&] { dialog->GetWindowRect(&shown); }});
+    SCOPED_TRACE(longTexts);
+    EXPECT_GE(shown.left, work.left);
+    EXPECT_LE(shown.right, work.right);
+    EXPECT_GE(shown.Width(), 786);
+  }
+  GetKeepInsideWorkAreaFlag() = keepInside;
 }
 
 TEST_F(OptionsDialogTest, UnreadableStoredColumnsAreSplitAnew) {

@@ -5,7 +5,8 @@
 # folder, its output read until the program runs and then closed, an
 # interrupt; the script must end Dekorama as a session end does (its
 # settings saved), its Wine session and its Xvfb. Then a run ended from the
-# tray: its closing lines say only what happened.
+# tray: its closing lines say only what happened. Then a run that shows the
+# help page and follows the program through a restart of its own.
 #   tests/shell/run-output-test.sh
 set -u
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
@@ -93,6 +94,74 @@ check_closing() {
 }
 check_closing && ok "the closing lines after Exit say what happened" ||
   fail "the closing lines after Exit: $(printf '%s' "$closing" | tr '\n' '|')"
+
+# A run with its setup, as a user starts it: "Help topics" shows the help
+# page in the run's browser, and a restart of the program by itself (as
+# "Restore all settings" does: a new instance with "-wait=yes -restore="
+# that waits for the running one to end) does not end the run, whose next
+# instance unpacks the archive and runs on until the interrupt.
+for p in $(run_processes); do kill -KILL "$p" 2>/dev/null; done
+env -u DISPLAY "$ROOT/scripts/run" --data "$WORK/data" >"$WORK/restart.log" 2>&1 &
+RUN=$!
+for i in $(seq 1 300); do grep -q "^run: Dekorama is running" "$WORK/restart.log" && break; sleep 1; done
+grep -q "^run: Dekorama is running" "$WORK/restart.log" ||
+  fail "the third run did not start Dekorama ($(tail -3 "$WORK/restart.log" | tr '\n' '|'))"
+RUN_DISPLAY=$(sed -n 's/^run: no X display here; Dekorama runs on its own Xvfb (\(:[0-9]*\)).*/\1/p' \
+  "$WORK/restart.log")
+XVFB=$(pgrep -P "$RUN" -x Xvfb)
+# The names of the X windows on the run's display, which the browser's
+# window joins beside Wine's desktop.
+x_windows() { DISPLAY="$RUN_DISPLAY" xwininfo -root -tree 2>/dev/null; }
+run_wine wine "$POST" command 32916 >/dev/null 2>&1 </dev/null   # "Help topics"
+for i in $(seq 1 30); do x_windows | grep -q 'Dekorama help"' && break; sleep 1; done
+x_windows | grep -q 'Dekorama help"' && ok "Help topics shows the help page in the run's browser" ||
+  fail "Help topics showed no help page (windows: $(x_windows | grep -o '"[^"]*"' | sort -u | tr '\n' ' '))"
+# The running instance: the run's process whose program is Dekorama.exe.
+FIRST=""
+for p in $(run_processes); do
+  tr '\0' '\n' 2>/dev/null <"/proc/$p/cmdline" | head -1 | grep -q '[/\\]Dekorama\.exe$' &&
+    { FIRST=$p; break; }
+done
+python3 - "$WORK/restore.dkb" <<'PY2'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("Notes/restored.txt", "restored note\n")
+PY2
+WIN_DATA=$(run_wine winepath -w "$WORK/data" 2>/dev/null | tr -d '\r')
+WIN_ARCHIVE=$(run_wine winepath -w "$WORK/restore.dkb" 2>/dev/null | tr -d '\r')
+run_wine setsid wine explorer /desktop=shell "$STATE/program/Dekorama.exe" -wait=yes \
+  "-restore=$WIN_ARCHIVE" "/ul=$WIN_DATA\\" >/dev/null 2>&1 </dev/null &
+sleep 4
+run_wine wine "$POST" command 32772 >/dev/null 2>&1 </dev/null   # "Exit"
+for i in $(seq 1 30); do
+  [ -n "$FIRST" ] && ! kill -0 "$FIRST" 2>/dev/null && break
+  run_wine wine explorer /desktop=shell "$POST" --title Dekorama command 6 >/dev/null 2>&1 </dev/null
+  sleep 2
+done
+[ -n "$FIRST" ] && ! kill -0 "$FIRST" 2>/dev/null || fail "the first instance did not end"
+run_wine wine "$POST" wait=60 window >/dev/null 2>&1 </dev/null ||
+  fail "the restarted instance's tray window did not come"
+sleep 3
+kill -0 "$RUN" 2>/dev/null && ! grep -q "^run: ended" "$WORK/restart.log" &&
+  ok "the run goes on after the program restarted itself" ||
+  fail "the run ended with the first instance: $(sed -n '/^run: Dekorama is running/,$p' \
+    "$WORK/restart.log" | tail -n +2 | tr -d '\r' | tr '\n' '|')"
+[ -f "$WORK/data/Notes/restored.txt" ] && ok "the restarted instance restored the archive" ||
+  fail "the archive was not restored"
+kill -TERM "$RUN" 2>/dev/null
+for i in $(seq 1 90); do kill -0 "$RUN" 2>/dev/null || break; sleep 1; done
+kill -0 "$RUN" 2>/dev/null && { fail "the third run did not end after the interrupt"; kill -KILL "$RUN"; }
+grep -q "^run: ending Dekorama and its Wine session" "$WORK/restart.log" &&
+  ok "the interrupt ended the restarted instance as a session end does" ||
+  fail "the interrupt did not end the restarted instance in order"
+left=""
+for i in $(seq 1 30); do
+  left=$(run_processes)
+  [ -z "$left" ] && break
+  sleep 0.5
+done
+[ -z "$left" ] && ok "nothing of the third run is left, the browser neither" ||
+  fail "processes of the third run are left: $(for p in $left; do tr '\0' ' ' <"/proc/$p/cmdline"; echo; done 2>/dev/null)"
 
 # Whatever the checks found, nothing of the run stays behind.
 for p in $(run_processes); do kill -KILL "$p" 2>/dev/null; done
