@@ -14,6 +14,14 @@ void Put(char* out, int& used, const char* text, int length) {
   used += length;
 }
 
+// TRUE for a line of blanks only (spaces, tabs, CRs): no record.
+bool IsBlankLine(const char* line, const char* end) {
+  for (; line < end; ++line) {
+    if (*line != ' ' && *line != '\t' && *line != '\r') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // One walk over the lines: each is copied to the text kept or, when it
@@ -81,6 +89,9 @@ CString MakeNoteLookData(COLORREF text, COLORREF background, COLORREF defaultTex
   return data;
 }
 
+// One walk over the lines kept ("\n" ends each, a "\r" before it is the
+// record's own): each that holds more than blanks is copied as it stands
+// and ended with "\r\n"; the day's record goes last.
 void PutNoteEntry(CString& content, const char* key, const CString& noteText,
                   const char* data) {
   if (key == NULL || *key == 0) {
@@ -89,9 +100,33 @@ void PutNoteEntry(CString& content, const char* key, const CString& noteText,
     return;
   }
   CString text = noteText;
+  text.Trim();
   text.Replace("\r\n", "\n");
+  text.Replace("\r", "\n");
   text.Replace("\n", kDayEntryLineBreak);
-  if (!text.IsEmpty()) text += MakeHiddenBlock(data);
-  content += CString(key) + text + "\n";
-  content.Trim();
+  const CString record = text.IsEmpty() ? CString() : CString(key) + text + MakeHiddenBlock(data);
+
+  const int length = content.GetLength();
+  const char* line = content;
+  const char* const end = line + length;
+  CString written;
+  // A line of one byte and its "\n" grow by half at most.
+  char* out = written.GetBuffer(length + length / 2 + record.GetLength() + 4);
+  if (out == NULL) return;
+  int used = 0;
+  while (line < end) {
+    const char* lineEnd = (const char*)memchr(line, '\n', (size_t)(end - line));
+    if (lineEnd == NULL) lineEnd = end;
+    if (!IsBlankLine(line, lineEnd)) {
+      Put(out, used, line, (int)(lineEnd - line));
+      Put(out, used, "\r\n", 2);
+    }
+    line = lineEnd < end ? lineEnd + 1 : end;
+  }
+  if (!record.IsEmpty()) {
+    Put(out, used, record, record.GetLength());
+    Put(out, used, "\r\n", 2);
+  }
+  written.ReleaseBuffer(used);
+  content = written;
 }

@@ -1,6 +1,7 @@
 // The day-entries side of a zone's note editor: taking a day's entry out of
 // a day-entries file's text, splitting off its hidden look block, and
-// putting the edited entry back as one record at the end of the file.
+// putting the edited entry back as one record at the end of the file, every
+// record ended with CR LF as the file format wants.
 // Plain text functions, with no window and no file.
 #ifndef ENGINE_ZONENOTEENTRIES_H
 #define ENGINE_ZONENOTEENTRIES_H
@@ -32,10 +33,12 @@ CString MakeNoteText(const CString& entry, CNoteEntryLook* look);
 CString MakeNoteLookData(COLORREF text, COLORREF background, COLORREF defaultText,
                          COLORREF defaultBackground, const char* icon);
 
-// Appends the edited note as the key's record: its line breaks as "<br>",
-// the block (when data and the text are not empty) after it, and a "\n";
-// the result is trimmed at both ends. Without a key the note text is the
-// whole content.
+// Writes content (the text TakeNoteEntry left, "\n" after each line) back
+// as day records: every line that holds more than blanks, as it stands,
+// then the key's record made of the edited note (trimmed, its line breaks
+// as "<br>") and the block (when data is not empty), each ended with
+// "\r\n"; an empty note makes no record. Without a key the note text,
+// trimmed, is the whole content.
 void PutNoteEntry(CString& content, const char* key, const CString& noteText,
                   const char* data);
 

@@ -142,8 +142,9 @@ void AppendDesktopNotesMenu(HMENU menu) {
     CString title = objSettings.m_notes[k]->m_title;
     if (title.IsEmpty()) title = ShortenForDisplay(objSettings.m_notes[k]->m_text, 30, 1);
     if (title.IsEmpty()) title = Tr("Desktop note");
-    AddMenuItem(notes, (UINT)(ID_TRAY_NOTE_FIRST + k), ShortenForDisplay(title, 40, 1), NULL,
-                FALSE, NULL, FALSE, FALSE, FALSE);
+    const CString label = MakeMenuLabel(ShortenForDisplay(title, 40, 1));
+    AddMenuItem(notes, (UINT)(ID_TRAY_NOTE_FIRST + k), label, NULL, FALSE, NULL, FALSE, FALSE,
+                FALSE);
   }
   AddSubmenu(menu, notes, Tr("Desktop notes"), NULL, 0, -1);
 }

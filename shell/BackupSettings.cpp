@@ -42,6 +42,13 @@ CString ChooseArchive(CWnd* parent) {
   return AppendSuffixIfMissing(path, kArchiveExtension);
 }
 
+// Adds a path to a list joined by ", ", when the list is wanted.
+void AddToList(CString* list, const char* path) {
+  if (list == NULL) return;
+  if (!list->IsEmpty()) *list += ", ";
+  *list += path;
+}
+
 }  // namespace
 
 CString GetSettingsDataFolder() {
@@ -55,8 +62,10 @@ BOOL ConfirmBackupOverwrite(HWND owner, const char* path) {
   return ShowMessageBox(owner, text, NULL, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-int WriteSettingsArchive(const char* archive, const char* folder, CString* refused) {
+int WriteSettingsArchive(const char* archive, const char* folder, CString* refused,
+                         CString* unread) {
   if (refused != NULL) refused->Empty();
+  if (unread != NULL) unread->Empty();
   // The folder is listed before the archive is begun, so that neither the
   // archive's temporary file nor the archive itself is taken in.
   CFileInfoArray files;
@@ -83,10 +92,10 @@ int WriteSettingsArchive(const char* archive, const char* folder, CString* refus
     const int added =
         HasDeviceNamePart(relative) ? kZipNameRefused : writer.AddFile(path, relative);
     if (added == kZipNameRefused) {
-      if (refused != NULL && !refused->IsEmpty()) *refused += ", ";
-      if (refused != NULL) *refused += relative;
+      AddToList(refused, relative);
     } else if (added != 1) {
       ++missing;
+      AddToList(unread, relative);
     }
   }
   if (!writer.Close(NULL)) return -1;
@@ -100,18 +109,18 @@ void BackupSettings() {
   if (archive.IsEmpty()) return;
   if (CheckPathExists(archive) && !ConfirmBackupOverwrite(owner, archive)) return;
   objSettings.SaveSettings();
-  CString refused;
-  const int missing = WriteSettingsArchive(archive, GetSettingsDataFolder(), &refused);
+  CString refused, unread;
+  const int missing = WriteSettingsArchive(archive, GetSettingsDataFolder(), &refused, &unread);
   if (missing < 0) {
     ShowMessageBox(owner, TranslateText("Can`t create backup file"), NULL, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   if (missing > 0 || !refused.IsEmpty()) {
     CString text;
+    // Named as the scan gives them: a name the code page cannot hold shows
+    // its "?" where the system could not put the character.
     if (missing > 0)
-      text.Format("%s: %i",
-                  (const char*)TranslateText("Backup created, but files could not be read"),
-                  missing);
+      text = TranslateText("Backup created, but files could not be read") + ": " + unread;
     if (!refused.IsEmpty()) {
       if (!text.IsEmpty()) text += "\r\n";
       text += TranslateText("Backup created, but files named like devices were left out") + ": " +

@@ -25,12 +25,15 @@ BOOL ConfirmBackupOverwrite(HWND owner, const char* path);
 void BackupSettings();
 
 // The outcome of writing an archive: -1 when it could not be made or
-// finished, else the number of files that could not be read. Temporary
-// files of unfinished saves (WholeFileWrite.h) are left out, and so are
-// files named like devices ("nul", "aux.txt"), which would not come back
-// under their names: those are never opened, and their paths below folder,
-// joined by ", ", go to refused when it is given.
-int WriteSettingsArchive(const char* archive, const char* folder, CString* refused = NULL);
+// finished, else the number of files that could not be read (among them
+// those whose names the ANSI code page cannot hold, which the scan gives
+// with "?" in them); their paths below folder, joined by ", ", go to unread
+// when it is given. Temporary files of unfinished saves (WholeFileWrite.h)
+// are left out, and so are files named like devices ("nul", "aux.txt"),
+// which would not come back under their names: those are never opened, and
+// their paths below folder, joined by ", ", go to refused when it is given.
+int WriteSettingsArchive(const char* archive, const char* folder, CString* refused = NULL,
+                         CString* unread = NULL);
 
 // Asks for an archive and, when it exists, starts the program again with
 // "-wait=yes -restore=" and ends this instance without its question.

@@ -18,6 +18,16 @@ const int kScreensaverWaitMs = 20000;
 const int kDueWaitMinMs = 250;
 const int kRequestNone = -99;
 
+// A path part of dots and blanks only, with a dot.
+bool IsDotsPart(const char* part, size_t length) {
+  bool dot = false;
+  for (size_t i = 0; i < length; ++i) {
+    if (part[i] != '.' && part[i] != ' ') return false;
+    dot = dot || part[i] == '.';
+  }
+  return dot;
+}
+
 }  // namespace
 
 CSchedulerOutput RunSchedulerPass(const CSchedulerInput& in) {
@@ -146,14 +156,14 @@ int IsAcceptableSaverPath(const char* path) {
   // A part named like a device ("nul.bmp", "con", "com1.x") would send the
   // picture to that device.
   if (HasDeviceNamePart(path + 3)) return 0;
-  // Every part between backslashes: none empty, "." or "..".
+  // Every part between backslashes: none empty, and none made of dots
+  // and blanks only (".", "..", "...", ". "), which Windows reads as this
+  // folder or its parent once it drops trailing dots and blanks.
   size_t start = 3;
   while (start <= length) {
     size_t end = start;
     while (end < length && path[end] != '\\') ++end;
-    const size_t part = end - start;
-    if (part == 0) return 0;
-    if (part <= 2 && path[start] == '.' && (part == 1 || path[start + 1] == '.')) return 0;
+    if (end == start || IsDotsPart(path + start, end - start)) return 0;
     start = end + 1;
   }
   return 1;

@@ -96,9 +96,9 @@ int ResolveChangeMode(int cycleType, int request, int hasCurrentSource);
 // --- Screensaver ----------------------------------------------------------
 
 // A target path the screensaver may ask for: absolute on a local drive
-// ("X:\\..."), ending in ".bmp" (any case), without "." or ".." parts,
-// control characters or the characters Windows forbids in names
-// ("/ : * ? \" < > |").
+// ("X:\\..."), ending in ".bmp" (any case), without empty parts or parts
+// made of dots and blanks only (".", "..", "..."), control characters or the
+// characters Windows forbids in names ("/ : * ? \" < > |").
 int IsAcceptableSaverPath(const char* path);
 
 #endif  // SHELL_CHANGERULES_H

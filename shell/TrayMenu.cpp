@@ -162,7 +162,7 @@ void AddThemesMenu(HMENU menu) {
         const CWallpaperEntry* theme = store->GetEntry((int)store->m_aThemes[k]);
         if (theme == NULL) continue;
         const BOOL newColumn = themes > kThemesInOneColumn && k > 0 && k % kThemesPerColumn == 0;
-        AddMenuItem(sub, (UINT)(ID_TRAY_THEME_FIRST + k), theme->m_sName, NULL,
+        AddMenuItem(sub, (UINT)(ID_TRAY_THEME_FIRST + k), MakeMenuLabel(theme->m_sName), NULL,
                     theme->m_nFlag != 0, NULL, FALSE, FALSE, newColumn);
       }
     }
@@ -181,7 +181,7 @@ void AddClocksMenu(HMENU menu) {
   HMENU sub = ::CreatePopupMenu();
   if (selected >= 0) {
     Item(sub, ID_TRAY_CLOCK_OPTIONS,
-         Tr("Options") + ": " + ShortenForDisplay(activeClock, kClockNameLength, 1),
+         Tr("Options") + ": " + MakeMenuLabel(ShortenForDisplay(activeClock, kClockNameLength, 1)),
          ResourcePicture(IDB_MENU_OPTIONS));
   }
   if (selected >= 0 || selected == -2) {
@@ -192,7 +192,8 @@ void AddClocksMenu(HMENU menu) {
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % 5 == 0 && count > 8) Separator(list);
     const BOOL missing = i >= files.GetSize() || !CheckPathExists(files[i]);
-    Item(list, (UINT)(ID_TRAY_CLOCK_FIRST + i), titles[i], NULL, i == selected, missing);
+    Item(list, (UINT)(ID_TRAY_CLOCK_FIRST + i), MakeMenuLabel(titles[i]), NULL, i == selected,
+         missing);
   }
   Separator(list);
   Item(list, (UINT)(ID_TRAY_CLOCK_FIRST + count + 1), Tr("Random clock"), NULL, selected == -2);

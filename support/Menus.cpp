@@ -100,6 +100,12 @@ void RunContextMenu(IContextMenu* menu, HWND owner, int x, int y) {
 
 }  // namespace
 
+CString MakeMenuLabel(const char* text) {
+  CString label(text ? text : "");
+  label.Replace("&", "&&");
+  return label;
+}
+
 void AddMenuItem(HMENU menu, UINT id, const char* text, HBITMAP unchecked, BOOL checked,
                  HBITMAP checkedBitmap, BOOL grayed, BOOL disabled, BOOL columnBreak) {
   UINT flags = MF_STRING;

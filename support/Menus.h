@@ -14,6 +14,12 @@
 void AddMenuItem(HMENU menu, UINT id, const char* text, HBITMAP unchecked, BOOL checked,
                  HBITMAP checkedBitmap, BOOL grayed, BOOL disabled, BOOL columnBreak);
 
+// The label of a menu item that shows text as it stands: every "&" doubled,
+// so that a name such as "Sun & sea" keeps its "&" instead of underlining
+// the letter after it. For names the user or a file gave, not for the
+// program's own texts, whose "&" marks the access key.
+CString MakeMenuLabel(const char* text);
+
 // Adds submenu to menu as a pop-up item: appended for position -1,
 // otherwise in place of the item at position. The bitmap becomes the item's
 // picture; a non-zero commandId its identifier. Returns the item's

@@ -217,6 +217,9 @@ CZipReader::NameResult CZipReader::ReadEntryName(int index, char name[MAX_PATH],
   }
   name[MAX_PATH - 1] = 0;
   DropLeadingDotParts(name);
+  // The folder entry "./" that bsdtar stores names the archive's own top:
+  // no member.
+  if (name[0] == 0) return kNameUnreadable;
   return kNameRead;
 }
 

@@ -3,8 +3,10 @@
 // name masks and extracted one at a time into a CZipEntryBuffer.
 //
 // Member names are given in the ANSI code page, with "\" as separator and
-// without leading ".\" parts (as bsdtar stores "./pic.bmp"): stored in the
-// OEM code page, or in UTF-8 when the entry's language-encoding flag is set.
+// without leading ".\" parts (as bsdtar stores "./pic.bmp"; its entry "./"
+// of the top folder itself is no member, nor is any empty name): stored in
+// the OEM code page, or in UTF-8 when the entry's language-encoding flag is
+// set.
 // A UTF-8 name that the ANSI code page cannot hold is never given under
 // another name: searches pass over that member (CountRefusedNames counts
 // such members). A caller that turns a name into a path on disk checks it
@@ -83,7 +85,8 @@ class CZipReader {
   CZipReader& operator=(const CZipReader&) = delete;
 
   // The name of entry index in the ANSI code page; FALSE when the entry
-  // cannot be read, its name does not fit MAX_PATH or is refused.
+  // cannot be read, its name does not fit MAX_PATH, is refused or is empty
+  // (once its leading ".\" parts are dropped).
   BOOL GetEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const;
   NameResult ReadEntryName(int index, char name[MAX_PATH], CZipCentralHeader& header) const;
   // Reads exactly size bytes at offset. Reads smaller than the read-ahead

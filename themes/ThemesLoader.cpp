@@ -241,8 +241,9 @@ HMENU CThemesDialog::MakeOfferMenu() {
   const int count = (int)active.size();
   for (int i = 0; i < count; ++i) {
     CWallpaperEntry* theme = store->GetEntry(active[i]);
-    AddMenuItem(menu, (UINT)(active[i] + 1), theme != NULL ? (const char*)theme->m_sName : "",
-                NULL, FALSE, NULL, FALSE, FALSE, StartsOfferColumn(i, count));
+    AddMenuItem(menu, (UINT)(active[i] + 1),
+                MakeMenuLabel(theme != NULL ? (const char*)theme->m_sName : ""), NULL, FALSE, NULL,
+                FALSE, FALSE, StartsOfferColumn(i, count));
   }
   AddMenuItem(menu, 0xFFFF, TranslateText("Do not add image"), NULL, FALSE, NULL, FALSE, FALSE,
               FALSE);

@@ -175,8 +175,8 @@ HMENU CThemesDialog::MakeListMenu(int type) {
   const BOOL fewThemes = aThemeRows.GetSize() <= 1;
   HMENU menu = ::CreatePopupMenu();
   if (type < 0) {
-    CString title = TranslateText("Theme") + ": " +
-                    ShortenForDisplay(theme != NULL ? (const char*)theme->m_sName : "", 100, 0);
+    const char* name = theme != NULL ? (const char*)theme->m_sName : "";
+    CString title = TranslateText("Theme") + ": " + MakeMenuLabel(ShortenForDisplay(name, 100, 0));
     AddMenuItem(menu, 0, title, NULL, FALSE, NULL, FALSE, TRUE, FALSE);
     Separator(menu);
   }
@@ -217,9 +217,9 @@ void CThemesDialog::AddMoveToSubmenu(HMENU menu, BOOL multi) {
   HMENU move = ::CreatePopupMenu();
   for (int k = 0; k < aThemeRows.GetSize(); ++k) {
     CWallpaperEntry* target = store->GetEntry((int)aThemeRows[k]);
-    AddMenuItem(move, (UINT)(kMoveToFirstCommand + k),
-                target != NULL ? (const char*)target->m_sName : "", NULL, FALSE, NULL, FALSE,
-                FALSE, FALSE);
+    const CString label = MakeMenuLabel(target != NULL ? (const char*)target->m_sName : "");
+    AddMenuItem(move, (UINT)(kMoveToFirstCommand + k), label, NULL, FALSE, NULL, FALSE, FALSE,
+                FALSE);
   }
   Submenu(menu, move, multi ? "Move selection to" : "Move to", ListPicture(79));
 }
@@ -228,7 +228,7 @@ void CThemesDialog::AddRowMenuItems(HMENU menu, CWallpaperEntry* entry, CWallpap
                                     BOOL multi, BOOL archived, BOOL fewThemes) {
   const HTLITEM item = (HTLITEM)entry->m_dwListItem;
   const int picture = m_list.ItemExists(item) ? m_list.GetItemImage(item, 0) : -1;
-  AddMenuItem(menu, 0, ShortenForDisplay(entry->m_sName, 22, 3),
+  AddMenuItem(menu, 0, MakeMenuLabel(ShortenForDisplay(entry->m_sName, 22, 3)),
               picture >= 0 ? ListPicture(picture) : NULL, FALSE, NULL, FALSE, TRUE, FALSE);
   Separator(menu);
   Item(menu, 32975, "Set as wallpaper", "\tCtrl-W", ResourcePicture(IDB_TW_SET_WALLPAPER));

@@ -203,7 +203,7 @@ TEST_F(ZoneActionsTest, ANoteEditsTheKeysLinesAndWritesThemBackAsOneRecord) {
   EXPECT_EQ(g_editor.seen.noSize, 0);
   EXPECT_EQ(g_editor.seen.icon, 999);
   EXPECT_EQ(CScratchFolder::ReadFile(file),
-            "A other\nB keep\n\nK first<br>second[?CDATA{FG:(255),BG:(65280)}?DATAC:)]");
+            "A other\r\nB keep\r\nK first<br>second[?CDATA{FG:(255),BG:(65280)}?DATAC:)]\r\n");
   EXPECT_EQ(g_tray.requests, std::vector<int>{-2});
   EXPECT_EQ(g_tray.commands, std::vector<WPARAM>{ID_CHANGE_WALLPAPER});
 
@@ -213,6 +213,12 @@ TEST_F(ZoneActionsTest, ANoteEditsTheKeysLinesAndWritesThemBackAsOneRecord) {
   EXPECT_EQ(g_editor.seen.textColor, 255u);
   EXPECT_EQ(g_editor.seen.bgColor, 0xFF00u);
   EXPECT_EQ(g_tray.commands.size(), 1u);  // no redraw asked this time
+
+  // Emptied: the day keeps no record, not even its bare key.
+  g_editor = EditorScript();
+  g_editor.newText = " \r\n";
+  RunZoneAction(NoteAction(file, "K ").c_str(), 0);
+  EXPECT_EQ(CScratchFolder::ReadFile(file), "A other\r\nB keep\r\n");
 }
 
 TEST_F(ZoneActionsTest, ANoteClosedWithoutOkOrWithoutAnEditorWritesNothing) {
@@ -249,12 +255,12 @@ TEST_F(ZoneActionsTest, AKeyAskedOfTheLibrary) {
   ASSERT_EQ(g_editor.calls, 1);
   EXPECT_EQ(S(g_editor.seen.title), "Picked");
   EXPECT_EQ(S(g_editor.seen.text), "met Ann");
-  EXPECT_EQ(CScratchFolder::ReadFile(file), "05/3/2004 met Ann");
+  EXPECT_EQ(CScratchFolder::ReadFile(file), "05/3/2004 met Ann\r\n");
 
   // Cancelled: no window, nothing written.
   RunZoneAction(NoteAction(file, "Call[dk_zone_stub.dll:CancelKey]").c_str(), 0);
   EXPECT_EQ(g_editor.calls, 1);
-  EXPECT_EQ(CScratchFolder::ReadFile(file), "05/3/2004 met Ann");
+  EXPECT_EQ(CScratchFolder::ReadFile(file), "05/3/2004 met Ann\r\n");
 
   // Buffers filled to the end are cut before their last byte.
   RunZoneAction(NoteAction(file, "Call[dk_zone_stub.dll:PickFullKey]").c_str(), 0);

@@ -17,8 +17,31 @@ TEST(ZoneNoteEntries, TwoLinesOfAKeyBecomeOneRecordAtTheEnd) {
   EXPECT_EQ(S(note), "first\nsecond");
   EXPECT_EQ(look.found, 0);
   PutNoteEntry(content, "K ", note, "FG:(255),BG:(65280)");
-  EXPECT_EQ(S(content),
-            "A other\nB keep\nC last\n\nK first<br>second[?CDATA{FG:(255),BG:(65280)}?DATAC:)]");
+  EXPECT_EQ(S(content), "A other\r\nB keep\r\nC last\r\n"
+                        "K first<br>second[?CDATA{FG:(255),BG:(65280)}?DATAC:)]\r\n");
+}
+
+// Every record ends with CR LF, the last one too; the other records keep
+// their bytes (blanks at either end included); lines of blanks go, and so
+// does the key's record when its note is empty.
+TEST(ZoneNoteEntries, RecordsAreWrittenBackWithCrLfAndNoBareKey) {
+  struct Case {
+    const char* content;
+    const char* note;
+    const char* written;
+  } cases[] = {
+      {"  05/3/2004 x \r\n25/12/2026 \r\nA\tb", "", "  05/3/2004 x \r\nA\tb\r\n"},
+      {"a\n\r\n   \r\n\tb\n", "one\r\ntwo ", "a\r\n\tb\r\n25/12/2026 one<br>two\r\n"},
+      {"x\r\r\n", " a\rb\n", "x\r\r\n25/12/2026 a<br>b\r\n"},
+      {"25/12/2026 old\r\n", " \r\n\t", ""},
+      {"", "new", "25/12/2026 new\r\n"},
+  };
+  for (const Case& c : cases) {
+    CString content = c.content;
+    TakeNoteEntry(content, "25/12/2026 ");
+    PutNoteEntry(content, "25/12/2026 ", c.note, "");
+    EXPECT_EQ(S(content), c.written) << c.content;
+  }
 }
 
 TEST(ZoneNoteEntries, KeysMatchOnlyAtLineStartsAndStopAtABareKeyLine) {
@@ -81,7 +104,7 @@ TEST(ZoneNoteEntries, LookDataOnlyForColoursThatDifferFromEachOtherAndTheDefault
   // An empty note drops the block; without a key the note is the file.
   CString content = "\nx\n";
   PutNoteEntry(content, "K ", "", "FG:(1),BG:(3)");
-  EXPECT_EQ(S(content), "x\nK");
+  EXPECT_EQ(S(content), "x\r\n");
   PutNoteEntry(content, "", " whole\r\ntext ", "FG:(1),BG:(3)");
   EXPECT_EQ(S(content), "whole\r\ntext");
 }

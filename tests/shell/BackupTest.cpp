@@ -175,11 +175,21 @@ TEST_F(BackupTest, UnreadableFilesAndUnwritableArchivesAreReported) {
   HANDLE held = CreateFileA((m_data + "locked.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, NULL,
                             OPEN_EXISTING, 0, NULL);
   ASSERT_NE(INVALID_HANDLE_VALUE, held);
+  // A name that the ANSI code page cannot hold: the scan gives it with
+  // "?" marks, a name no file has.
+  CreateDirectoryA((m_data + "Notes").c_str(), NULL);
+  const std::wstring wideData(m_data.begin(), m_data.end());
+  HANDLE wide = CreateFileW((wideData + L"Notes\\\u65E5\u672C.txt").c_str(), GENERIC_WRITE, 0,
+                            NULL, CREATE_NEW, 0, NULL);
+  ASSERT_NE(INVALID_HANDLE_VALUE, wide);
+  CloseHandle(wide);
   g_dialogAnswers = {m_scratch.Path("part.dkb")};
   BackupSettings();
   CloseHandle(held);
   ASSERT_EQ(1u, g_boxes.size());
-  EXPECT_EQ("Backup created, but files could not be read: 1", g_boxes[0]);
+  // Each one named, as the scan gives it.
+  EXPECT_EQ("Backup created, but files could not be read: Notes\\??.txt, locked.txt",
+            g_boxes[0]);
   EXPECT_EQ(1u, MemberNames(m_scratch.Path("part.dkb")).count("open.txt"));
 
   g_boxes.clear();

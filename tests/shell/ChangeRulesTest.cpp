@@ -241,6 +241,9 @@ TEST(ScreensaverRequest, Paths) {
       {"a\\b.bmp", 0},                    {"C:b.bmp", 0},
       {"C:\\a\\\\b.bmp", 0},            {"C:/a/b.bmp", 0},
       {"C:\\a\\b.bmp\n", 0},            {"C:\\..bmp", 1},
+      // parts that Windows reads as this folder or its parent
+      {"C:\\vt\\...\\dots.bmp", 0},  {"C:\\vt\\. .\\b.bmp", 0},
+      {"C:\\vt\\ .\\b.bmp", 0},      {"C:\\vt\\.x\\b.bmp", 1},
       {"", 0},
       // a stream of another file, and the characters names cannot hold
       {"C:\\vt\\a.txt:s.bmp", 0},   {"C:\\vt:\\s.bmp", 0},

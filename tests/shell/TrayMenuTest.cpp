@@ -16,6 +16,8 @@
 #include "engine/ThemesFile.h"
 #include "engine/TrayWindowLink.h"
 #include "engine/WallpaperEntry.h"
+#include "notes/DesktopNote.h"
+#include "notes/NoteCommands.h"
 #include "resources/dekorama/DekoramaIds.h"
 #include "shell/TrayCommands.h"
 #include "shell/TrayMenu.h"
@@ -418,6 +420,28 @@ TEST_F(TrayMenuTest, ClocksMenuWithAMissingFileAndRandomClock) {
   EXPECT_TRUE(objSettings.m_HTML_ACTIVECLOCKS.IsEmpty());
   EXPECT_EQ(g_requests, (std::vector<int>{kChangeCurrentAgain, kChangeCurrentAgain}));
   EXPECT_TRUE(PostedChange());
+}
+
+// Names that the user gave show as typed: a menu would take their "&" as
+// the mark of an access key, eat it and underline the letter after it.
+TEST_F(TrayMenuTest, NamesOfNotesThemesAndClocksKeepTheirAmpersands) {
+  CDesktopNote* note = new CDesktopNote();
+  note->m_title = "a<b&c";
+  objSettings.m_notes.Add(note);
+  AddTheme("Sun & sea", 1);
+  AddTheme("R&&D", 0);
+  Rebuild();
+  objSettings.m_clockTitles.Add("Tick & tock");
+  objSettings.m_clockFiles.Add(m_scratch.Path("none.htm").c_str());
+  HMENU menu = Build();
+  objSettings.m_notes.RemoveAll();
+  delete note;
+  const std::vector<MenuItem> notes = Items(Submenu(menu, "Desktop notes"));
+  const MenuItem* item = FindId(notes, ID_TRAY_NOTE_FIRST);
+  ASSERT_NE(item, (const MenuItem*)NULL);
+  EXPECT_EQ(item->text, "a<b&&c");
+  EXPECT_EQ(Texts(Submenu(menu, "Themes")), (std::vector<std::string>{"Sun && sea", "R&&&&D"}));
+  EXPECT_EQ(Texts(Submenu(menu, "Clocks")).at(0), "Tick && tock");
 }
 
 TEST_F(TrayMenuTest, ExitAndUpdateCheckGrayedWhileBusy) {

@@ -385,6 +385,7 @@ TEST(ZipReader, NamesInUtf8AndInTheOemCodePage) {
       {"bad\xC3(.txt", "not utf-8"},          // flagged, but not UTF-8
       {"r\x82sum\x82.txt", "oem"},            // résumé in code page 437, not flagged
       {"./pic.bmp", "bsdtar"},
+      {"./", ""},  // bsdtar's entry of the top folder: no member
   };
   CScratchFolder folder;
   std::string bytes = BuildArchive(folder, members);

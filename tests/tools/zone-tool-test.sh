@@ -22,7 +22,9 @@ out=$(zone "$ACTION")
 check "the note shows the key's lines" "$(sed -n 's/^note: //p' <<<"$out")" 'Day|first\nsecond'
 check "a redraw is asked after the edit" "$(grep -E '^(request|post):' <<<"$out" | tr '\n' ' ')" \
   "request: -2 post: 32834 "
-check "the entry is one record at the end" "$(cat "$DAYS")" $'A other\nB keep\n\nK first<br>second'
+bytes() { od -An -c | tr -s ' \n' ' '; }
+check "the entry is one record at the end, every record ended by CR LF" "$(bytes <"$DAYS")" \
+  "$(printf 'A other\r\nB keep\r\nK first<br>second\r\n' | bytes)"
 
 cp "$DAYS" "$WORK/before.txt"
 out=$(zone "$ACTION" --note=cancel)
@@ -31,7 +33,10 @@ cmp -s "$DAYS" "$WORK/before.txt" && echo "ok: a cancelled note leaves the file 
 check "no redraw after a cancel" "$(grep -c '^post:' <<<"$out")" "0"
 
 zone "$ACTION" --note='ok:new\ntext' >/dev/null
-check "the edited text is stored" "$(tail -1 "$DAYS")" "K new<br>text"
+check "the edited text is stored" "$(tail -1 "$DAYS")" $'K new<br>text\r'
+
+zone "$ACTION" --note='ok:' >/dev/null
+check "an emptied note leaves no record of its day" "$(cat "$DAYS")" $'A other\r\nB keep\r'
 
 URL="http://example.invalid/x.html"
 check "a web page goes to the shell" "$(zone "$URL")" "launch: $URL|"
