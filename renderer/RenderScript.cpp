@@ -8,6 +8,7 @@
 #include "renderer/ImageSlot.h"
 #include "renderer/KeptPicture.h"
 #include "renderer/RenderReport.h"
+#include "renderer/RowBands.h"
 #include "renderer/ScriptKeys.h"
 
 namespace {
@@ -83,6 +84,7 @@ int RunRenderScript(HBITMAP* canvas, const char* script, IHostServices* host) {
   FreeSharedBoxBitmap();
   FreeBoxComposer();
   FreeSharedEffectImages();
+  EndRowBandThreads();
   FreeKeptPicture();
   PublishRenderReport();
   AfxDeleteTempObjects();

@@ -258,18 +258,17 @@ int CHttpClient::GetContentLength(HINTERNET request, DWORD* length) {
   return 1;
 }
 
-// Reads until length bytes have arrived or the body ends, the count read
-// in *total. FALSE when a read failed (the deadline passed or a wait for
-// data ran out), whatever time is left.
-BOOL CHttpClient::ReadBody(HINTERNET request, BYTE* buffer, DWORD length, DWORD* total) {
+// Reads the announced body on the worker, in large blocks (a read per
+// arrival would cost more than the line), until length bytes have arrived
+// or the body ends, within what is left of the deadline: *body gets the
+// bytes (the caller's to free), *total their count. FALSE when a read
+// failed (a wait for data ran out) or the deadline passed.
+BOOL CHttpClient::ReadBody(COpened& opened, DWORD length, BYTE** body, DWORD* total) {
+  *body = NULL;
   *total = 0;
-  while (*total < length) {
-    DWORD read = 0;
-    if (!ReadSome(request, buffer + *total, length - *total, &read)) return FALSE;
-    if (read == 0) break;
-    *total += read;
-  }
-  return TRUE;
+  if (!LimitWait(opened.m_request)) return FALSE;
+  return m_worker.Read(m_internetReadFile, &opened.m_connection, &opened.m_request, length,
+                       TimeLeft(), body, total);
 }
 
 // Reads what has arrived, at most size bytes, after waiting for the next
@@ -326,15 +325,13 @@ CString CHttpClient::FetchText(const char* address) {
       CString text;
       if (ReadAllText(request, text)) result = text;
     } else if (announced > 0 && length <= m_maxLength) {
-      BYTE* buffer = (BYTE*)malloc((size_t)length + 1);
-      if (buffer) {
-        DWORD read = 0;
-        if (ReadBody(request, buffer, length, &read)) {
-          buffer[read] = 0;
-          result = (const char*)buffer;
-        }
-        free(buffer);
+      BYTE* buffer = NULL;
+      DWORD read = 0;
+      if (ReadBody(opened, length, &buffer, &read)) {
+        buffer[read] = 0;
+        result = (const char*)buffer;
       }
+      free(buffer);
     }
   }
   CloseAddress(opened);
@@ -350,9 +347,8 @@ BOOL CHttpClient::DownloadToFile(const char* address, const char* path) {
   DWORD length = 0;
   BOOL complete = FALSE;
   if (IsAnswerOk(request) && GetContentLength(request, &length) > 0 && length <= m_maxLength) {
-    buffer = (BYTE*)malloc(length ? length : 1);
     DWORD read = 0;
-    complete = buffer && ReadBody(request, buffer, length, &read) && read == length;
+    complete = ReadBody(opened, length, &buffer, &read) && read == length;
   }
   CloseAddress(opened);
 

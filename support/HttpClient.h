@@ -8,9 +8,10 @@
 // and body), and a largest body size, checked before anything is read or
 // allocated. The deadline holds for a server that keeps each wait short
 // (headers a byte at a time) or announces a body that never ends too: the
-// blocking send and the close of each answer run on the client's worker
-// thread (HttpWorker.h), which the client waits for no longer than the
-// deadline, and a close at most a moment. Web addresses
+// blocking send, the reading of an announced body (in large blocks, handed
+// to the worker once for the whole body) and the close of each answer run
+// on the client's worker thread (HttpWorker.h), which the client waits for
+// no longer than the deadline, and a close at most a moment. Web addresses
 // (http and https) are requested through a connection and a request handle
 // of their own, on which the time-outs are set (handles made by
 // InternetOpenUrlA do not take the session's time-outs everywhere); other
@@ -128,7 +129,7 @@ class CHttpClient {
   void CloseAddress(COpened& opened);
   BOOL IsAnswerOk(HINTERNET request);
   int GetContentLength(HINTERNET request, DWORD* length);
-  BOOL ReadBody(HINTERNET request, BYTE* buffer, DWORD length, DWORD* total);
+  BOOL ReadBody(COpened& opened, DWORD length, BYTE** body, DWORD* total);
   BOOL ReadSome(HINTERNET request, BYTE* buffer, DWORD size, DWORD* read);
   BOOL ReadAllText(HINTERNET request, CString& text);
 };

@@ -1,10 +1,12 @@
 #include "support/HttpWorker.h"
 
+#include <stdlib.h>
+
 namespace {
 
 const DWORD kWorkerStackBytes = 256 * 1024;
 
-enum Call { kSend, kOpenUrl, kClose, kQuit };
+enum Call { kSend, kOpenUrl, kRead, kClose, kQuit };
 enum Phase { kIdle, kRunning, kDone, kAbandoned };
 
 // A reference to the module that holds the code at address; null where the
@@ -26,6 +28,7 @@ struct CHttpWorkerState {
   CHttpWorker::InternetOpenUrlFn openUrl;
   CHttpWorker::HttpSendRequestFn send;
   CHttpWorker::InternetCloseHandleFn close;
+  CHttpWorker::InternetReadFileFn read;  // of the running read
   HANDLE wake;  // auto-reset: a call (or the end) is set
   HANDLE done;  // auto-reset: the call has returned
   Call call;
@@ -33,6 +36,9 @@ struct CHttpWorkerState {
   HINTERNET connection;
   HINTERNET request;  // the request sent or closed, or the handle an open gave
   CString address;
+  BYTE* body;    // malloc'd; the client's once a read returned in time
+  DWORD length;  // the most a read takes
+  DWORD total;   // what it took
   BOOL result;
   HMODULE wininet;
   HMODULE own;
@@ -46,6 +52,7 @@ void Release(CHttpWorkerState* state) {
   if (InterlockedDecrement(&state->references) != 0) return;
   if (state->wake) CloseHandle(state->wake);
   if (state->done) CloseHandle(state->done);
+  free(state->body);
   delete state;
 }
 
@@ -56,6 +63,22 @@ void CloseHandles(CHttpWorkerState* state) {
   state->connection = NULL;
 }
 
+// Reads until the length is reached or the body ends; stops early, as a
+// failure, once the client has stopped waiting.
+BOOL ReadBlocks(CHttpWorkerState* state) {
+  state->total = 0;
+  while (state->total < state->length) {
+    if (state->phase == kAbandoned) return FALSE;
+    const DWORD left = state->length - state->total;
+    const DWORD block = left < CHttpWorker::kReadBlock ? left : (DWORD)CHttpWorker::kReadBlock;
+    DWORD read = 0;
+    if (!state->read(state->request, state->body + state->total, block, &read)) return FALSE;
+    if (read == 0) break;
+    state->total += read;
+  }
+  return TRUE;
+}
+
 void MakeCall(CHttpWorkerState* state) {
   switch (state->call) {
     case kSend:
@@ -64,6 +87,9 @@ void MakeCall(CHttpWorkerState* state) {
     case kOpenUrl:
       state->request = state->openUrl(state->session, state->address, NULL, 0, 0, 0);
       state->result = state->request != NULL;
+      break;
+    case kRead:
+      state->result = ReadBlocks(state);
       break;
     default:
       CloseHandles(state);
@@ -80,7 +106,7 @@ DWORD WINAPI WorkerThread(LPVOID parameter) {
     MakeCall(state);
     if (InterlockedCompareExchange(&state->phase, kDone, kRunning) == kAbandoned) {
       // Nobody waits for this call any more: what it holds is this
-      // thread's to close.
+      // thread's to close (a read's body is freed with the state).
       CloseHandles(state);
       break;
     }
@@ -115,6 +141,9 @@ BOOL CHttpWorker::EnsureThread() {
   state->openUrl = m_openUrl;
   state->send = m_send;
   state->close = m_close;
+  state->read = NULL;
+  state->body = NULL;
+  state->length = state->total = 0;
   state->wake = CreateEventA(NULL, FALSE, FALSE, NULL);
   state->done = CreateEventA(NULL, FALSE, FALSE, NULL);
   state->call = kQuit;
@@ -194,6 +223,37 @@ BOOL CHttpWorker::OpenUrl(HINTERNET session, const char* address, DWORD wait,
   if (!Run(wait)) return FALSE;
   *opened = m_state->request;
   m_state->request = NULL;
+  return TRUE;
+}
+
+BOOL CHttpWorker::Read(InternetReadFileFn read, HINTERNET* connection, HINTERNET* request,
+                       DWORD length, DWORD wait, BYTE** body, DWORD* total) {
+  *body = NULL;
+  *total = 0;
+  if (wait == 0 || read == NULL || length == MAXDWORD || !EnsureThread()) return FALSE;
+  BYTE* buffer = (BYTE*)malloc((size_t)length + 1);
+  if (buffer == NULL) return FALSE;
+  m_state->call = kRead;
+  m_state->read = read;
+  m_state->connection = *connection;
+  m_state->request = *request;
+  m_state->body = buffer;
+  m_state->length = length;
+  const BOOL ok = Run(wait);
+  if (m_state == NULL) {
+    // Abandoned: the handles and the body are the worker's now.
+    *connection = NULL;
+    *request = NULL;
+    return FALSE;
+  }
+  m_state->connection = m_state->request = NULL;
+  m_state->body = NULL;
+  if (!ok) {
+    free(buffer);
+    return FALSE;
+  }
+  *body = buffer;
+  *total = m_state->total;
   return TRUE;
 }
 

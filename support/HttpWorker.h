@@ -1,9 +1,10 @@
 // The worker thread of an HTTP client: it makes the client's blocking
 // WinINet calls (sending a request, which connects, sends and reads the
-// answer's headers; opening an address of another protocol; closing an
-// answer, which may read the rest of its announced body first), so that
-// the client waits for each no longer than it has left. WinINet bounds
-// each wait of such a call, not the call.
+// answer's headers; opening an address of another protocol; reading an
+// announced body in large blocks; closing an answer, which may read the
+// rest of its announced body first), so that the client waits for each no
+// longer than it has left. WinINet bounds each wait of such a call, not
+// the call.
 //
 // One worker serves every call of its client, one call at a time. A call
 // that outlives the client's wait is left to the worker: it finishes the
@@ -24,6 +25,10 @@ class CHttpWorker {
   typedef HINTERNET(WINAPI* InternetOpenUrlFn)(HINTERNET, LPCSTR, LPCSTR, DWORD, DWORD, DWORD_PTR);
   typedef BOOL(WINAPI* InternetCloseHandleFn)(HINTERNET);
   typedef BOOL(WINAPI* HttpSendRequestFn)(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD);
+  typedef BOOL(WINAPI* InternetReadFileFn)(HINTERNET, LPVOID, DWORD, LPDWORD);
+
+  // The most one read of a body asks for: a read waits for all it asks.
+  enum { kReadBlock = 1024 * 1024 };
 
   CHttpWorker(InternetOpenUrlFn openUrl, HttpSendRequestFn send, InternetCloseHandleFn close);
   // Lets an idle worker end; one still busy with an abandoned call ends
@@ -39,6 +44,15 @@ class CHttpWorker {
   // opened in *opened. FALSE when the open failed or the wait ran out (a
   // handle opened later is closed by the worker).
   BOOL OpenUrl(HINTERNET session, const char* address, DWORD wait, HINTERNET* opened);
+  // Reads the body of the answer, length bytes at most, with read in
+  // blocks of kReadBlock, waiting at most wait ms for all of it. TRUE when
+  // the reads ended within wait, at length or at an earlier end of the
+  // body: *body then holds *total bytes and room for one more (the
+  // caller's to free). FALSE when a read failed or the wait ran out; in
+  // the latter case the request and its connection are the worker's, as
+  // for Send.
+  BOOL Read(InternetReadFileFn read, HINTERNET* connection, HINTERNET* request, DWORD length,
+            DWORD wait, BYTE** body, DWORD* total);
   // Closes the request and then the connection (either may be null),
   // waiting at most wait ms; the close goes on without the caller when the
   // wait runs out.

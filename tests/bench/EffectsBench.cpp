@@ -1,16 +1,23 @@
-// Image effect words, each alone on a full 1920 x 1080 element of a seeded
-// picture, run through the effects core as an image element runs them
-// (smart preserve, the words in their order, the composite), in
-// megapixels per second beside a plain memory copy of the same buffer
-// measured in the same run (best of 3). Nothing is asserted.
+// Image effect words, each alone on a small 320 x 240 element and on a
+// full 1920 x 1080 one of a seeded picture, run through the effects core as
+// an image element runs them (smart preserve, the words in their order,
+// the composite), in one band and in row bands (each run a render: its
+// band threads started and ended), beside a plain memory copy of the same
+// buffer measured in the same run (best of 3, of 9 for the small area).
+// Then the cheapest banded loop, the composite's copy, in one band and in
+// bands with the threads already running, from small areas up: where the
+// bands begin to pay is the threshold of ForEachRowBand. Nothing is
+// asserted.
 //   effects_bench [WORD ...]   only the words named, as the table names them
 #include <stdio.h>
 #include <string.h>
 
+#include <functional>
 #include <vector>
 
 #include "renderer/EffectState.h"
 #include "renderer/EffectsEngine.h"
+#include "renderer/RowBands.h"
 #include "renderer/SymbolGlyphs.h"
 #include "support/TextHelpers.h"
 
@@ -18,6 +25,8 @@ namespace {
 
 const int kWidth = 1920;
 const int kHeight = 1080;
+const int kSmallWidth = 320;
+const int kSmallHeight = 240;
 
 double Now() {
   LARGE_INTEGER counter, frequency;
@@ -110,25 +119,99 @@ double BestCopyMs() {
   return best;
 }
 
-// The quickest of three seeded runs of one word; -1 when the images
-// cannot be made.
-double BestWordMs(const CWord& word) {
+// The quickest of the seeded runs of one word on a width x height element,
+// on at most threads threads (0: one per processor), each run a render of
+// its own; -1 when the images cannot be made.
+double BestWordMs(const CWord& word, int width, int height, int threads, int runs) {
   CEffectInputs inputs;
   inputs.makeGlyph = MakeSymbolGlyph;
+  SetMaxRowBandThreads(threads);
   double best = -1;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     CEffectState state;
-    if (!state.CreateImages(0, kWidth, kHeight)) return -1;
+    if (!state.CreateImages(0, width, height)) return -1;
     state.effects = word.effects;
     state.block = word.block;
     Fill(state);
     SeedRandomForTests(5);
     const double start = Now();
     RunEffects(state, inputs);
+    EndRowBandThreads();
     const double took = Now() - start;
     if (best < 0 || took < best) best = took;
   }
+  SetMaxRowBandThreads(0);
   return best;
+}
+
+// The composite's copy of a width x height element, the best of many, on
+// at most threads threads with the band threads already running.
+double BestCompositeMs(int width, int height, int threads) {
+  CEffectState state;
+  if (!state.CreateImages(0, width, height)) return -1;
+  Fill(state);
+  state.compositeMode = kCompositeCopy;
+  SetMaxRowBandThreads(threads);
+  SetMinRowBandPixels(1);
+  CompositeEffects(state);
+  double best = -1;
+  for (int run = 0; run < 50; ++run) {
+    const double start = Now();
+    CompositeEffects(state);
+    const double took = Now() - start;
+    if (best < 0 || took < best) best = took;
+  }
+  EndRowBandThreads();
+  SetMinRowBandPixels(0);
+  SetMaxRowBandThreads(0);
+  return best;
+}
+
+// What bands cost under Wine, the figures behind ForEachRowBand's choice:
+// starting and ending the band threads of a render, and handing a loop to
+// them once they run (the best of 20 renders of an empty loop).
+void PrintBandCosts() {
+  const std::function<void(int, int)> nothing = [](int, int) {};
+  SetMinRowBandPixels(1);
+  double start = -1, handOver = -1, end = -1;
+  int threads = 0;
+  for (int run = 0; run < 20; ++run) {
+    double at = Now();
+    ForEachRowBand(64, 1, nothing);
+    const double first = Now() - at;
+    at = Now();
+    ForEachRowBand(64, 1, nothing);
+    const double second = Now() - at;
+    at = Now();
+    EndRowBandThreads();
+    const double ended = Now() - at;
+    if (start < 0 || first - second < start) start = first - second;
+    if (handOver < 0 || second < handOver) handOver = second;
+    if (end < 0 || ended < end) end = ended;
+  }
+  SetMinRowBandPixels(0);
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  threads = (int)info.dwNumberOfProcessors - 1;
+  printf("\nband threads (%d): started %.3f ms, ended %.3f ms (%.3f ms a thread); "
+         "a loop handed over %.3f ms\n",
+         threads, start, end, threads > 0 ? (start + end) / threads : 0, handOver);
+}
+
+void PrintCompositeAreas() {
+  const int areas[][2] = {{128, 96}, {160, 120}, {256, 192}, {320, 240}, {400, 300},
+                          {512, 384}, {640, 480}, {1024, 768}, {1920, 1080}};
+  printf("\ncomposite copy, threads running, best of 50 (threshold: %lld pixels)\n",
+         kMinRowBandPixels);
+  printf("%-10s %8s %10s %10s %7s\n", "area", "pixels", "1 band ms", "banded ms", "ratio");
+  for (const auto& area : areas) {
+    const double one = BestCompositeMs(area[0], area[1], 1);
+    const double banded = BestCompositeMs(area[0], area[1], 0);
+    char name[32];
+    snprintf(name, sizeof(name), "%dx%d", area[0], area[1]);
+    printf("%-10s %8d %10.3f %10.3f %7.2f\n", name, area[0] * area[1], one, banded,
+           one > 0 ? banded / one : 0);
+  }
 }
 
 }  // namespace
@@ -145,16 +228,26 @@ bool Chosen(const CWord& word, int argc, char** argv) {
 int main(int argc, char** argv) {
   const double megapixels = (double)kWidth * kHeight / 1e6;
   const double copy = BestCopyMs();
-  printf("%-14s %10s %10s\n", "word", "ms", "MP/s");
-  printf("%-14s %10.2f %10.1f\n", "memory copy", copy, copy > 0 ? megapixels * 1000 / copy : 0);
+  printf("memory copy 1920x1080: %.2f ms, %.1f MP/s\n\n", copy,
+         copy > 0 ? megapixels * 1000 / copy : 0);
+  printf("%-14s | %-26s | %-26s | %8s\n", "", "320x240 ms", "1920x1080 ms", "MP/s");
+  printf("%-14s | %8s %8s %8s | %8s %8s %8s | %8s\n", "word", "1 band", "banded", "ratio",
+         "1 band", "banded", "ratio", "banded");
   for (const CWord& word : kWords) {
     if (!Chosen(word, argc, argv)) continue;
-    const double best = BestWordMs(word);
-    if (best < 0) {
+    const double smallOne = BestWordMs(word, kSmallWidth, kSmallHeight, 1, 9);
+    const double smallBanded = BestWordMs(word, kSmallWidth, kSmallHeight, 0, 9);
+    const double fullOne = BestWordMs(word, kWidth, kHeight, 1, 3);
+    const double fullBanded = BestWordMs(word, kWidth, kHeight, 0, 3);
+    if (smallOne < 0 || smallBanded < 0 || fullOne < 0 || fullBanded < 0) {
       printf("%-14s no images\n", word.name);
       continue;
     }
-    printf("%-14s %10.2f %10.1f\n", word.name, best, best > 0 ? megapixels * 1000 / best : 0);
+    printf("%-14s | %8.2f %8.2f %8.2f | %8.2f %8.2f %8.2f | %8.1f\n", word.name, smallOne,
+           smallBanded, smallOne > 0 ? smallBanded / smallOne : 0, fullOne, fullBanded,
+           fullOne > 0 ? fullBanded / fullOne : 0, fullBanded > 0 ? megapixels * 1000 / fullBanded : 0);
   }
+  PrintBandCosts();
+  PrintCompositeAreas();
   return 0;
 }

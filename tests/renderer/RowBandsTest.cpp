@@ -22,8 +22,25 @@
 
 namespace {
 
-// Big enough for bands (over 64 K pixels), the element not at the left.
+// A small element, not at the left; the tests draw it in bands whatever
+// the threshold (SetMinRowBandPixels).
 const int kLeft = 5, kWidth = 320, kHeight = 230;
+const long long kTestMinPixels = 1024;
+
+#ifdef _WIN32
+// Threads started and ended in this process so far: a TLS callback of the
+// program sees each one.
+LONG volatile g_threadsStarted = 0;
+LONG volatile g_threadsEnded = 0;
+
+void NTAPI CountThread(PVOID, DWORD reason, PVOID) {
+  if (reason == DLL_THREAD_ATTACH) InterlockedIncrement(&g_threadsStarted);
+  if (reason == DLL_THREAD_DETACH) InterlockedIncrement(&g_threadsEnded);
+}
+
+extern "C" __attribute__((used, section(".CRT$XLF"))) const PIMAGE_TLS_CALLBACK
+    g_countThread = CountThread;
+#endif
 
 void MakeStrip(CEffectState& state, const char* words, const char* block) {
   ASSERT_TRUE(state.CreateImages(kLeft, kWidth, kHeight));
@@ -56,8 +73,10 @@ void ExpectSamePixels(const char* words, const char* block, DWORD seed, const Ef
   SeedRandomForTests(seed);
   onePass(reference);
   SetMaxRowBandThreads(7);
+  SetMinRowBandPixels(kTestMinPixels);
   SeedRandomForTests(seed);
   banded(drawn);
+  SetMinRowBandPixels(0);
   SetMaxRowBandThreads(0);
   const std::vector<DWORD> expected = Pixels(reference), got = Pixels(drawn);
   size_t differing = 0, first = 0;
@@ -210,6 +229,17 @@ TEST(RowBands, BandsCoverTheRowsOnceInOrder) {
       EXPECT_EQ(std::vector<int>((size_t)rows, 1), seen) << rows << " rows, " << threads << " threads";
     }
   }
+  // A loop that a band runs covers its rows too, in that band.
+  SetMaxRowBandThreads(4);
+  std::vector<int> inner(400 * 4, 0);
+  ForEachRowBand(4, 1 << 20, [&](int first, int end) {
+    for (int outer = first; outer < end; ++outer)
+      ForEachRowBand(400, 1 << 20, [&](int from, int to) {
+        for (int row = from; row < to; ++row) ++inner[(size_t)(outer * 400 + row)];
+      });
+  });
+  EXPECT_EQ(std::vector<int>(inner.size(), 1), inner);
+  EndRowBandThreads();
   SetMaxRowBandThreads(0);
   const std::vector<double> sums = RunningSumAtRows(0.5, 0.1, 3, 4);
   double sum = 0.5;
@@ -274,10 +304,51 @@ TEST(RowBands, CompositeOnThreadsAsOnOne) {
     SetMaxRowBandThreads(1);
     CompositeEffects(reference);
     SetMaxRowBandThreads(7);
+    SetMinRowBandPixels(kTestMinPixels);
     CompositeEffects(drawn);
+    SetMinRowBandPixels(0);
     SetMaxRowBandThreads(0);
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kLeft + kWidth; ++x)
         ASSERT_EQ(*reference.canvas.PixelAt(x, y), *drawn.canvas.PixelAt(x, y)) << mode << " " << x << "," << y;
   }
+}
+
+// A render's banded loops share its band threads: the water colour and the
+// composite under a radial mask start them once (12 threads before, a new
+// set for each loop), and the render's end ends them all. The pixels are
+// those of one band.
+TEST(RowBands, ARendersLoopsShareItsBandThreads) {
+  const char* const words = "WCOLOR RADIAL";
+  const char* const block = "EFFECT-WATCOL-RAD:(3)EFFECT-WATCOL-PEAKS:(1)";
+  CEffectState reference, drawn;
+  MakeStrip(reference, words, block);
+  MakeStrip(drawn, words, block);
+  CEffectInputs inputs;
+  SetMaxRowBandThreads(1);
+  SeedRandomForTests(9);
+  RunEffects(reference, inputs);
+  EndRowBandThreads();
+  SetMaxRowBandThreads(7);
+  SetMinRowBandPixels(kTestMinPixels);
+#ifdef _WIN32
+  const LONG started = g_threadsStarted, ended = g_threadsEnded;
+#endif
+  SeedRandomForTests(9);
+  RunEffects(drawn, inputs);
+#ifdef _WIN32
+  EXPECT_EQ(6, g_threadsStarted - started);
+#endif
+  EndRowBandThreads();
+#ifdef _WIN32
+  // At least those: a thread of the system's may end meanwhile too.
+  EXPECT_GE(g_threadsEnded - ended, g_threadsStarted - started);
+#endif
+  SetMinRowBandPixels(0);
+  SetMaxRowBandThreads(0);
+  EXPECT_TRUE(Pixels(reference) == Pixels(drawn));
+  EXPECT_NE(std::vector<DWORD>(Pixels(drawn).size(), 0x00ABCDEF), Pixels(drawn));
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kLeft + kWidth; ++x)
+      ASSERT_EQ(*reference.canvas.PixelAt(x, y), *drawn.canvas.PixelAt(x, y)) << x << "," << y;
 }

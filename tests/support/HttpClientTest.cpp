@@ -22,6 +22,28 @@ void NTAPI CountThread(PVOID, DWORD reason, PVOID) {
 extern "C" __attribute__((used, section(".CRT$XLF"))) const PIMAGE_TLS_CALLBACK
     g_countThread = CountThread;
 
+// The client's calls that read a body or ask what has arrived of it.
+LONG volatile g_bodyCalls = 0;
+CHttpClient::InternetReadFileFn g_read = NULL;
+CHttpClient::InternetQueryDataAvailableFn g_available = NULL;
+
+BOOL WINAPI CountedRead(HINTERNET handle, LPVOID buffer, DWORD size, LPDWORD read) {
+  InterlockedIncrement(&g_bodyCalls);
+  return g_read(handle, buffer, size, read);
+}
+
+BOOL WINAPI CountedAvailable(HINTERNET handle, LPDWORD available, DWORD flags, DWORD_PTR context) {
+  InterlockedIncrement(&g_bodyCalls);
+  return g_available(handle, available, flags, context);
+}
+
+void CountBodyCalls(CHttpClient& client) {
+  g_read = client.m_internetReadFile;
+  g_available = client.m_internetQueryDataAvailable;
+  client.m_internetReadFile = CountedRead;
+  if (client.m_internetQueryDataAvailable) client.m_internetQueryDataAvailable = CountedAvailable;
+}
+
 TEST(HttpClient, FetchesTexts) {
   CTestServer server;
   ASSERT_NE(0, server.Port());
@@ -82,6 +104,37 @@ TEST(HttpClient, DownloadsWholeFilesOnly) {
   EXPECT_FALSE(client.DownloadToFile(server.Url("/abc").c_str(),
                                      folder.Path("no\\such\\folder\\x").c_str()));
   EXPECT_FALSE(client.DownloadToFile(server.Url("/abc").c_str(), ""));
+}
+
+// A large body is read in large blocks, a few calls for all of it: each
+// call costs round trips through Wine's server, which a read of what has
+// just arrived (some KB) paid a thousand times for a picture of 8 MB,
+// making a download take three times the line's time on a loaded machine.
+// Its bytes come whole and in order.
+TEST(HttpClient, LargeBodiesAreReadInLargeBlocks) {
+  CTestServer server;
+  CScratchFolder folder;
+  const size_t size = 8u << 20;
+  std::string picture(size, '\0'), text(size, 'x');
+  for (size_t i = 0; i < size; i++) {
+    picture[i] = (char)((i * 2654435761u) >> 13);
+    text[i] = (char)('a' + (i * 7 + i / 4099) % 26);
+  }
+  server.ServeFile("/large.jpg", picture);
+  server.ServeFile("/large.txt", text);
+  CHttpClient client;
+  CountBodyCalls(client);
+  const LONG megabytes = (LONG)(size >> 20);
+
+  g_bodyCalls = 0;
+  const std::string path = folder.Path("large.jpg");
+  ASSERT_TRUE(client.DownloadToFile(server.Url("/large.jpg").c_str(), path.c_str()));
+  EXPECT_TRUE(picture == CScratchFolder::ReadFile(path));
+  EXPECT_LE(g_bodyCalls, 2 * megabytes + 2);
+
+  g_bodyCalls = 0;
+  EXPECT_TRUE(text == std::string(client.FetchText(server.Url("/large.txt").c_str())));
+  EXPECT_LE(g_bodyCalls, 2 * megabytes + 2);
 }
 
 TEST(HttpClient, StalledServersTimeOut) {
