@@ -65,8 +65,8 @@ check "a second Options opens no second window" \
 
 echo "== a check box, a number and a hotkey"
 click_at 96 "$(section_y 2)"           # Hotkeys
-click_at 480 "$(row_y 4)"              # Next wallpaper
-click_at 480 "$(row_y 4)" 2
+click_at value "$(row_y 4)"            # Next wallpaper
+click_at value "$(row_y 4)" 2
 keys ctrl+shift+F6
 click_at 330 "$(row_y 1)"
 click_at 114 "$(section_y 6)"          # System options

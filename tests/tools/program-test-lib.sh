@@ -174,6 +174,10 @@ begin_program_test() {  # name of the work folder and desktop, Dekorama.exe, dk_
   # there; each would count as one more language at a first start.
   rm -f "$(dirname "$EXE")"/dk_*.lng
   trap finish_program_test EXIT
+  # What an earlier program test of this Wine session left in the
+  # program's registry key (window placements, column widths, the last
+  # configuration file) is not this test's: each starts without it.
+  wine reg delete 'HKCU\SOFTWARE\Quillbeam\Dekorama' /f >/dev/null 2>&1 </dev/null
   wine reg add "$(desktop_key)" /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null
 }
 # The last line of a run and its exit status.
