@@ -153,6 +153,14 @@ CString ExitQuestionText() {
   return text;
 }
 
+// The taskbar-button style alone is not enough where the taskbar leaves
+// out every owned window whatever its style (Wine's does): the box also
+// leaves the ownership of the hidden root window before it is shown.
+void GiveTaskbarButton(HWND window) {
+  SetAppWindowStyle(window);
+  ::SetWindowLongPtrA(window, GWLP_HWNDPARENT, 0);
+}
+
 }  // namespace
 
 CTrayWindow::CTrayWindow()
@@ -300,7 +308,7 @@ void CTrayWindow::OnAbout() {
   }
   CBitmap* logo = cache.FindImage("LOGO");
   if (logo != NULL) m_logo.SetBitmap(*logo, 0, 100);
-  SetAppWindowStyle(m_hWnd);
+  GiveTaskbarButton(m_hWnd);
   ShowTrayIcon();
   SetAboutTexts();
   m_aboutShown = 1;

@@ -104,8 +104,13 @@ echo "== About"
 post command 32915 >/dev/null
 sleep 2
 check "the About box shows" "$(post window | value_of visible)" 1
+# Wine's taskbar gives a button to shown windows that have no owner only,
+# whatever their styles.
+check "the About box has its taskbar button" "$(post taskbar | grep -c '|#32770|About$')" 1
 import -window root "$SHOTS/dekorama-about.png" 2>/dev/null
 keys Escape
+sleep 1
+check "Escape hides the About box" "$(post window | value_of visible)" 0
 
 echo "== -wait=YES does not wait, -wait=yes does"
 launch "$DATA" -wait=YES
