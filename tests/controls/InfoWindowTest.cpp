@@ -180,10 +180,14 @@ TEST_F(InfoWindowTest, TimedNoticesCountDownAndCloseThemselves) {
   EXPECT_EQ(CRect(50, 50, 850, 550), placed)
       << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
 
-  // The first tick, a little more than a second later.
-  PumpFor(1300);
-  EXPECT_EQ("OK (3)", Text(GetDlgItem(firstWindow, IDOK)));
-  EXPECT_EQ("Countdown - 1 sec to be closed", Text(secondWindow));
+  // The first tick, a second later (later on a slow machine).
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return Text(GetDlgItem(firstWindow, IDOK)) == "OK (3)" &&
+               Text(secondWindow) == "Countdown - 1 sec to be closed";
+      },
+      10000))
+      << Text(GetDlgItem(firstWindow, IDOK)) << " / " << Text(secondWindow);
   EXPECT_EQ("Countdown - 1 sec to be closed", Text(GetDlgItem(secondWindow, IDC_INFO_TITLE)));
 
   // Each closes after its own time.
