@@ -102,9 +102,9 @@ TEST(CEvent, AutoAndManualReset) {
 
 TEST(CEvent, TimesOutAndWakesWaiters) {
   CEvent event;
-  auto start = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(event.Lock(150));
-  long long waited = ElapsedMs(start);
+  const long long waited = ElapsedMs(start);
   EXPECT_GE(waited, 120);
   EXPECT_LT(waited, 5000);
 
@@ -113,11 +113,9 @@ TEST(CEvent, TimesOutAndWakesWaiters) {
     if (event.Lock(10000)) ++woken;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  start = std::chrono::steady_clock::now();
   event.SetEvent();
   waiter.join();
-  EXPECT_EQ(woken, 1);
-  EXPECT_LT(ElapsedMs(start), 5000);
+  EXPECT_EQ(woken, 1);  // by the signal: its own time-out would give false
   EXPECT_FALSE(event.Lock(0));  // the waiter consumed the signal
 
   // A manual-reset event releases every waiter.

@@ -4,6 +4,8 @@
 // box when there is no tray window.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -84,6 +86,17 @@ std::string Text(HWND window) {
   char text[256] = {0};
   GetWindowTextA(window, text, sizeof(text));
   return text;
+}
+
+// The number of seconds in a countdown text "<before>N<after>"; -1 for
+// any other text.
+int SecondsIn(const std::string& text, const std::string& before, const std::string& after) {
+  if (text.size() <= before.size() + after.size() || text.compare(0, before.size(), before) != 0 ||
+      text.compare(text.size() - after.size(), after.size(), after) != 0)
+    return -1;
+  const std::string digits = text.substr(before.size(), text.size() - before.size() - after.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return atoi(digits.c_str());
 }
 
 CRect ItemRect(HWND dialog, int id) {
@@ -180,12 +193,22 @@ TEST_F(InfoWindowTest, TimedNoticesCountDownAndCloseThemselves) {
   EXPECT_EQ(CRect(50, 50, 850, 550), placed)
       << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
 
-  // The first tick, a little more than a second later.
-  PumpFor(1300);
-  EXPECT_EQ("OK (3)", Text(GetDlgItem(firstWindow, IDOK)));
-  EXPECT_EQ("Countdown - 1 sec to be closed", Text(secondWindow));
-  EXPECT_EQ("Countdown - 1 sec to be closed", Text(GetDlgItem(secondWindow, IDC_INFO_TITLE)));
-
+  // The first tick, a second later (later on a slow machine): each shows
+  // the whole seconds left of its time, 3 and 1 after the first second
+  // (fewer where the tick came late).
+  std::string firstOk, secondTitle;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        firstOk = Text(GetDlgItem(firstWindow, IDOK));
+        secondTitle = Text(secondWindow);
+        return firstOk != "OK" && secondTitle != "Countdown";
+      },
+      10000));
+  const int firstLeft = SecondsIn(firstOk, "OK (", ")");
+  EXPECT_TRUE(firstLeft >= 0 && firstLeft <= 3) << firstOk;
+  const int secondLeft = SecondsIn(secondTitle, "Countdown - ", " sec to be closed");
+  EXPECT_TRUE(secondLeft >= 0 && secondLeft <= 1) << secondTitle;
+  EXPECT_EQ(secondTitle, Text(GetDlgItem(secondWindow, IDC_INFO_TITLE)));
   // Each closes after its own time.
   DWORD firstGone = 0, secondGone = 0;
   EXPECT_TRUE(PumpUntil(

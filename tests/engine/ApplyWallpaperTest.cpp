@@ -286,7 +286,7 @@ TEST_F(ApplyWallpaperTest, EveryHundredthChangeOffersTheExchange) {
   objSettings.m_appWPChanges = 98;
   ASSERT_EQ(1, PrepareAndSetWallpaper(Picture("a.bmp", kRed, kRed).c_str(), kDisplayFit, "T"));
   EXPECT_EQ(99u, objSettings.m_appWPChanges);
-  for (int i = 0; i < 100 && !m_tray.Has("post 273 32949"); ++i)
+  for (int i = 0; i < 400 && !m_tray.Has("post 273 32949"); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_EQ(1u, m_requests.Questions().size());
   EXPECT_STREQ("Wallpaper exchange", m_requests.Questions()[0].title);

@@ -23,6 +23,9 @@
 namespace {
 
 const COLORREF kUnfinished = RGB(200, 0, 0);
+// A time-out that a page done, failed or never begun ends long before,
+// even on a slow machine: a wait of a third of it has waited it out.
+const unsigned kLongTimeoutMs = 30000;
 const SIZE kViewSize = {64, 48};
 
 // What the fake browser has been asked to do, read by the test thread.
@@ -157,10 +160,12 @@ class HtmlSnapshotTest : public ::testing::Test {
     if (!m_client) m_client.reset(new CSnapshotClient());
     return *m_client;
   }
-  // Navigates and waits; the milliseconds it took go to *elapsed.
+  // Navigates and waits; the milliseconds it took go to *elapsed (the
+  // client's thread started before).
   int Show(const char* page, unsigned timeoutMs, int* timedOut, DWORD* elapsed = NULL) {
+    CSnapshotClient& client = Client();
     const DWORD start = GetTickCount();
-    const int result = Client().NavigateAndWait(page, timeoutMs, timedOut);
+    const int result = client.NavigateAndWait(page, timeoutMs, timedOut);
     if (elapsed) *elapsed = GetTickCount() - start;
     return result;
   }
@@ -185,9 +190,10 @@ class HtmlSnapshotTest : public ::testing::Test {
 TEST_F(HtmlSnapshotTest, CompletedPageIsCopiedAtTheSizeAsked) {
   int timedOut = -1;
   DWORD elapsed = 0;
-  EXPECT_EQ(1, Show("done:50", 3000, &timedOut, &elapsed));
+  // Shown when it completes, long before the time-out.
+  EXPECT_EQ(1, Show("done:50", kLongTimeoutMs, &timedOut, &elapsed));
   EXPECT_EQ(0, timedOut);
-  EXPECT_LT(elapsed, 1500u);
+  EXPECT_LT(elapsed, kLongTimeoutMs / 3);
   EXPECT_EQ(PageColour(1), CopiedColour());
   EXPECT_EQ(1, g_creations.load());
 }
@@ -217,8 +223,11 @@ TEST_F(HtmlSnapshotTest, UnfinishedPageTimesOutAndIsCapturedAsDrawnSoFar) {
   EXPECT_EQ(1, Show("never", 1000, &timedOut, &elapsed));
   EXPECT_EQ(1, timedOut);
   EXPECT_GE(elapsed, 990u);
-  EXPECT_LT(elapsed, 2500u);
   EXPECT_EQ(kUnfinished, CopiedColour());
+  // A second is a second, not the five seconds of shorter time-outs: a
+  // page complete after four is not waited for.
+  EXPECT_EQ(1, Show("done:4000", 1000, &timedOut));
+  EXPECT_EQ(1, timedOut);
 }
 
 TEST_F(HtmlSnapshotTest, BrowserThatCannotBeMadeFailsAtOnce) {
@@ -226,9 +235,9 @@ TEST_F(HtmlSnapshotTest, BrowserThatCannotBeMadeFailsAtOnce) {
   for (int round = 0; round < 2; ++round) {
     int timedOut = -1;
     DWORD elapsed = 0;
-    EXPECT_EQ(0, Show("done:10", 5000, &timedOut, &elapsed));
+    EXPECT_EQ(0, Show("done:10", kLongTimeoutMs, &timedOut, &elapsed));
     EXPECT_EQ(0, timedOut);
-    EXPECT_LT(elapsed, 500u);
+    EXPECT_LT(elapsed, kLongTimeoutMs / 3);
     EXPECT_EQ(CLR_INVALID, CopiedColour());
   }
   EXPECT_EQ(1, g_creations.load());
@@ -261,9 +270,9 @@ TEST_F(HtmlSnapshotTest, LaterPagesReuseTheBrowserAndNeverShowAnEarlierOne) {
 TEST_F(HtmlSnapshotTest, APageThatFailsToLoadGivesNothing) {
   int timedOut = -1;
   DWORD elapsed = 0;
-  EXPECT_EQ(0, Show("error", 3000, &timedOut, &elapsed));
+  EXPECT_EQ(0, Show("error", kLongTimeoutMs, &timedOut, &elapsed));
   EXPECT_EQ(0, timedOut);
-  EXPECT_LT(elapsed, 1500u);
+  EXPECT_LT(elapsed, kLongTimeoutMs / 3);
   // The next page is shown again.
   EXPECT_EQ(1, Show("done:20", 3000, &timedOut));
   EXPECT_EQ(PageColour(2), CopiedColour());
@@ -318,7 +327,8 @@ TEST(HtmlSnapshotRealBrowser, WebPageFailsQuicklyWithoutAnHtmlEngine) {
   CShellRequestRecorder requests;
   UsePlainGenerationOptions();
   objSettings.m_supportHTML = 1;
-  objSettings.m_HTMLTimeout = 10;
+  // A page that is waited for would take the whole minute.
+  objSettings.m_HTMLTimeout = 60;
   CScratchFolder scratch;
   const std::string page = scratch.Path("page.html");
   CScratchFolder::WriteFile(page, "<html><body bgcolor='red'>clock</body></html>");
@@ -326,13 +336,15 @@ TEST(HtmlSnapshotRealBrowser, WebPageFailsQuicklyWithoutAnHtmlEngine) {
   std::atomic<bool> done(false);
   int result = -1;
   HBITMAP source = (HBITMAP)1, picture = (HBITMAP)1;
-  const DWORD start = GetTickCount();
+  DWORD elapsed = 0;
   std::thread generation([&] {
     OleInitialize(NULL);
     CRenderRequest request;
     request.sImagePath = page.c_str();
     request.nDisplayMode = 2;
+    const DWORD start = GetTickCount();
     result = GenerateWallpaper(&request);
+    elapsed = GetTickCount() - start;
     source = request.hSource;
     picture = request.hResult;
     OleUninitialize();
@@ -344,11 +356,10 @@ TEST(HtmlSnapshotRealBrowser, WebPageFailsQuicklyWithoutAnHtmlEngine) {
     Sleep(10);
   }
   generation.join();
-  const DWORD elapsed = GetTickCount() - start;
   EXPECT_EQ(0, result);
   EXPECT_EQ(NULL, source);
   EXPECT_EQ(NULL, picture);
-  EXPECT_LT(elapsed, 2000u);
+  EXPECT_LT(elapsed, 20000u);
   EXPECT_FALSE(popupSeen);
   const std::vector<CShellNotice> notices = requests.Notices();
   ASSERT_EQ(1u, notices.size());

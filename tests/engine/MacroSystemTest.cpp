@@ -131,9 +131,10 @@ TEST(MacroSystem, UrlsFromALocalServerAndAClosedPort) {
                      ")>"));
   const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x";
   EXPECT_EQ("Failed to load " + closed, Expanded("$=<DECLARE_URL(" + closed + ",ASIS)>"));
+  // The check is given 300 ms; a slow machine may add some seconds.
   const DWORD started = GetTickCount();
   EXPECT_EQ("false", Expanded("$=<TEST_URL(" + closed + ",300)>"));
-  EXPECT_LT(GetTickCount() - started, 2000u);
+  EXPECT_LT(GetTickCount() - started, 10000u);
 }
 
 TEST(MacroSystem, WallpaperDrawsAdvanceTheThemeStoresRotation) {

@@ -479,8 +479,8 @@ const char kPositionTitle[] = "Select size and position";
 class PositioningTest : public TemplateOptionsTest {
  protected:
   // Clicks the link, then lets act do something to the positioning window
-  // once it shows; records where it first stood and whether the dialog was
-  // disabled meanwhile. OK once the dialog is usable again.
+  // once it shows; records where it first stood, whether the dialog was
+  // disabled meanwhile and whether it became usable again. OK then.
   void Position(const std::function<void(HWND)>& act) {
     Open("Positioned", {
         [&] {
@@ -494,9 +494,8 @@ class PositioningTest : public TemplateOptionsTest {
           GetWindowRect(window, &m_opened);
           m_disabled = !IsWindowEnabled(dialog->m_hWnd);
           act(window);
-          const DWORD start = GetTickCount();
-          PumpUntil([&] { return IsWindowEnabled(dialog->m_hWnd) != FALSE; }, 5000);
-          m_enabledAfter = GetTickCount() - start;
+          m_enabledAgain =
+              PumpUntil([&] { return IsWindowEnabled(dialog->m_hWnd) != FALSE; }, 20000);
           m_shownCount = Str(dialog->m_OptionsList.GetItemText(Row("X"), 1));
           dialog->PostMessage(WM_COMMAND, IDOK);
         }});
@@ -511,7 +510,7 @@ class PositioningTest : public TemplateOptionsTest {
 
   RECT m_opened = {0, 0, 0, 0};
   bool m_disabled = false;
-  DWORD m_enabledAfter = 0;
+  bool m_enabledAgain = false;
   std::string m_shownCount;
 };
 
@@ -563,7 +562,7 @@ TEST_F(PositioningTest, AWindowDestroyedWithoutAPlaceLeavesTheValues) {
     SetWindowPos(window, NULL, 100, 120, 300, 200, SWP_NOZORDER);
     DestroyWindow(window);
   });
-  EXPECT_LT(m_enabledAfter, 1000u);
+  EXPECT_TRUE(m_enabledAgain);
   EXPECT_EQ((std::vector<std::string>{"10", "20", "200", "100"}), Stored());
 }
 

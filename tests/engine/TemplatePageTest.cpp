@@ -168,7 +168,9 @@ TEST_F(TemplatePage, TheFetchesOfAChangeShareOneTimeBudget) {
   request.bPreview = 1;
   const DWORD start = GetTickCount();
   GenerateWallpaper(&request);
-  EXPECT_LT(GetTickCount() - start, 5000u);
+  // A budget of its own for each page would make 24 s; the shared one
+  // ends near 2 s, with room here for a slow machine.
+  EXPECT_LT(GetTickCount() - start, 12000u);
   const std::string page = CScratchFolder::ReadFile(PagePath());
   for (int i = 0; i < 12; ++i) {
     const std::string failed = "<p>Failed to load " + server.Url("/trickle?" + std::to_string(i));

@@ -67,14 +67,17 @@ TEST(ZoneClick, DoubleClickInsideAZoneRunsItsEditActionThroughThePinlet) {
   const RECT zone = {500, 350, 700, 450};
   AddZoneToTables(&zone, "<TOOLTIP>Click</TOOLTIP>Edit[dk_zone_stub.dll:EditFile;zone-click.txt]");
 
-  // Outside the zone: reported, but no action.
+  // Outside the zone: reported (however late the hook's message comes),
+  // but no action.
   ASSERT_TRUE(RunXdotool("mousemove 300 600 click --repeat 2 --delay 80 1"));
-  PumpFor(1200);
+  EXPECT_TRUE(PumpUntil([] { return g_reports > 0; }, 15000));
+  PumpFor(500);
   EXPECT_EQ(g_reports, 1);
   EXPECT_FALSE(CScratchFolder::Exists(log));
 
   ASSERT_TRUE(RunXdotool("mousemove 600 400 click --repeat 2 --delay 80 1"));
-  PumpFor(1200);
+  EXPECT_TRUE(PumpUntil([&] { return g_reports > 1 && CScratchFolder::Exists(log); }, 15000));
+  PumpFor(500);
   EXPECT_EQ(g_reports, 2);
   EXPECT_EQ(CScratchFolder::ReadFile(log), "EditFile|" + file + "|host=0|owner=0\n");
 

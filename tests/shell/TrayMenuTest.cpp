@@ -2,6 +2,7 @@
 // without showing it, and the tray commands its items carry.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -525,17 +526,24 @@ TEST_F(TrayMenuTest, NotesSwitchRedrawsTheCurrentWallpaper) {
 }
 
 // A desktop shell whose thread hangs: Progman, its view and a hidden list
-// view, made on a thread that then stops handling messages for a while.
+// view, made on a thread that then stops handling messages until it is
+// released (at its end, or after hangMs in any case).
 class CHungShell {
  public:
-  explicit CHungShell(DWORD hangMs) : m_ready(CreateEventA(NULL, TRUE, FALSE, NULL)) {
+  explicit CHungShell(DWORD hangMs)
+      : m_ready(CreateEventA(NULL, TRUE, FALSE, NULL)),
+        m_release(CreateEventA(NULL, TRUE, FALSE, NULL)) {
     m_thread = std::thread([this, hangMs] { Run(hangMs); });
     WaitForSingleObject(m_ready, 10000);
   }
   ~CHungShell() {
+    SetEvent(m_release);
     m_thread.join();
     CloseHandle(m_ready);
+    CloseHandle(m_release);
   }
+  // Whether the shell still hangs, not released yet.
+  bool StillHung() const { return !m_hangOver; }
   HWND list = NULL;
 
  private:
@@ -556,7 +564,8 @@ class CHungShell {
     list = CreateWindowExA(0, WC_LISTVIEWA, "FolderView", WS_CHILD, 0, 0, 200, 200, view, NULL,
                            cls.hInstance, NULL);
     SetEvent(m_ready);
-    Sleep(hangMs);
+    WaitForSingleObject(m_release, hangMs);
+    m_hangOver = true;
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
     DestroyWindow(progman);
@@ -565,18 +574,19 @@ class CHungShell {
   }
 
   HANDLE m_ready;
+  HANDLE m_release;
+  std::atomic<bool> m_hangOver{false};
   std::thread m_thread;
 };
 
 TEST_F(TrayMenuTest, ShowingDesktopIconsDoesNotWaitForAHungShell) {
   objSettings.m_hideIcons = 1;
-  CHungShell shell(5000);
+  CHungShell shell(60000);
   ASSERT_NE(shell.list, (HWND)NULL);
   ASSERT_FALSE(IsWindowVisible(shell.list));
-  const DWORD start = GetTickCount();
   EXPECT_TRUE(Command(ID_HIDE_SHOW_ICONS));
   // A call that waits for the shell takes the whole hang.
-  EXPECT_LT(GetTickCount() - start, 2500u);
+  EXPECT_TRUE(shell.StillHung());
   EXPECT_EQ(objSettings.m_hideIcons, 0u);
 }
 

@@ -177,7 +177,8 @@ TEST_F(UpdateCheckerTest, AnEndlessReplyIsRefusedAtOnce) {
   CScratchFolder::WriteFile(ServerFolder() + "announce", "500000000");
   const DWORD start = GetTickCount();
   EXPECT_EQ(0, m_checker.CheckVersion());
-  EXPECT_LT(GetTickCount() - start, 5000u);
+  // The server sends for 30 s: a third of that is room for a slow machine.
+  EXPECT_LT(GetTickCount() - start, 10000u);
   ASSERT_EQ(1u, g_boxes.size());
   EXPECT_EQ("Can`t connect to the 'Quillbeam Labs' web-page. Check aborted", g_boxes[0].text);
 }

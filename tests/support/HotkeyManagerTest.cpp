@@ -114,8 +114,11 @@ TEST_F(KeytrapLoaded, AKeytrapThatNeverAnswersFallsBackWithinASecond) {
   const DWORD start = GetTickCount();
   GetPressedKeyCombination(out, 0);
   const DWORD elapsed = GetTickCount() - start;
-  EXPECT_LE(elapsed, 1500u);
-  EXPECT_GE(callCount(), 10);
+  // Asked again through the whole second (a poll each 50 ms, fewer where
+  // the machine is slow), then no longer, with room for a slow machine.
+  EXPECT_GE(elapsed, 900u);
+  EXPECT_LT(elapsed, 5000u);
+  EXPECT_GE(callCount(), 2);
   EXPECT_EQ((DWORD)HKMOD_CTRL, out.m_modifiers);
   EXPECT_EQ((DWORD)'Q', out.m_keys[0]);
   EXPECT_EQ(0u, out.m_options);

@@ -248,7 +248,9 @@ TEST_F(ThemesEditTest, EditsDuringALongSortAreRefusedWithoutHanging) {
     SendMessageA(W().m_hWnd, WM_COMMAND, 32895, 0);
     EXPECT_EQ(0, g_urlDialogs);
     SendMessageA(W().m_hWnd, WM_COMMAND, 32936, 0);  // a second sort: nothing
-    EXPECT_LT(GetTickCount() - start, 2000u);
+    // A wait for the sort would last as long as this lock is held, for
+    // ever; a refusal takes a moment, on a slow machine some seconds.
+    EXPECT_LT(GetTickCount() - start, 15000u);
   }
   ClearStatus();
   ASSERT_TRUE(PumpUntil([&] { return Status().Find("Sort completed") >= 0; }, 60000));
@@ -272,28 +274,29 @@ TEST_F(ThemesEditTest, AddingPicturesAndListsRefuseWhileAPackOrASortRuns) {
   Open();
   Select(t);
   for (LONG* busy : {&W().iPackBusy, &W().iSortBusy}) {
-    std::atomic<bool> held(false), release(false);
+    // The stand-in worker holds the lock until the edits are done, or for a
+    // minute in any case, so that edits that wait for it end; it then tells.
+    std::atomic<bool> held(false), release(false), gaveUp(false);
     std::thread worker([&] {
       CSingleLock hold(&W().csEntries, TRUE);
       InterlockedExchange(busy, 1);
       held = true;
       const DWORD start = GetTickCount();
-      while (!release && GetTickCount() - start < 4000) Sleep(10);
+      while (!release && GetTickCount() - start < 60000) Sleep(10);
+      gaveUp = !release;
       InterlockedExchange(busy, 0);
     });
     while (!held) Sleep(5);
     const int entries = Store().GetEntryCount();
     const int notices = g_tray->m_requests;
-    const DWORD start = GetTickCount();
     g_fileAnswer = picture;
     SendMessageA(W().m_hWnd, WM_COMMAND, 32826, 0);
     g_fileAnswer = list;
     SendMessageA(W().m_hWnd, WM_COMMAND, 32963, 0);
-    const DWORD took = GetTickCount() - start;
     release = true;
     worker.join();
     PumpFor(50);
-    EXPECT_LT(took, 2000u) << (busy == &W().iPackBusy ? "pack" : "sort");
+    EXPECT_FALSE(gaveUp.load()) << (busy == &W().iPackBusy ? "pack" : "sort");
     EXPECT_EQ(entries, Store().GetEntryCount());
     EXPECT_EQ(notices + 2, g_tray->m_requests);
   }

@@ -2,6 +2,7 @@
 // build that shows its frames in memory, with its options in the registry.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,10 +116,10 @@ class CModule {
     pixels.resize((size_t)*w * *h);
     return pixels;
   }
-  // Waits until at least count more frames were shown; false after 5 s.
+  // Waits until at least count more frames were shown; false after 20 s.
   bool WaitFrames(LONG count) const {
     const LONG target = Frames() + count;
-    for (int i = 0; i < 500 && Frames() < target; ++i) Sleep(10);
+    for (int i = 0; i < 2000 && Frames() < target; ++i) Sleep(10);
     return Frames() >= target;
   }
 
@@ -233,18 +234,22 @@ TEST(LivenorModule, AWorkersErrorBoxNeverHoldsUpSwitchingOff) {
   const LoseFn lose = (LoseFn)(void*)module.Proc("LivenorTestLoseOverlay");
   ASSERT_TRUE(lose != NULL);
   lose(1);
-  const HWND box = WaitForErrorBox(5000);
+  const HWND box = WaitForErrorBox(20000);
   ASSERT_TRUE(box != NULL);
-  // Closed after a while in any case, so that a waiting switch ends.
-  std::thread closer([box] {
-    Sleep(4000);
+  // The box is closed once the switch has returned, or after a long while
+  // in any case, so that a switch that waits for it ends; it then tells.
+  const HANDLE switched = CreateEventA(NULL, TRUE, FALSE, NULL);
+  std::atomic<bool> closedFirst(false);
+  std::thread closer([box, switched, &closedFirst] {
+    if (WaitForSingleObject(switched, 60000) == WAIT_TIMEOUT) closedFirst = true;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
   });
-  const DWORD start = GetTickCount();
   EXPECT_EQ(1, module.State(0));
-  EXPECT_LT(GetTickCount() - start, 2000u);
+  EXPECT_FALSE(closedFirst.load());
   EXPECT_TRUE(IsWindowVisible(box));
+  SetEvent(switched);
   closer.join();
+  CloseHandle(switched);
   lose(0);
   EXPECT_EQ(1, module.Stop());
   DeleteObject(wallpaper);
@@ -317,10 +322,17 @@ TEST(LivenorModule, NoFramesBehindAMaximisedWindow) {
   SetForegroundWindow(window);
   for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) Sleep(10);
   if (GetForegroundWindow() == window && IsZoomed(window)) {
-    Sleep(100);  // a frame under way ends
-    const LONG frames = module.Frames();
-    Sleep(300);
-    EXPECT_EQ(frames, module.Frames());
+    // A frame under way ends, however slowly; then none follows, where a
+    // running animation shows dozens in the same time.
+    LONG frames = module.Frames();
+    bool still = false;
+    for (int i = 0; i < 60 && !still; ++i) {
+      Sleep(300);
+      const LONG now = module.Frames();
+      still = now == frames;
+      frames = now;
+    }
+    EXPECT_TRUE(still);
   } else {
     ADD_FAILURE() << "the test window did not come to the front maximised";
   }
