@@ -64,6 +64,16 @@ endfunction()
 # temporaries.
 set(DK_PRIVATE_TEMP_SOURCE ${PROJECT_SOURCE_DIR}/tests/support/PrivateTempFolder.cpp)
 
+# The x86_64 build is made for its tests (the product is the i686 build):
+# the test programs' own sources are built there with light optimisation,
+# which takes about a quarter less compile time than the product's -O3.
+# The i686 test programs keep the product's flags, so that the floating
+# point of their expected values stays the same.
+set(DK_TEST_COMPILE_OPTIONS)
+if(NOT DK_HOST AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(DK_TEST_COMPILE_OPTIONS -O1)
+endif()
+
 # dk_test(NAME SOURCES ... [HOST_SOURCES ...] [LIBS ...] [HOST_LIBS ...] [LOCK name])
 # LOCK: the tests share a resource (a folder, a registry key) and never run
 # at the same time as each other.
@@ -88,6 +98,7 @@ function(dk_test name)
   else()
     add_executable(${name} ${A_SOURCES} ${DK_PRIVATE_TEMP_SOURCE})
     target_link_libraries(${name} PRIVATE ${A_LIBS})
+    target_compile_options(${name} PRIVATE ${DK_TEST_COMPILE_OPTIONS})
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -139,6 +150,7 @@ function(dk_gui_test name)
     set(A_TIMEOUT 300)
   endif()
   add_executable(${name} ${A_SOURCES} ${DK_PRIVATE_TEMP_SOURCE})
+  target_compile_options(${name} PRIVATE ${DK_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
