@@ -8,6 +8,7 @@
 #include "engine/ApplyWallpaper.h"
 #include "engine/ConfigKeys.h"
 #include "engine/DesktopWindows.h"
+#include "engine/QuitQuestion.h"
 #include "engine/ZoneActions.h"
 #include "engine/ThemeList.h"
 #include "engine/ThemeShellHooks.h"
@@ -330,8 +331,14 @@ void CTrayWindow::OnTrayExit() {
   CReentryGuard guard(&m_exitBusy, kReentryTryEnter);
   if (!guard.IsEntered()) return;
   if (!objSettings.m_exitFlag) {
-    ::SetForegroundWindow(m_hWnd);
-    const int answer = ::MessageBoxA(m_hWnd, ExitQuestionText(), objSettings.m_displayName,
+    CQuitQuestionGuard question;
+    if (!question.IsFirst()) return;
+    // An open themes window waits for the answer, with the question in
+    // front of it; else the question stands alone.
+    HWND owner = GetThemesWindowHandle(dlgDKorama);
+    if (owner == NULL || !::IsWindowVisible(owner)) owner = m_hWnd;
+    ::SetForegroundWindow(owner);
+    const int answer = ::MessageBoxA(owner, ExitQuestionText(), objSettings.m_displayName,
                                      MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND);
     if (answer != IDYES) return;
   }

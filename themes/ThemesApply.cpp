@@ -4,6 +4,7 @@
 
 #include "controls/InfoRequests.h"
 #include "engine/AppSettings.h"
+#include "engine/QuitQuestion.h"
 #include "engine/ThemeList.h"
 #include "engine/TrayWindowLink.h"
 #include "resources/dekorama/ThemesWindowIds.h"
@@ -137,7 +138,10 @@ void CThemesDialog::OnOptions() {
 }
 
 void CThemesDialog::OnCloseCommand() {
-  if (!bInitialised || !ApplyChanges(0)) return;
+  if (!bInitialised) return;
+  // One quit question at a time: while another waits, it comes to the front.
+  CQuitQuestionGuard question;
+  if (!question.IsFirst() || !ApplyChanges(0)) return;
   int remembered = (int)objSettings.m_onExitFromMainWnd;
   const int answer = AskQuestionDefaultTitle(
       TranslateText("Do you want to quit Dekorama",

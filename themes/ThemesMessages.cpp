@@ -285,9 +285,12 @@ BOOL CThemesDialog::HandleKey(UINT key, BOOL inList) {
     case VK_F1:
       PostToTrayWindow(WM_COMMAND, 32916, 0);
       return TRUE;
-    case VK_F2:
-      SendMessage(WM_COMMAND, 32942, 0);
+    case VK_F2: {
+      // The row's own name: a theme row renames the theme, as its menu does.
+      CWallpaperEntry* entry = GetSelectedEntry(0);
+      SendMessage(WM_COMMAND, entry != NULL && entry->IsTheme() ? 265 : 32942, 0);
       return TRUE;
+    }
     case VK_INSERT:
       SendMessage(WM_COMMAND, shift ? 32833 : 32952, 0);
       return TRUE;

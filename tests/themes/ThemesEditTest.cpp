@@ -378,6 +378,36 @@ TEST_F(ThemesEditTest, RenamingAThemeKeepsItsImagesTotal) {
   }
 }
 
+// F2 edits the row's name: on a theme row the theme's bare title (as
+// "Rename theme" does), on an image row the image's path.
+TEST_F(ThemesEditTest, F2RenamesTheRowItIsPressedOn) {
+  const int t = AddTheme("T", 1, 0);
+  const int image = AddImage("C:\\pics\\one.jpg", t, 0);
+  Store().RebuildRotation("", FALSE);
+  Open();
+  const struct {
+    int row;
+    const char* shown;
+  } cases[] = {{t, "T"}, {image, "C:\\pics\\one.jpg"}};
+  for (const auto& c : cases) {
+    Select(c.row);
+    SetFocus(W().m_list.m_hWnd);
+    PostMessageA(W().m_list.m_hWnd, WM_KEYDOWN, VK_F2, 0);
+    PumpFor(50);
+    HWND editor = GetDlgItem(W().m_list.m_hWnd, TLC_EDIT);
+    ASSERT_TRUE(editor != NULL) << c.shown;
+    char shown[128] = "";
+    GetWindowTextA(editor, shown, sizeof(shown));
+    EXPECT_STREQ(c.shown, shown);
+    PostMessageA(editor, WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000)) << c.shown;
+    EXPECT_EQ(1, W().m_list.GetCheck(RowOf(t), 0)) << "the theme stays in the rotation";
+  }
+  auto rowText = [&] { return std::string(W().m_list.GetItemText(RowOf(t), 0)); };
+  PumpUntil([&] { return rowText() == "T (Images total: 1)"; }, 1000);
+  EXPECT_EQ("T (Images total: 1)", rowText());
+}
+
 TEST_F(ThemesEditTest, RemovingImagesAndThemes) {
   FixtureAB();
   std::vector<int> more;

@@ -4,7 +4,8 @@
 # chosen image changes the desktop's wallpaper; the close box with the
 # remembered answer No closes the window and keeps the program in the
 # notification area, with Yes it ends the program; while the close box
-# asks, Preferences asked for from the tray bring the question forward.
+# asks, Preferences asked for from the tray bring the question forward;
+# the exit question keeps the open window waiting behind it.
 #   tests/themes/themes-apply-test.sh Dekorama.exe dk_tray_post.exe
 set -u
 . "$(dirname "$0")/themes-window-lib.sh"
@@ -55,6 +56,32 @@ post windows | grep -q "|1|Preferences - Dekorama$" &&
   fail "the Preferences opened over the question" || echo "ok: no Preferences over the question"
 check "the question is in front" "$(post foreground | cut -d'|' -f1)" "${question%%|*}"
 answer_box "Dekorama\$" Escape 2 || fail "the question was not answered"
+exit_program || fail "the exit question was not answered"
+
+echo "== the exit question while the window is open"
+# The window waits for the answer with the question in front of it: a
+# click on the window leaves the question in front, and its close box
+# asks no second question.
+settings 0
+launch "$DATA"
+open_window
+post command 32772 >/dev/null
+question=$(find_box "Dekorama\$" 30) && echo "ok: the exit question asks" || fail "no exit question"
+check "the question is the window's" "$(post --title Dekorama window | value_of owner)" \
+  "$(themes window | value_of window)"
+set -- $(themes window | value_of rect)
+desk mousemove $(($1 + 60)) $(($2 + 330)) click 1 >/dev/null
+sleep 1
+check "a click on the window leaves the question in front" "$(post foreground | cut -d'|' -f1)" \
+  "${question%%|*}"
+close_box
+sleep 2
+check "the close box asks no second question" \
+  "$(post windows | themes_filter "Dekorama$" | grep -c '|#32770|1|Dekorama$')" 1
+answer_box "Dekorama\$" n 7 || fail "the exit question was not answered"
+sleep 1
+running && echo "ok: No keeps the program" || fail "No ended the program"
+close_themes
 exit_program || fail "the exit question was not answered"
 
 echo "== close box, remembered Yes"

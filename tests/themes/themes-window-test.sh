@@ -1,7 +1,8 @@
 #!/bin/bash
 # Checks the themes window of Dekorama from outside, in a Wine desktop
 # with a taskbar: opened from the tray command (three times, one window),
-# its tool bar on the screen, a theme renamed keeping its images total, OK
+# its tool bar on the screen, its File menu and a box of it painted, a
+# theme renamed keeping its images total, OK
 # saving the collection and the window's place, the
 # place kept for the next opening, and a first start whose themes and
 # taken-over wallpaper are saved.
@@ -39,6 +40,54 @@ for colour in 4E9A06 F57900; do
   [ "${n:-0}" -ge 50 ] && echo "ok: tool-bar colour #$colour on screen ($n pixels)" ||
     fail "tool-bar colour #$colour not on screen ($n pixels)"
 done
+
+echo "== the File menu and a box, painted"
+# A pop-up of the window is drawn: not black, and with its texts (pixels
+# far from its most common colour) on it.
+painted() {  # what, screenshot, rect (left top right bottom)
+  local l t r b stats
+  read -r l t r b <<<"$3"
+  stats=$(convert "$2" -crop "$((r - l - 4))x$((b - t - 4))+$((l + 2))+$((t + 2))" +repage \
+    -depth 8 txt:- 2>/dev/null | python3 -c '
+import collections, re, sys
+px = [tuple(int(v) for v in m.groups()) for m in
+      (re.search(r"\((\d+),(\d+),(\d+)", line) for line in sys.stdin) if m]
+if not px: print("100 0"); sys.exit()
+common = collections.Counter(px).most_common(1)[0][0]
+black = sum(1 for p in px if max(p) < 24)
+ink = sum(1 for p in px if sum(abs(a - b) for a, b in zip(p, common)) > 200)
+print(100 * black // len(px), 1000 * ink // len(px))')
+  read -r black ink <<<"$stats"
+  [ "${black:-100}" -le 40 ] && [ "${ink:-0}" -ge 5 ] &&
+    echo "ok: $1 is painted ($black % black, $ink per mille ink)" ||
+    fail "$1 is not painted: $black % black, $ink per mille ink (see $2)"
+}
+set -- $(themes window | value_of rect)
+desk mousemove $(($1 + 17)) $(($2 + 33)) click 1 >/dev/null
+sleep 1.5
+menu=$(post menu | value_of menu)
+import -window root "$SHOTS/themes-file-menu.png" 2>/dev/null
+[ -n "$menu" ] && painted "the File menu" "$SHOTS/themes-file-menu.png" "$menu" ||
+  fail "the File menu did not open"
+keys Escape
+desk mousemove 1 1 >/dev/null
+sleep 0.5
+# "Delete image and file" on the image asks in a box of the window; No
+# keeps both.
+set -- $(themes --control 1141 window | value_of rect)
+desk mousemove $(($1 + 120)) $(($2 + 43)) click 1 >/dev/null
+sleep 1
+themes command 32930 >/dev/null
+if find_box "Confirmation\$" 30 >/dev/null; then
+  sleep 1.5
+  import -window root "$SHOTS/themes-box.png" 2>/dev/null
+  painted "the window's box" "$SHOTS/themes-box.png" \
+    "$(post --title Confirmation window | value_of rect)"
+  answer_box "Confirmation\$" Escape 2 || fail "the box was not answered"
+else
+  fail "\"Delete image and file\" asked nothing"
+fi
+[ -f "$DATA/red.bmp" ] && echo "ok: No keeps the file" || fail "the file is gone"
 
 echo "== Rename theme"
 # The list's top row (the theme) as the screen shows it, selected with a
