@@ -238,10 +238,8 @@ INT_PTR ShowInfoOwned(const char* text, const char* title, CWnd* owner) {
   return PostInfo(params);
 }
 
-namespace {
-
-CInfoWindowParams* MakeOnceParams(const char* text, const char* title, int* doNotShow,
-                                  int timeoutMs) {
+void ShowInfoOnce(const char* text, const char* title, int* doNotShow, int timeoutMs) {
+  if (doNotShow != NULL && *doNotShow != 0) return;
   CInfoWindowParams* params = new CInfoWindowParams;
   params->icon = IDI_INFO_WARNING;
   params->text = text;
@@ -251,20 +249,7 @@ CInfoWindowParams* MakeOnceParams(const char* text, const char* title, int* doNo
   params->okCaption = TranslateText("Ok");
   params->rememberAnswer = doNotShow;
   params->timeoutMs = timeoutMs;
-  return params;
-}
-
-}  // namespace
-
-void ShowInfoOnce(const char* text, const char* title, int* doNotShow, int timeoutMs) {
-  if (doNotShow != NULL && *doNotShow != 0) return;
-  PostInfo(MakeOnceParams(text, title, doNotShow, timeoutMs));
-}
-
-CInfoWindow* ShowInfoOnceAndWait(const char* text, const char* title, int* doNotShow,
-                                 int timeoutMs) {
-  if (doNotShow != NULL && *doNotShow != 0) return NULL;
-  return (CInfoWindow*)PostInfoAndWait(MakeOnceParams(text, title, doNotShow, timeoutMs));
+  PostInfo(params);
 }
 
 int AskQuestion(const char* text, const char* title, int* remembered, CWnd* owner) {

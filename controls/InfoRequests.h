@@ -72,10 +72,6 @@ INT_PTR ShowInfoOwned(const char* text, const char* title, CWnd* owner);
 // while *doNotShow is not 0; ticking the box and closing with the button
 // makes it 1.
 void ShowInfoOnce(const char* text, const char* title, int* doNotShow, int timeoutMs);
-// The same, waiting until the window exists: the window, or null when
-// nothing was shown. Never call it while holding a lock.
-CInfoWindow* ShowInfoOnceAndWait(const char* text, const char* title, int* doNotShow,
-                                 int timeoutMs);
 
 // A Yes/No question: IDYES (6) or IDNO (7). A remembered answer of 1 gives
 // IDYES and of 2 IDNO at once, without asking; when remembered is given

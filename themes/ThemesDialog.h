@@ -146,9 +146,6 @@ class CThemesDialog : public CDialog {
   // Removing, enabling, moving (themes/ThemesRemove.cpp).
   int RemoveThemeImages(int mode, int* entryIndex, CWallpaperEntry** themeOut);
   int RemoveCurrentThemeImages(int mode, CWallpaperEntry** themeOut);
-  // The duplicate finder's one-time hint, in front of the finder once it
-  // shows (its dialog waits in its own loop: the first idle of that loop).
-  void ShowDuplicatesHint(HWND finder);
   void DeleteTheme(int entry);
   void RemoveImage(int entry);
   void DeleteImageAndFile(int entry);
@@ -274,8 +271,6 @@ class CThemesDialog : public CDialog {
   volatile LONG m_previewLoading = 0;
   // The template combo's "Download templates" item.
   int m_downloadTemplateItem = -1;
-  // The duplicate finder runs and its one-time hint is still to come.
-  int m_duplicatesHintOwed = 0;
   // What workers hand to the main thread, under m_postLock.
   CCriticalSection m_postLock;
   CString m_postedStatus;

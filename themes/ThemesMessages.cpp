@@ -110,11 +110,6 @@ LRESULT CThemesDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ShowThemeTotals();
       }
       return 0;
-    case WM_ENTERIDLE:
-      // Sent by the loop of a dialog this window owns, once it shows and
-      // waits for the user.
-      if (wParam == MSGF_DIALOGBOX && m_duplicatesHintOwed) ShowDuplicatesHint((HWND)lParam);
-      break;
     case WM_DK_BRING_TO_FRONT:
       // Here, on the window's own thread: a worker cannot give it the focus.
       BringWindowToFront(m_hWnd, 1);

@@ -154,9 +154,9 @@ int CThemesDialog::RemoveThemeImages(int mode, int* entryIndex, CWallpaperEntry*
   }
 
   if (mode < 0 && !list.IsEmpty()) {
-    m_duplicatesHintOwed = 1;
+    ShowInfoOnce(TranslateText(kDuplicatesHelp), "Dekorama", (int*)&objSettings.m_skipHelpToDup,
+                 39000);
     RunDuplicateFinder(list, m_hWnd);
-    m_duplicatesHintOwed = 0;
     // The finder deletes the files it marks: their entries go too.
     for (int listed : listedThemes) {
       int index = listed;
@@ -168,16 +168,6 @@ int CThemesDialog::RemoveThemeImages(int mode, int* entryIndex, CWallpaperEntry*
   }
   if (count > 0) ResetThemeImageCount(themeIndex);
   return count;
-}
-
-void CThemesDialog::ShowDuplicatesHint(HWND finder) {
-  m_duplicatesHintOwed = 0;
-  CInfoWindow* box = ShowInfoOnceAndWait(TranslateText(kDuplicatesHelp), "Dekorama",
-                                         (int*)&objSettings.m_skipHelpToDup, 39000);
-  if (box == NULL || !::IsWindow(box->m_hWnd) || !::IsWindow(finder)) return;
-  // Over the finder it explains, also over a topmost one.
-  const HWND after = (::GetWindowLongPtrA(finder, GWL_EXSTYLE) & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_TOP;
-  ::SetWindowPos(box->m_hWnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int CThemesDialog::RemoveCurrentThemeImages(int mode, CWallpaperEntry** themeOut) {

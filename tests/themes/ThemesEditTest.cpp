@@ -748,33 +748,4 @@ TEST_F(ThemesEditTest, DuplicatesGoToTheFinderAndItsDeletionsLeaveTheTheme) {
   EXPECT_EQ("o.jpg ", ThemeOrder(other));
 }
 
-// The one-time hint of the duplicate finder comes once the finder shows,
-// in front of it: the stand-in finder looks for it above its own dialog.
-TEST_F(ThemesEditTest, TheDuplicatesHintOpensInFrontOfTheFinder) {
-  ASSERT_NE((HMODULE)NULL, objSettings.m_hDedupor);
-  const std::string log = m_dir + "dedupor-hint.log";
-  SetEnvironmentVariableA("DK_DEDUPOR_LOG", log.c_str());
-  SetEnvironmentVariableA("DK_DEDUPOR_DIALOG", "1");
-  objSettings.m_skipHelpToDup = 0;
-  const std::string one = m_dir + "one.jpg", two = m_dir + "two.jpg";
-  MakeFile(one);
-  MakeFile(two);
-  const int t = AddTheme("T", 1, 0);
-  AddImage(one.c_str(), t, 0);
-  AddImage(two.c_str(), t, 0);
-  Open();
-  Select(t);
-  Command(32970);
-  SetEnvironmentVariableA("DK_DEDUPOR_DIALOG", NULL);
-  SetEnvironmentVariableA("DK_DEDUPOR_LOG", NULL);
-  const HWND hint = FindWindowA(NULL, "Dekorama");
-  if (hint != NULL) PostMessageA(hint, WM_CLOSE, 0, 0);
-  PumpFor(100);
-  objSettings.m_skipHelpToDup = 1;
-  CString listed;
-  ReadFileToString(log.c_str(), listed);
-  EXPECT_NE(hint, (HWND)NULL);
-  EXPECT_EQ(0, std::string(listed).find("hint: in front\r\n")) << std::string(listed);
-}
-
 }  // namespace
