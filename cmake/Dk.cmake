@@ -61,8 +61,10 @@ endfunction()
 
 # Each Windows test program runs with a temporary folder of its own (see
 # the source), so that the processes of one run never see each other's
-# temporaries.
-set(DK_PRIVATE_TEMP_SOURCE ${PROJECT_SOURCE_DIR}/tests/support/PrivateTempFolder.cpp)
+# temporaries. Compiled once and linked into each of them.
+if(NOT DK_HOST)
+  add_library(dk_private_temp OBJECT ${PROJECT_SOURCE_DIR}/tests/support/PrivateTempFolder.cpp)
+endif()
 
 # The x86_64 build is made for its tests (the product is the i686 build):
 # the test programs' own sources are built there with light optimisation,
@@ -96,8 +98,8 @@ function(dk_test name)
       target_link_libraries(${name} PRIVATE ${A_LIBS})
     endif()
   else()
-    add_executable(${name} ${A_SOURCES} ${DK_PRIVATE_TEMP_SOURCE})
-    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    add_executable(${name} ${A_SOURCES})
+    target_link_libraries(${name} PRIVATE ${A_LIBS} dk_private_temp)
     target_compile_options(${name} PRIVATE ${DK_TEST_COMPILE_OPTIONS})
   endif()
   target_link_libraries(${name} PRIVATE GTest::gtest_main)
@@ -149,9 +151,9 @@ function(dk_gui_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  add_executable(${name} ${A_SOURCES} ${DK_PRIVATE_TEMP_SOURCE})
+  add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${DK_TEST_COMPILE_OPTIONS})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} dk_private_temp GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE DK_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   set(run ${PROJECT_SOURCE_DIR}/scripts/wine-run)
