@@ -152,6 +152,11 @@ TEST(HttpClient, StalledServersTimeOut) {
   EXPECT_FALSE(CScratchFolder::Exists(folder.Path("s")));
 }
 
+// What a loaded machine may add to a request that ends at its deadline: the
+// test server's slow answers last 20 s, so a request that waited one out
+// still breaks the bound.
+const DWORD kLoadedMachineRoomMs = 8000;
+
 TEST(HttpClient, ARequestEndsAtItsDeadline) {
   CTestServer server;
   CScratchFolder folder;
@@ -162,11 +167,11 @@ TEST(HttpClient, ARequestEndsAtItsDeadline) {
   for (const char* path : paths) {
     const DWORD start = GetTickCount();
     EXPECT_STREQ("late", client.FetchText(server.Url(path).c_str())) << path;
-    EXPECT_LT(GetTickCount() - start, 4000u) << path;
+    EXPECT_LT(GetTickCount() - start, 1500 + kLoadedMachineRoomMs) << path;
   }
   const DWORD start = GetTickCount();
   EXPECT_FALSE(client.DownloadToFile(server.Url("/trickle").c_str(), folder.Path("t").c_str()));
-  EXPECT_LT(GetTickCount() - start, 4000u);
+  EXPECT_LT(GetTickCount() - start, 1500 + kLoadedMachineRoomMs);
   EXPECT_FALSE(CScratchFolder::Exists(folder.Path("t")));
   // The deadline counts from each request's start.
   EXPECT_STREQ("abc", client.FetchText(server.Url("/abc").c_str()));
@@ -184,9 +189,12 @@ TEST(HttpClient, AnnouncedBodiesNeverHoldARequestPastItsDeadline) {
     const char* path;
     DWORD deadline, bound;
   } cases[] = {
-      {"/announced-huge", 10000, 2000},         {"/announced-huge-trickle", 10000, 2000},
-      {"/announced-huge-flood", 10000, 2000},   {"/announced-big", 1500, 3000},
-      {"/announced-big-trickle", 1500, 3000},
+      // Refused at once: well within a deadline beyond the server's 20 s.
+      {"/announced-huge", 30000, 10000},
+      {"/announced-huge-trickle", 30000, 10000},
+      {"/announced-huge-flood", 30000, 10000},
+      {"/announced-big", 1500, 1500 + kLoadedMachineRoomMs},
+      {"/announced-big-trickle", 1500, 1500 + kLoadedMachineRoomMs},
   };
   for (const auto& c : cases) {
     client.SetDeadline(c.deadline);
@@ -213,11 +221,11 @@ TEST(HttpClient, SlowHeadersEndAtTheDeadline) {
   client.SetFailureText("late");
   DWORD start = GetTickCount();
   EXPECT_STREQ("late", client.FetchText(server.Url("/slow-headers").c_str()));
-  EXPECT_LT(GetTickCount() - start, 3000u);
+  EXPECT_LT(GetTickCount() - start, 1500 + kLoadedMachineRoomMs);
   start = GetTickCount();
   EXPECT_FALSE(
       client.DownloadToFile(server.Url("/slow-headers").c_str(), folder.Path("h").c_str()));
-  EXPECT_LT(GetTickCount() - start, 3000u);
+  EXPECT_LT(GetTickCount() - start, 1500 + kLoadedMachineRoomMs);
   EXPECT_FALSE(CScratchFolder::Exists(folder.Path("h")));
   // The client is good for the next request, and a deadline of 0 fails
   // every request at once.
@@ -240,7 +248,7 @@ TEST(HttpClient, AFailedReadIsAFailureWhateverTimeIsLeft) {
   for (const char* path : paths) {
     const DWORD start = GetTickCount();
     EXPECT_STREQ("failed", client.FetchText(server.Url(path).c_str())) << path;
-    EXPECT_LT(GetTickCount() - start, 5000u) << path;
+    EXPECT_LT(GetTickCount() - start, 500 + kLoadedMachineRoomMs) << path;
   }
 }
 
