@@ -262,11 +262,11 @@ TEST_F(DesktopHintTest, MouseMoveStartsTheHoverDetectorAndHidesTheHint) {
   PumpFor(50);
   ASSERT_EQ(ShowHintAtCursor(*m_hint, "Zone"), 1);
   ASSERT_TRUE(Visible(*m_hint));
-  // Moved away: the hint goes.
+  // Moved away: the hint goes (as soon as the tray window has the move,
+  // which on a loaded machine may take a while).
   MoveCursor(270, 252);
   PostMessageA(m_tray, WM_DK_DESKTOP_MOUSEMOVE, 0, 0);
-  PumpFor(50);
-  EXPECT_FALSE(Visible(*m_hint));
+  EXPECT_TRUE(PumpUntil([&] { return !Visible(*m_hint); }, 10000));
   g_hoverAlive = false;
   EXPECT_TRUE(PumpUntil([] { return !IsHoverThreadRunning(); }, 10000));
   SetHoverDetectorAlive(NULL);
